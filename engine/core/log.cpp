@@ -1,0 +1,83 @@
+// engine/core/log.cpp — log lines to stderr and sinks.
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace ostrel {
+namespace {
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::pair<int, Debug::Sink>> sinks;
+    int nextId = 1;
+    bool stderrEnabled = true;
+};
+LogState& State() {
+    static LogState s;
+    return s;
+}
+}  // namespace
+
+void Debug::Log(std::string_view m) { Write(LogLevel::Info, m); }
+void Debug::LogWarning(std::string_view m) { Write(LogLevel::Warning, m); }
+void Debug::LogError(std::string_view m) { Write(LogLevel::Error, m); }
+
+void Debug::Write(LogLevel level, std::string_view message) {
+    LogLine line{level, std::string(message)};
+    std::vector<Sink> sinks;
+    bool toStderr;
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        for (auto& [id, s] : State().sinks) sinks.push_back(s);
+        toStderr = State().stderrEnabled;
+    }
+    if (toStderr) {
+        const char* prefix = level == LogLevel::Warning ? "warning: " : (level == LogLevel::Error ? "error: " : "");
+        std::fprintf(stderr, "%s%.*s\n", prefix, int(message.size()), message.data());
+    }
+    for (auto& s : sinks) s(line);
+}
+
+int Debug::AddSink(Sink sink) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    int id = State().nextId++;
+    State().sinks.emplace_back(id, std::move(sink));
+    return id;
+}
+
+void Debug::RemoveSink(int id) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    auto& v = State().sinks;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->first == id) { v.erase(it); return; }
+}
+
+void Debug::SetStderrEnabled(bool enabled) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().stderrEnabled = enabled;
+}
+
+LogCapture::LogCapture() {
+    id_ = Debug::AddSink([this](const LogLine& l) { lines_.push_back(l); });
+}
+LogCapture::~LogCapture() { Debug::RemoveSink(id_); }
+
+std::vector<std::string> LogCapture::texts() const {
+    std::vector<std::string> out;
+    for (auto& l : lines_) out.push_back(l.text);
+    return out;
+}
+bool LogCapture::Contains(std::string_view exactLine) const { return Count(exactLine) > 0; }
+bool LogCapture::ContainsSubstring(std::string_view part) const {
+    for (auto& l : lines_)
+        if (l.text.find(part) != std::string::npos) return true;
+    return false;
+}
+int LogCapture::Count(std::string_view exactLine) const {
+    int n = 0;
+    for (auto& l : lines_)
+        if (l.text == exactLine) ++n;
+    return n;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,76 @@
+// engine/core/routine.cpp — coroutine plumbing: nesting and the awaitables.
+// The scheduler (Engine::RunRoutines) resumes each entry's innermost routine (`leaf`). Awaiting a
+// nested routine makes it the leaf and transfers into it; when it finishes, its final suspend
+// hands the leaf back to the caller and transfers there, so the caller continues in the same pass.
+#include "engine/core/routine.h"
+
+#include <cassert>
+
+#include "engine/core/engine_state.h"
+
+namespace ostrel {
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+    auto& p = h.promise();
+    if (p.continuation) {
+        if (p.entry) p.entry->leaf = Routine::Handle::from_address(p.continuation.address());
+        return p.continuation;
+    }
+    return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<> parent) {
+    auto typedParent = Handle::from_address(parent.address());
+    RoutineEntry* entry = typedParent.promise().entry;
+    handle_.promise().entry = entry;
+    handle_.promise().continuation = parent;
+    if (entry) entry->leaf = handle_;
+    return handle_;
+}
+
+namespace detail {
+void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
+    auto typed = Routine::Handle::from_address(h.address());
+    RoutineEntry* entry = typed.promise().entry;
+    assert(entry && "co_await Wait outside a started routine");
+    if (!entry) return;
+    auto& st = St();
+    wait.frame = st.frame;
+    wait.start = wait.kind == RoutineWait::Kind::Realtime ? st.unscaledTime : st.time;
+    entry->leaf = typed;
+    entry->wait = std::move(wait);
+}
+}  // namespace detail
+
+detail::WaitAwaiter Wait(float seconds) {
+    detail::WaitAwaiter a;
+    a.wait.kind = RoutineWait::Kind::Scaled;
+    a.wait.seconds = seconds;
+    return a;
+}
+detail::WaitAwaiter WaitRealtime(float seconds) {
+    detail::WaitAwaiter a;
+    a.wait.kind = RoutineWait::Kind::Realtime;
+    a.wait.seconds = seconds;
+    return a;
+}
+detail::WaitAwaiter NextFrame() {
+    detail::WaitAwaiter a;
+    a.wait.kind = RoutineWait::Kind::NextFrame;
+    return a;
+}
+detail::WaitAwaiter WaitUntil(std::function<bool()> pred) {
+    detail::WaitAwaiter a;
+    a.wait.kind = RoutineWait::Kind::Until;
+    a.wait.predicate = std::move(pred);
+    return a;
+}
+detail::WaitAwaiter WaitWhile(std::function<bool()> pred) {
+    detail::WaitAwaiter a;
+    a.wait.kind = RoutineWait::Kind::While;
+    a.wait.predicate = std::move(pred);
+    return a;
+}
+
+}  // namespace ostrel

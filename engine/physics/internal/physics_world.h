@@ -1,0 +1,174 @@
+// engine/physics/internal/physics_world.h — the Bullet collision world behind the colliders.
+// Internal to engine/physics (includes Bullet): game code never includes it.
+// PhysicsWorld is an EngineModule created by the first collider. It owns one PhysicsBody per
+// enabled collider (btCollisionObject + shape), brings bodies up to date with their Transforms
+// (SyncAll: a cheap comparison of each Transform chain's local values, rebuilding only what
+// changed), and after each fixed step detects trigger overlaps and calls OnTriggerEnter/Exit.
+// Trigger pairs come from the broadphase (only trigger-vs-solid pairs are kept); the exact test
+// of a pair is cached until one of its two bodies changes. Read FixedStep and SyncBody first.
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+
+namespace ostrel {
+class Mesh;
+}
+
+namespace ostrel::detail {
+
+class PhysicsWorld;
+
+// Triangles of one Mesh version, shared by every MeshCollider drawing on it.
+struct MeshShapeData {
+    std::weak_ptr<Mesh> source;
+    uint64_t version = 0;
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> bvh;
+};
+
+struct TransformLevel {
+    const Transform* t = nullptr;
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale;
+};
+
+struct PhysicsBody {
+    static constexpr int kMaxChain = 8;
+
+    PhysicsWorld* world = nullptr;
+    Collider* collider = nullptr;
+    uint32_t id = 0;
+    uint32_t index = 0;  // position in PhysicsWorld::bodies_
+    bool isController = false;
+    bool trigger = false;
+    bool inWorld = false;
+
+    btCollisionObject object;
+    std::unique_ptr<btCollisionShape> shape;   // owned: primitives, scaled mesh wrapper, hull
+    std::shared_ptr<MeshShapeData> mesh;       // shared triangle tree
+    btCollisionShape* activeShape = nullptr;   // what the object uses
+
+    ColliderShapeDesc desc;
+    bool descValid = false;
+    Vec3 scale = Vec3::One();
+    Vec3 position;   // transform's world pose at the last sync
+    Quat rotation;
+    Vec3 shapeOrigin;  // world centre of the shape
+    Quat shapeRotation;
+
+    // Scaled shape facts for the "ray starts inside" rule and the controller.
+    Vec3 halfExtents;
+    float radius = 0;
+    float halfHeight = 0;  // capsule: half of the cylinder part
+    int axis = 1;
+
+    TransformLevel chain[kMaxChain];
+    int chainDepth = -1;  // -1: unknown, forces a sync
+
+    uint64_t changeSerial = 0;  // world serial of the last change of pose or shape
+};
+
+// A filter shared by rays, sweeps and overlap tests.
+struct QueryFilter {
+    int layerMask = Physics::kAllLayers;
+    bool hitTriggers = false;
+    const PhysicsBody* ignoreBody = nullptr;
+    const Transform* ignoreHierarchy = nullptr;  // colliders on this object or below it
+    bool Accept(const PhysicsBody& b) const;
+};
+
+class PhysicsWorld final : public EngineModule {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The current engine's world, or null when no collider was ever enabled.
+    static PhysicsWorld* Find();
+    // The current engine's world, created when missing; null without an engine.
+    static PhysicsWorld* Get();
+
+    int order() const override { return 0; }
+    void FixedStep() override;
+    void OnComponentDestroyed(Component& c) override;
+
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+
+    // Brings every body up to date; returns nothing, cheap when nothing moved.
+    void SyncAll();
+    // Brings one body up to date; true when its pose or shape changed.
+    bool SyncBody(PhysicsBody& b);
+
+    btCollisionWorld& collisionWorld() { return world_; }
+    uint64_t solidSerial() const { return solidSerial_; }
+    size_t bodyCount() const { return bodies_.size(); }
+
+    static PhysicsBody* BodyOf(const btCollisionObject* o) {
+        return o ? static_cast<PhysicsBody*>(o->getUserPointer()) : nullptr;
+    }
+    // In the world and not being destroyed.
+    static bool Live(const PhysicsBody& b);
+
+    static btTransform ToBt(Vec3 p, Quat q);
+    static btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+    static Vec3 FromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+
+private:
+    struct Contact {
+        uint64_t key;  // trigger id << 32 | other id
+        PhysicsBody* trigger;
+        PhysicsBody* other;
+        bool operator<(const Contact& o) const { return key < o.key; }
+    };
+    struct TriggerEvent {
+        Ref<Collider> trigger;
+        Ref<Collider> other;
+        bool enter;
+    };
+    struct PairFilter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
+
+    void RebuildShape(PhysicsBody& b, const ColliderShapeDesc& d, Vec3 scale);
+    void AddToWorld(PhysicsBody& b);
+    void RemoveFromWorld(PhysicsBody& b);
+    void PurgeContacts(const PhysicsBody& b);
+    bool ChainMatches(const PhysicsBody& b) const;
+    void SnapshotChain(PhysicsBody& b);
+    bool TestOverlap(PhysicsBody& trigger, PhysicsBody& other);
+    std::shared_ptr<MeshShapeData> MeshShapeFor(const std::shared_ptr<Mesh>& mesh);
+    void DispatchEvents();
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btCollisionWorld world_;
+    PairFilter pairFilter_;
+
+    std::vector<PhysicsBody*> bodies_;  // owned
+    uint32_t nextId_ = 1;
+    uint64_t serial_ = 0;
+    uint64_t solidSerial_ = 0;
+
+    std::vector<Contact> contacts_;  // overlaps after the last step, sorted
+    std::vector<Contact> next_;
+    std::vector<TriggerEvent> events_;
+    std::vector<Ref<Component>> receivers_;
+    bool dispatching_ = false;
+
+    std::unordered_map<const Mesh*, std::shared_ptr<MeshShapeData>> meshCache_;
+};
+
+}  // namespace ostrel::detail

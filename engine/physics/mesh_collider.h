@@ -1,0 +1,28 @@
+// engine/physics/mesh_collider.h — static triangles taken from a CPU-side Mesh (every sub-mesh),
+// scaled by the lossy scale. Triangles are two-sided. `convex` uses the hull of the vertices
+// instead (needed for a mesh trigger that must detect other meshes). Editing the mesh is seen
+// when its version changes (Mesh::MarkDirty). Identical meshes share one triangle tree.
+// Read collider.h first.
+#pragma once
+
+#include <memory>
+
+#include "engine/physics/collider.h"
+
+namespace ostrel {
+
+class Mesh;
+
+class MeshCollider : public Collider {
+public:
+    MeshCollider() = default;
+    explicit MeshCollider(std::shared_ptr<Mesh> mesh, bool convex_ = false)
+        : sharedMesh(std::move(mesh)), convex(convex_) {}
+
+    std::shared_ptr<Mesh> sharedMesh;
+    bool convex = false;
+
+    void DescribeShape(ColliderShapeDesc& d) const override;
+};
+
+}  // namespace ostrel

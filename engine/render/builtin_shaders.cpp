@@ -1,0 +1,409 @@
+// The engine's built-in shaders. Sources are GLSL 330 bodies; the GL device prepends the common
+// block of gl/glsl_common.cpp (frame uniforms, OstrelLighting, OstrelFog, OstrelNoise3, the
+// vertex inputs of surface shaders). Everything here is plain data, so headless runs register
+// the same shaders and materials answer HasProperty the same way.
+//
+// Per-pixel cost matters most (software GL on few cores is fill-rate bound): optional layers
+// (detail, dirt, blood) sit behind uniform branches that skip their texture reads at amount 0.
+#include "engine/render/shader.h"
+
+namespace ostrel {
+namespace {
+
+using T = ShaderPropertyType;
+
+ShaderProperty F(const char* n, float v) { return {n, T::Float, {v, 0, 0, 0}}; }
+ShaderProperty I(const char* n, int v) { return {n, T::Int, {float(v), 0, 0, 0}}; }
+ShaderProperty C(const char* n, float r, float g, float b, float a = 1) { return {n, T::Color, {r, g, b, a}}; }
+ShaderProperty V(const char* n, float x, float y, float z, float w) { return {n, T::Vector, {x, y, z, w}}; }
+ShaderProperty Tex(const char* n, DefaultTexture d) { return {n, T::Texture, {}, d}; }
+
+// Surface vertex stage shared by the lit family.
+const char* kLitVertex = R"(
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vShadowPos;
+out vec3 vObjectPos;
+uniform vec4 _MainTex_ST;
+void main() {
+    vec4 wp = uModel * vec4(aPosition, 1.0);
+    vWorldPos = wp.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
+    vColor = aColor;
+    vObjectPos = aPosition;
+    vShadowPos = OstrelShadowCoord(wp.xyz, normalize(vNormal));
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vShadowPos;
+in vec3 vObjectPos;
+uniform sampler2D _MainTex;
+uniform sampler2D _DetailTex;
+uniform sampler2D _DirtTex;
+uniform sampler2D _BloodTex;
+uniform vec4 _Color;
+uniform float _DetailScale;
+uniform float _DetailStrength;
+uniform float _BlendAmount;
+uniform float _BloodAmount;
+uniform float _OverlayScale;
+uniform float _Specular;
+uniform float _Shininess;
+uniform vec4 _EmissionColor;
+out vec4 fragColor;
+void main() {
+    vec3 albedo = texture(_MainTex, vUV).rgb * _Color.rgb * vColor.rgb;
+    vec3 N = normalize(vNormal);
+    float spec = _Specular;
+    if (_DetailStrength > 0.0) {
+        // Noise as a height field: tints the albedo and tilts the normal by its screen-space
+        // gradient, which gives concrete a rough look without a normal map.
+        float h = texture(_DetailTex, vUV * _DetailScale).r;
+        albedo *= 1.0 + (h - 0.5) * 0.6 * _DetailStrength;
+        N = OstrelBumpNormal(N, vWorldPos, h * _DetailStrength * 0.04);
+    }
+    if (_BlendAmount > 0.0) {
+        vec4 d = texture(_DirtTex, vUV * _OverlayScale);
+        albedo = mix(albedo, albedo * d.rgb, clamp(d.a * _BlendAmount, 0.0, 1.0));
+    }
+    if (_BloodAmount > 0.0) {
+        // The splatter's alpha is a growth mask: more of it shows as the amount rises.
+        vec4 b = texture(_BloodTex, vUV * _OverlayScale * 0.73 + vec2(0.31, 0.17));
+        float cover = smoothstep(1.0 - _BloodAmount, 1.12 - _BloodAmount, b.a);
+        albedo = mix(albedo, b.rgb, cover);
+        spec = mix(spec, 0.6, cover);
+    }
+    vec3 c = OstrelLighting(albedo, N, vWorldPos, vShadowPos, spec, _Shininess) + _EmissionColor.rgb;
+    fragColor = vec4(OstrelFog(c, vWorldPos), 1.0);
+}
+)";
+
+const char* kCreatureFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vShadowPos;
+in vec3 vObjectPos;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _FadeAmount;
+uniform float _DissolveScale;
+uniform vec4 _EdgeColor;
+uniform vec4 _RimColor;
+uniform float _Specular;
+uniform float _Shininess;
+out vec4 fragColor;
+void main() {
+    float edge = 0.0;
+    if (_FadeAmount > 0.0) {
+        // Dissolve: object-space noise in [0.01, 0.99] against the fade amount, so 0 keeps
+        // every fragment and 1 removes every fragment; a thin glowing rim follows the front.
+        float n = OstrelNoise3(vObjectPos * _DissolveScale) * 0.98 + 0.01;
+        if (n < _FadeAmount) discard;
+        edge = 1.0 - smoothstep(0.0, 0.06, n - _FadeAmount);
+    }
+    vec3 albedo = texture(_MainTex, vUV).rgb * _Color.rgb * vColor.rgb;
+    vec3 N = normalize(vNormal);
+    vec3 V = normalize(uCameraPos.xyz - vWorldPos);
+    vec3 c = OstrelLighting(albedo, N, vWorldPos, vShadowPos, _Specular, _Shininess);
+    c += _RimColor.rgb * pow(1.0 - max(dot(N, V), 0.0), 3.0);
+    c += _EdgeColor.rgb * edge;
+    fragColor = vec4(OstrelFog(c, vWorldPos), 1.0);
+}
+)";
+
+const char* kShadowFigureVertex = R"(
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec3 vObjectPos;
+void main() {
+    vec4 wp = uModel * vec4(aPosition, 1.0);
+    vWorldPos = wp.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vObjectPos = aPosition;
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* kShadowFigureFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec3 vObjectPos;
+uniform vec4 _Color;
+uniform float _Visibility;
+uniform float _EdgeSoftness;
+out vec4 fragColor;
+void main() {
+    // A body of smoke-like darkness: dense where it faces the eye, thinning to nothing at its
+    // silhouette, with a slow churn of noise; _Visibility scales the whole figure.
+    vec3 N = normalize(vNormal);
+    vec3 V = normalize(uCameraPos.xyz - vWorldPos);
+    float facing = abs(dot(N, V));
+    float body = smoothstep(0.0, _EdgeSoftness, facing);
+    float churn = OstrelNoise3(vObjectPos * 3.0 + vec3(0.0, uCameraPos.w * 0.4, 0.0));
+    float a = clamp(_Visibility, 0.0, 1.0) * _Color.a * body * (0.75 + 0.25 * churn);
+    fragColor = vec4(OstrelFog(_Color.rgb, vWorldPos), a);
+}
+)";
+
+const char* kUnlitVertex = R"(
+out vec3 vWorldPos;
+out vec2 vUV;
+out vec4 vColor;
+uniform vec4 _MainTex_ST;
+void main() {
+    vec4 wp = uModel * vec4(aPosition, 1.0);
+    vWorldPos = wp.xyz;
+    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
+    vColor = aColor;
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* kUnlitFragment = R"(
+in vec3 vWorldPos;
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(_MainTex, vUV) * _Color * vColor;
+    fragColor = vec4(OstrelFog(c.rgb, vWorldPos), c.a);
+}
+)";
+
+const char* kTextFragment = R"(
+in vec3 vWorldPos;
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+    float coverage = texture(_MainTex, vUV).r;
+    vec4 c = vColor * _Color;
+    fragColor = vec4(OstrelFog(c.rgb, vWorldPos), c.a * coverage);
+}
+)";
+
+const char* kUIVertex = R"(
+layout(location = 0) in vec2 aPixel;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPixel * uScreen.zw * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUIFragment = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D _MainTex;
+uniform int uAlphaTexture;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(_MainTex, vUV);
+    if (uAlphaTexture != 0) t = vec4(1.0, 1.0, 1.0, t.r);
+    fragColor = t * vColor;
+}
+)";
+
+const char* kFullscreenVertex = R"(
+out vec2 vUV;
+void main() {
+    // One triangle covering the screen, from the vertex id alone.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kBlitFragment = R"(
+in vec2 vUV;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, vUV); }
+)";
+
+const char* kPostFragment = R"(
+in vec2 vUV;
+uniform sampler2D _MainTex;
+uniform float _Brightness;
+uniform float _Saturation;
+uniform float _Contrast;
+uniform vec4 _Tint;
+uniform float _VignetteIntensity;
+uniform float _VignetteRadius;
+uniform float _NoiseAmount;
+uniform float _DistortionAmount;
+uniform float _yScanline;
+uniform float _xScanline;
+out vec4 fragColor;
+float Hash12(vec2 p) {
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
+}
+void main() {
+    vec2 uv = vUV;
+    float t = uCameraPos.w;
+    if (_DistortionAmount > 0.0) {
+        // Horizontal tearing in bands that re-roll twenty times a second, plus a slow wave.
+        float band = floor(uv.y * 48.0);
+        float tear = Hash12(vec2(band, floor(t * 20.0))) - 0.5;
+        uv.x += tear * _DistortionAmount * 0.06 + sin(uv.y * 30.0 + t * 7.0) * _DistortionAmount * 0.004;
+    }
+    vec3 c = texture(_MainTex, uv).rgb * _Brightness;
+    float l = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(l), c, _Saturation);
+    c = (c - 0.5) * _Contrast + 0.5;
+    c *= _Tint.rgb;
+    float r = length(vUV - 0.5) * 1.41421356;
+    c *= 1.0 - _VignetteIntensity * smoothstep(_VignetteRadius - 0.45, _VignetteRadius + 0.25, r);
+    // Two faint scanlines: a bright one across at _yScanline, a dark one down at _xScanline.
+    c += vec3(0.035) * (1.0 - smoothstep(0.0, 0.0035, abs(vUV.y - _yScanline)));
+    c *= 1.0 - 0.12 * (1.0 - smoothstep(0.0, 0.0025, abs(vUV.x - _xScanline)));
+    c += vec3((Hash12(gl_FragCoord.xy + fract(t * 7.31) * 1024.0) - 0.5) * _NoiseAmount);
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+const char* kErrorFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
+)";
+const char* kErrorVertex = R"(
+void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+}  // namespace
+
+void RegisterBuiltinShaders() {
+    const std::vector<ShaderProperty> litBase = {
+        Tex("_MainTex", DefaultTexture::White), V("_MainTex_ST", 1, 1, 0, 0), C("_Color", 1, 1, 1),
+        F("_Specular", 0.15f), F("_Shininess", 24.0f),
+    };
+
+    ShaderDesc lit;
+    lit.name = "Ostrel/Lit";
+    lit.vertexSource = kLitVertex;
+    lit.fragmentSource = kLitFragment;
+    lit.properties = litBase;
+    for (auto p : {Tex("_DetailTex", DefaultTexture::Noise), F("_DetailScale", 4), F("_DetailStrength", 0),
+                   Tex("_DirtTex", DefaultTexture::Clear), F("_BlendAmount", 0),
+                   Tex("_BloodTex", DefaultTexture::Clear), F("_BloodAmount", 0), F("_OverlayScale", 1),
+                   C("_EmissionColor", 0, 0, 0), I("_Cull", 2)})
+        lit.properties.push_back(p);
+    Shader::Register(lit);
+
+    ShaderDesc creature;
+    creature.name = "Ostrel/Creature";
+    creature.vertexSource = kLitVertex;
+    creature.fragmentSource = kCreatureFragment;
+    creature.properties = litBase;
+    for (auto p : {F("_FadeAmount", 0), I("_ZWriteControl", 1), I("_ZTestControl", 4), I("_Cull", 2),
+                   F("_DissolveScale", 6), C("_EdgeColor", 0.35f, 0.08f, 0.04f), C("_RimColor", 0.04f, 0.04f, 0.05f)})
+        creature.properties.push_back(p);
+    creature.fadeInShadow = true;
+    Shader::Register(creature);
+
+    ShaderDesc figure;
+    figure.name = "Ostrel/ShadowFigure";
+    figure.vertexSource = kShadowFigureVertex;
+    figure.fragmentSource = kShadowFigureFragment;
+    figure.properties = {C("_Color", 0.006f, 0.006f, 0.008f, 0.96f), F("_Visibility", 1), F("_EdgeSoftness", 0.55f),
+                         I("_ZWriteControl", 0), I("_ZTestControl", 4), I("_Cull", 2)};
+    figure.renderQueue = 3000;
+    figure.blend = BlendMode::Alpha;
+    figure.zWrite = false;
+    figure.castShadows = false;
+    Shader::Register(figure);
+
+    ShaderDesc unlit;
+    unlit.name = "Ostrel/Unlit";
+    unlit.vertexSource = kUnlitVertex;
+    unlit.fragmentSource = kUnlitFragment;
+    unlit.properties = {Tex("_MainTex", DefaultTexture::White), V("_MainTex_ST", 1, 1, 0, 0), C("_Color", 1, 1, 1),
+                        I("_Cull", 2)};
+    Shader::Register(unlit);
+
+    ShaderDesc unlitT = unlit;
+    unlitT.name = "Ostrel/UnlitTransparent";
+    unlitT.renderQueue = 3000;
+    unlitT.blend = BlendMode::Alpha;
+    unlitT.zWrite = false;
+    unlitT.castShadows = false;
+    Shader::Register(unlitT);
+
+    ShaderDesc text;
+    text.name = "Ostrel/Text";
+    text.vertexSource = kUnlitVertex;
+    text.fragmentSource = kTextFragment;
+    text.properties = {Tex("_MainTex", DefaultTexture::White), V("_MainTex_ST", 1, 1, 0, 0), C("_Color", 1, 1, 1),
+                       I("_Cull", 0)};
+    text.renderQueue = 3000;
+    text.blend = BlendMode::Alpha;
+    text.zWrite = false;
+    text.cull = 0;
+    text.castShadows = false;
+    Shader::Register(text);
+
+    ShaderDesc ui;
+    ui.name = "Ostrel/UI";
+    ui.kind = ShaderKind::Overlay;
+    ui.vertexSource = kUIVertex;
+    ui.fragmentSource = kUIFragment;
+    ui.properties = {Tex("_MainTex", DefaultTexture::White)};
+    ui.renderQueue = 4000;
+    ui.blend = BlendMode::Alpha;
+    ui.zWrite = false;
+    ui.zTest = 8;
+    ui.cull = 0;
+    ui.castShadows = false;
+    Shader::Register(ui);
+
+    ShaderDesc blit;
+    blit.name = "Ostrel/Blit";
+    blit.kind = ShaderKind::ImageEffect;
+    blit.vertexSource = kFullscreenVertex;
+    blit.fragmentSource = kBlitFragment;
+    blit.properties = {Tex("_MainTex", DefaultTexture::Black)};
+    blit.zWrite = false;
+    blit.zTest = 8;
+    blit.cull = 0;
+    blit.castShadows = false;
+    Shader::Register(blit);
+
+    ShaderDesc post = blit;
+    post.name = "Ostrel/PostProcess";
+    post.fragmentSource = kPostFragment;
+    // Defaults leave the picture unchanged; the camera's effect component sets its own values.
+    post.properties = {Tex("_MainTex", DefaultTexture::Black), F("_Brightness", 1), F("_Saturation", 1),
+                       F("_Contrast", 1), C("_Tint", 1, 1, 1, 1), F("_VignetteIntensity", 0),
+                       F("_VignetteRadius", 0.75f), F("_NoiseAmount", 0), F("_DistortionAmount", 0),
+                       F("_yScanline", -1), F("_xScanline", -1)};
+    Shader::Register(post);
+
+    ShaderDesc error;
+    error.name = "Hidden/Ostrel/Error";
+    error.vertexSource = kErrorVertex;
+    error.fragmentSource = kErrorFragment;
+    Shader::Register(error);
+}
+
+}  // namespace ostrel

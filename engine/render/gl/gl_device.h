@@ -1,0 +1,171 @@
+// engine/render/gl/gl_device.h — engine-internal: the OpenGL 3.3 device.
+// Owns every GL object: compiled programs (one per registered Shader, all compiled by
+// Initialize — the warm-up), uploaded meshes and textures (found through their gpuHandle and
+// re-uploaded when their version changes), render targets, the shadow map, the frame uniform
+// buffer and a small state cache. Exactly one device exists while the window is open
+// (ActiveDevice()); everything else in the renderer asks it and does nothing when it is null.
+// Includes epoxy: only renderer .cpp files include this header.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/shader.h"
+
+namespace ostrel {
+class Mesh;
+class Texture2D;
+class Material;
+class RenderTexture;
+struct UIDrawList;
+}  // namespace ostrel
+
+namespace ostrel::gl {
+
+// std140 mirror of the GLSL OstrelFrame block.
+struct FrameUniforms {
+    float view[16];
+    float proj[16];
+    float viewProj[16];
+    float shadowMatrix[16];
+    float cameraPos[4];
+    float ambient[4];
+    float fogColor[4];
+    float fogParams[4];
+    float screen[4];
+    float shadowParams[4];
+    float shadowBias[4];
+    float lightPosRange[8][4];
+    float lightDirCos[8][4];
+    float lightColor[8][4];
+};
+
+struct ProgramInfo {
+    GLuint program = 0;
+    const Shader* shader = nullptr;
+    struct Prop {
+        int id;
+        ShaderPropertyType type;  // as declared
+        GLint location;           // -1 when the GLSL does not use it
+        GLenum glType;            // the GLSL type of the uniform
+        int unit;                 // texture unit for samplers, else -1
+        DefaultTexture defaultTexture;
+        Vec4 defaultValue;
+        GLint texelSizeLocation;  // "<name>_TexelSize" if used
+    };
+    std::vector<Prop> props;
+    GLint uModel = -1, uNormalMatrix = -1, uLightCount = -1, uLightIndex = -1;
+    GLint uAlphaTexture = -1, uLightViewProj = -1, uFade = -1, uDissolveScale = -1;
+    GLint uCameraDepth = -1;
+};
+
+struct MeshGpu {
+    const Mesh* owner = nullptr;
+    uint64_t version = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> subMeshes;  // first index, count
+    int64_t lastUsedFrame = 0;
+};
+
+struct TextureGpu {
+    const Texture2D* owner = nullptr;
+    uint64_t version = 0;
+    int quality = -1;
+    GLuint id = 0;
+    int64_t lastUsedFrame = 0;
+};
+
+struct TargetGpu {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool withDepth = false;
+};
+
+class Device {
+public:
+    // Compiles every registered shader and creates the fixed resources. False + error text
+    // when the context cannot run the renderer.
+    bool Initialize(std::string* error);
+    void Shutdown();
+
+    int64_t frame() const { return frame_; }
+    void BeginFrame();
+
+    // --- resources ---
+    MeshGpu* Mesh(const ostrel::Mesh& mesh);          // uploads when needed
+    GLuint Texture(const Texture2D& texture);         // uploads when needed
+    GLuint DefaultTexture(ostrel::DefaultTexture d) const;
+    TargetGpu& Target(RenderTexture& rt);             // creates / resizes
+    void ReleaseTarget(uint32_t handle);
+    const ProgramInfo* Program(const Shader* shader) const;
+    const ProgramInfo& ShadowCaster(bool dissolve) const { return dissolve ? casterFade_ : caster_; }
+    const ProgramInfo& Overlay() const;
+    GLuint ShadowMap(int size);
+    int shadowMapSize() const { return shadowSize_; }
+    GLuint shadowFbo() const { return shadowFbo_; }
+
+    // --- state ---
+    void UploadFrame(const FrameUniforms& f);
+    void UseProgram(GLuint program);
+    void SetBlend(BlendMode mode);
+    void SetDepth(bool test, int compare, bool write);
+    void SetCull(int mode);
+    void BindTexture(int unit, GLuint id);
+    void BindVertexArray(GLuint vao);
+    void ResetStateCache();
+    // Sets every declared property of `shader` from `mat` (or the defaults).
+    void ApplyMaterial(const ProgramInfo& p, const Material* mat);
+    // Full-screen pass into the bound framebuffer.
+    void DrawFullscreen();
+    // Draws the overlay list (screen pixels) into the bound framebuffer.
+    void DrawOverlay(const UIDrawList& list, int width, int height);
+
+    // Frees uploads that have not been used for a while (their owners are probably gone).
+    void CollectGarbage();
+
+    GLuint cameraDepthTexture = 0;  // bound as "_CameraDepthTexture" for image effects
+    std::string rendererName;
+
+private:
+    bool BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string* log, const char* defines = "");
+    GLuint MakeSolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    GLuint MakeNoiseTexture();
+
+    int64_t frame_ = 0;
+    std::vector<ProgramInfo> programs_;  // index = Shader::gpuProgram - 1
+    ProgramInfo caster_, casterFade_;
+    std::vector<MeshGpu> meshes_;
+    std::vector<uint32_t> freeMeshes_;
+    std::vector<TextureGpu> textures_;
+    std::vector<uint32_t> freeTextures_;
+    std::vector<TargetGpu> targets_;
+    std::vector<uint32_t> freeTargets_;
+    GLuint white_ = 0, black_ = 0, grey_ = 0, clear_ = 0, noise_ = 0;
+    GLuint frameUbo_ = 0;
+    GLuint emptyVao_ = 0;
+    GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
+    size_t overlayVboSize_ = 0, overlayIboSize_ = 0;
+    GLuint shadowTex_ = 0, shadowFbo_ = 0;
+    int shadowSize_ = 0;
+    int overlayProgram_ = -1;
+
+    // state cache
+    GLuint curProgram_ = 0, curVao_ = 0;
+    int curBlend_ = -1, curDepthTest_ = -1, curDepthFunc_ = -1, curDepthWrite_ = -1, curCull_ = -1;
+    GLuint curTex_[16] = {};
+    int activeUnit_ = -1;
+};
+
+// The live device, nullptr headless or before the window opens.
+Device* ActiveDevice();
+void SetActiveDevice(Device* d);
+
+// GL enum of a comparison code (1 never .. 8 always; 0 counts as always, since it disables
+// the test).
+GLenum CompareFunc(int code);
+
+}  // namespace ostrel::gl

@@ -1,0 +1,126 @@
+#include "engine/render/gl/glsl_common.h"
+
+namespace ostrel::gl {
+
+const char* const kGlslFrameBlock = R"(#version 330 core
+layout(std140) uniform OstrelFrame {
+    mat4 uView;
+    mat4 uProj;
+    mat4 uViewProj;
+    mat4 uShadowMatrix;     // world -> shadow map texture space (0..1)
+    vec4 uCameraPos;        // xyz; w = time in seconds
+    vec4 uAmbient;          // rgb
+    vec4 uFogColor;         // rgb; a = density (1/m)
+    vec4 uFogParams;        // x = distance of full fog (0 = none), y = fog on
+    vec4 uScreen;           // width, height, 1/width, 1/height
+    vec4 uShadowParams;     // x = shadowed light slot (-1 none), y = texel size, z = strength, w = soft
+    vec4 uShadowBias;       // x = normal offset (m)
+    vec4 uLightPosRange[8]; // xyz position, w range
+    vec4 uLightDirCos[8];   // xyz spot direction, w cos(outer half-angle)
+    vec4 uLightColor[8];    // rgb colour × intensity, w cos(inner half-angle), -2 for point lights
+};
+)";
+
+const char* const kGlslSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+vec4 OstrelShadowCoord(vec3 worldPos, vec3 normal) {
+    return uShadowMatrix * vec4(worldPos + normal * uShadowBias.x, 1.0);
+}
+)";
+
+const char* const kGlslFragment = R"(
+uniform int uLightCount;
+uniform int uLightIndex[8];
+uniform sampler2DShadow uShadowMap;
+
+float OstrelShadow(vec4 sp) {
+    vec3 p = sp.xyz / sp.w;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    float s;
+    if (uShadowParams.w > 0.5) {
+        // Four bilinear comparison taps one texel apart: a soft 4×4 texel penumbra.
+        float t = uShadowParams.y;
+        s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) +
+                    texture(uShadowMap, vec3(p.xy + vec2( t, -t), p.z)) +
+                    texture(uShadowMap, vec3(p.xy + vec2(-t,  t), p.z)) +
+                    texture(uShadowMap, vec3(p.xy + vec2( t,  t), p.z)));
+    } else {
+        s = texture(uShadowMap, p);
+    }
+    return mix(1.0, s, uShadowParams.z);
+}
+
+vec3 OstrelLighting(vec3 albedo, vec3 N, vec3 wp, vec4 shadowPos, float specular, float shininess) {
+    vec3 V = normalize(uCameraPos.xyz - wp);
+    vec3 sum = uAmbient.rgb * albedo;
+    int shadowSlot = int(uShadowParams.x);
+    for (int i = 0; i < uLightCount; ++i) {
+        int li = uLightIndex[i];
+        vec4 pr = uLightPosRange[li];
+        vec3 Lv = pr.xyz - wp;
+        float d2 = dot(Lv, Lv);
+        float x = d2 / (pr.w * pr.w);
+        if (x >= 1.0) continue;
+        float w = 1.0 - x;
+        // Inverse-square-like falloff, windowed to reach exactly 0 at the range.
+        float att = w * w / (1.0 + 25.0 * x);
+        vec3 L = Lv * inversesqrt(max(d2, 1e-8));
+        float ndl = dot(N, L);
+        if (ndl <= 0.0) continue;
+        vec4 c = uLightColor[li];
+        if (c.w > -1.5) {
+            vec4 dc = uLightDirCos[li];
+            att *= smoothstep(dc.w, c.w, dot(-L, dc.xyz));
+            if (att <= 0.0) continue;
+            if (li == shadowSlot) att *= OstrelShadow(shadowPos);
+        }
+        vec3 H = normalize(L + V);
+        float s = specular * pow(max(dot(N, H), 0.0), shininess);
+        sum += c.rgb * (att * ndl) * (albedo + vec3(s));
+    }
+    return sum;
+}
+
+vec3 OstrelFog(vec3 c, vec3 wp) {
+    if (uFogParams.y < 0.5) return c;
+    float d = length(uCameraPos.xyz - wp);
+    float f = 1.0 - exp(-d * uFogColor.a);
+    if (uFogParams.x > 0.0 && d >= uFogParams.x) f = 1.0;
+    return mix(c, uFogColor.rgb, f);
+}
+
+float OstrelHash13(vec3 p) {
+    p = fract(p * 0.1031);
+    p += dot(p, p.zyx + 31.32);
+    return fract((p.x + p.y) * p.z);
+}
+// Smooth value noise in [0, 1].
+float OstrelNoise3(vec3 p) {
+    vec3 i = floor(p);
+    vec3 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    float a = mix(mix(OstrelHash13(i), OstrelHash13(i + vec3(1, 0, 0)), f.x),
+                  mix(OstrelHash13(i + vec3(0, 1, 0)), OstrelHash13(i + vec3(1, 1, 0)), f.x), f.y);
+    float b = mix(mix(OstrelHash13(i + vec3(0, 0, 1)), OstrelHash13(i + vec3(1, 0, 1)), f.x),
+                  mix(OstrelHash13(i + vec3(0, 1, 1)), OstrelHash13(i + vec3(1, 1, 1)), f.x), f.y);
+    return mix(a, b, f.z);
+}
+
+// Tilts N by the screen-space gradient of a height value (bump mapping without tangents).
+vec3 OstrelBumpNormal(vec3 N, vec3 wp, float height) {
+    vec3 dpdx = dFdx(wp);
+    vec3 dpdy = dFdy(wp);
+    vec3 r1 = cross(dpdy, N);
+    vec3 r2 = cross(N, dpdx);
+    float det = dot(dpdx, r1);
+    vec3 grad = sign(det) * (dFdx(height) * r1 + dFdy(height) * r2);
+    return normalize(abs(det) * N - grad);
+}
+)";
+
+}  // namespace ostrel::gl

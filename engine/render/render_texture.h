@@ -1,0 +1,44 @@
+// engine/render/render_texture.h — off-screen colour (+ depth) images for image effects.
+// The camera hands effects RenderTextures: `src` holds the rendered scene (its depth image is
+// the scene depth, readable by shaders as "_CameraDepthTexture"), `dst` is where the effect
+// writes (the next effect's source, or the screen for the last one). GetTemporary/
+// ReleaseTemporary lend pooled targets for multi-pass effects; a pooled target is reused, not
+// reallocated, while its size stays the same. Headless, targets have a size but no pixels.
+#pragma once
+
+#include <cstdint>
+
+namespace ostrel {
+
+class RenderTexture {
+public:
+    RenderTexture(int width, int height, bool withDepth = true);
+    ~RenderTexture();
+    RenderTexture(const RenderTexture&) = delete;
+    RenderTexture& operator=(const RenderTexture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool hasDepth() const { return withDepth_; }
+    // The window's back buffer as a target (write only).
+    bool isScreen() const { return screen_; }
+    // Changes the size (the GL images are recreated on next use).
+    void Resize(int width, int height);
+
+    // A pooled target of this size; give it back with ReleaseTemporary.
+    static RenderTexture* GetTemporary(int width, int height, bool withDepth = false);
+    static void ReleaseTemporary(RenderTexture* rt);
+
+    // GL device bookkeeping.
+    uint32_t gpuHandle = 0;
+    uint64_t version() const { return version_; }
+    static RenderTexture* ScreenTarget(int width, int height);
+
+private:
+    int width_, height_;
+    bool withDepth_;
+    bool screen_ = false;
+    uint64_t version_ = 1;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,33 @@
+// game/player/game_manager.h — the manager of one run in the game scene (start-up part only).
+// Its start-up rebuilds the scripted-event registry before the staircase generator numbers its
+// first sectors (kExecutionOrder orders the two starts) and resets the run's deepest floor;
+// UpdateFloorsCompleted raises that floor on every floor change. Pause, settings, the run timer
+// and the end of a run belong here too and are added with the player and menus.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/component.h"
+
+namespace kelvane {
+
+class GameManager : public ostrel::Component {
+public:
+    // Before the staircase generator (-50), whose sectors read the event registry.
+    static constexpr int kExecutionOrder = -100;
+
+    // Deepest floor reached in the current or last run; outlives the game scene.
+    static inline int32_t FloorsCompleted = 0;
+
+    // The live manager, or nullptr.
+    static GameManager* Instance();
+
+    // Raises FloorsCompleted to floorCount when deeper; never lowers it.
+    void UpdateFloorsCompleted(int floorCount);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+};
+
+}  // namespace kelvane

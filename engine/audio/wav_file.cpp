@@ -137,7 +137,7 @@ std::vector<uint8_t> EncodeWav(const float* s, size_t frames, int channels, int 
     for (size_t i = 0; i < n; ++i) {
         float v = std::isfinite(s[i]) ? std::clamp(s[i], -1.0f, 1.0f) : 0.0f;
         if (enc == WavEncoding::Pcm16) {
-            w.U16(uint16_t(int16_t(std::lrint(v * 32767.0f))));
+            w.U16(uint16_t(int16_t(std::clamp<long>(std::lrint(v * 32768.0f), -32768, 32767))));
         } else {
             uint32_t u;
             std::memcpy(&u, &v, 4);

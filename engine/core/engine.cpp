@@ -510,9 +510,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     auto prepare = it->second.prepare;
     if (prepare) {
         st.prepareThread = std::thread([op, prepare] {
-            prepare([op](float p) { op->progress_ = 0.9f * std::clamp(p, 0.0f, 1.0f); });
+            prepare([op](float p) { op->progress_ = std::min(0.9f * std::clamp(p, 0.0f, 1.0f), 0.899f); });
+            op->prepared_ = true;  // before progress reads 0.9, so 0.9 always means "ready"
             op->progress_ = 0.9f;
-            op->prepared_ = true;
         });
     } else {
         op->progress_ = 0.9f;

@@ -54,6 +54,9 @@ public:
 
     virtual void DescribeShape(ColliderShapeDesc& desc) const = 0;
 
+protected:
+    detail::PhysicsBody* body() const { return body_; }
+
 private:
     friend class detail::PhysicsWorld;
     detail::PhysicsBody* body_ = nullptr;

@@ -71,12 +71,14 @@ void main() {
         albedo *= 1.0 + (h - 0.5) * 0.6 * _DetailStrength;
         N = OstrelBumpNormal(N, vWorldPos, h * _DetailStrength * 0.04);
     }
+    // Both overlays carry a growth value in alpha: a texel is covered once the amount passes
+    // 1 - alpha, so a rising amount reads as dirt or blood spreading over the wall.
     if (_BlendAmount > 0.0) {
         vec4 d = texture(_DirtTex, vUV * _OverlayScale);
-        albedo = mix(albedo, albedo * d.rgb, clamp(d.a * _BlendAmount, 0.0, 1.0));
+        float cover = smoothstep(1.0 - _BlendAmount, 1.12 - _BlendAmount, d.a);
+        albedo = mix(albedo, albedo * d.rgb, cover);
     }
     if (_BloodAmount > 0.0) {
-        // The splatter's alpha is a growth mask: more of it shows as the amount rises.
         vec4 b = texture(_BloodTex, vUV * _OverlayScale * 0.73 + vec2(0.31, 0.17));
         float cover = smoothstep(1.0 - _BloodAmount, 1.12 - _BloodAmount, b.a);
         albedo = mix(albedo, b.rgb, cover);

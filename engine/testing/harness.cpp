@@ -14,7 +14,14 @@ static fs::path MakeTempDir() {
 }
 
 Harness::Harness(const HarnessDesc& desc) : frameSeconds_(desc.frameSeconds) {
-    dataDir_ = MakeTempDir();
+    if (desc.dataDir.empty()) {
+        dataDir_ = MakeTempDir();
+    } else {
+        dataDir_ = desc.dataDir;
+        ownsDataDir_ = false;
+        std::error_code ec;
+        fs::create_directories(dataDir_, ec);
+    }
     Debug::SetStderrEnabled(desc.echoLog);
     log_ = std::make_unique<LogCapture>();
     EngineDesc ed;
@@ -28,8 +35,10 @@ Harness::~Harness() {
     engine_.reset();
     log_.reset();
     Debug::SetStderrEnabled(true);
-    std::error_code ec;
-    fs::remove_all(dataDir_, ec);
+    if (ownsDataDir_) {
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+    }
 }
 
 void Harness::RegisterScene(int buildIndex, std::string name, std::function<void()> build) {

@@ -20,6 +20,9 @@ struct HarnessDesc {
     double frameSeconds = 1.0 / 60.0;
     uint64_t seed = 12345;
     bool echoLog = false;  // also print log lines to stderr
+    // Use this data directory (kept afterwards) instead of a fresh temporary one; lets a test
+    // play "the next run of the game" against what an earlier harness wrote.
+    std::filesystem::path dataDir;
 };
 
 class Harness {
@@ -46,6 +49,7 @@ public:
     bool StepUntil(const std::function<bool()>& pred, int maxFrames = 100000);
 
 private:
+    bool ownsDataDir_ = true;
     double frameSeconds_;
     std::filesystem::path dataDir_;
     std::unique_ptr<LogCapture> log_;

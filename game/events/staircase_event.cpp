@@ -1,5 +1,6 @@
 #include "game/events/staircase_event.h"
 
+#include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "game/events/staircase_sector_event_spawner.h"
 

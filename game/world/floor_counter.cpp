@@ -32,7 +32,7 @@ void FloorCounter::FloorChanged(int id) {
     currentFloor = id;
     if (auto* gen = staircaseGenerator.get()) gen->SetActiveFloor(id);
     floorText_ = std::to_string(currentFloor);
-    if (auto* label = floorTxt.get()) label->SetText(floorText_);
+    if (auto* label = floorTxt.get()) label->text = floorText_;
 }
 
 float FloorCounter::ComputeDepth(float playerY) const {
@@ -71,7 +71,7 @@ void FloorCounter::Update() {
 void FloorCounter::SetDepthText(std::string text) {
     if (text == depthText_) return;
     depthText_ = std::move(text);
-    if (auto* label = depthTxt.get()) label->SetText(depthText_);
+    if (auto* label = depthTxt.get()) label->text = depthText_;
 }
 
 }  // namespace kelvane

@@ -14,8 +14,8 @@ void StaircaseSector::Init(int sectorId) {
     floorStart = 2 * sectorId - 1;
     floorEnd = 2 * sectorId;
 
-    if (auto* label = floorNumber_0.get()) label->SetText(std::to_string(floorStart));
-    if (auto* label = floorNumber_1.get()) label->SetText(std::to_string(floorEnd));
+    if (auto* label = floorNumber_0.get()) label->text = std::to_string(floorStart);
+    if (auto* label = floorNumber_1.get()) label->text = std::to_string(floorEnd);
 
     if (auto* spawner = eventSpawner_0.get()) spawner->Init(floorStart);
     if (auto* spawner = eventSpawner_1.get()) spawner->Init(floorEnd);

@@ -60,6 +60,8 @@ struct Mp4Writer::Impl {
                 error = "encoder failed: " + AvError(rc);
                 return false;
             }
+            // Every picture lasts one frame; without it the last one falls outside the track.
+            if (packet->duration == 0 && enc->codec_type == AVMEDIA_TYPE_VIDEO) packet->duration = 1;
             av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
             packet->stream_index = stream->index;
             rc = av_interleaved_write_frame(fmt, packet);

@@ -80,6 +80,7 @@ struct TextureGpu {
 };
 
 struct TargetGpu {
+    const RenderTexture* owner = nullptr;
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
     bool withDepth = false;
@@ -100,7 +101,7 @@ public:
     GLuint Texture(const Texture2D& texture);         // uploads when needed
     GLuint DefaultTexture(ostrel::DefaultTexture d) const;
     TargetGpu& Target(RenderTexture& rt);             // creates / resizes
-    void ReleaseTarget(uint32_t handle);
+    void ReleaseTarget(const RenderTexture& rt);
     const ProgramInfo* Program(const Shader* shader) const;
     const ProgramInfo& ShadowCaster(bool dissolve) const { return dissolve ? casterFade_ : caster_; }
     const ProgramInfo& Overlay() const;
@@ -144,6 +145,7 @@ private:
     std::vector<uint32_t> freeTextures_;
     std::vector<TargetGpu> targets_;
     std::vector<uint32_t> freeTargets_;
+    void FreeTargetSlot(uint32_t index);
     GLuint white_ = 0, black_ = 0, grey_ = 0, clear_ = 0, noise_ = 0;
     GLuint frameUbo_ = 0;
     GLuint emptyVao_ = 0;

@@ -51,11 +51,12 @@ uint32_t Hash(int x, int y, int z, uint32_t seed) {
 
 float HashToUnit(uint32_t h) { return float(h >> 8) * (1.0f / 16777216.0f); }
 
-float ValueNoise2(Vec2 p, uint32_t seed, int period) {
+float ValueNoise2(Vec2 p, uint32_t seed, int period, int periodY) {
+    if (periodY < 0) periodY = period;
     const int x0 = FloorInt(p.x), y0 = FloorInt(p.y);
     const float fx = p.x - float(x0), fy = p.y - float(y0);
     const int xa = Wrap(x0, period), xb = Wrap(x0 + 1, period);
-    const int ya = Wrap(y0, period), yb = Wrap(y0 + 1, period);
+    const int ya = Wrap(y0, periodY), yb = Wrap(y0 + 1, periodY);
     const float v00 = HashToUnit(Hash(xa, ya, 0, seed)), v10 = HashToUnit(Hash(xb, ya, 0, seed));
     const float v01 = HashToUnit(Hash(xa, yb, 0, seed)), v11 = HashToUnit(Hash(xb, yb, 0, seed));
     const float u = Fade(fx), v = Fade(fy);
@@ -74,11 +75,12 @@ float ValueNoise3(Vec3 p, uint32_t seed) {
     return Lerp(a, b, w);
 }
 
-float GradientNoise2(Vec2 p, uint32_t seed, int period) {
+float GradientNoise2(Vec2 p, uint32_t seed, int period, int periodY) {
+    if (periodY < 0) periodY = period;
     const int x0 = FloorInt(p.x), y0 = FloorInt(p.y);
     const float fx = p.x - float(x0), fy = p.y - float(y0);
     const int xa = Wrap(x0, period), xb = Wrap(x0 + 1, period);
-    const int ya = Wrap(y0, period), yb = Wrap(y0 + 1, period);
+    const int ya = Wrap(y0, periodY), yb = Wrap(y0 + 1, periodY);
     const Vec2 g00 = Gradient2(Hash(xa, ya, 0, seed)), g10 = Gradient2(Hash(xb, ya, 0, seed));
     const Vec2 g01 = Gradient2(Hash(xa, yb, 0, seed)), g11 = Gradient2(Hash(xb, yb, 0, seed));
     const float n00 = g00.x * fx + g00.y * fy, n10 = g10.x * (fx - 1) + g10.y * fy;
@@ -105,14 +107,15 @@ float GradientNoise3(Vec3 p, uint32_t seed) {
     return std::clamp(Lerp(a, b, w) * 1.15470054f, -1.0f, 1.0f);
 }
 
-WorleyResult Worley2(Vec2 p, uint32_t seed, int period) {
+WorleyResult Worley2(Vec2 p, uint32_t seed, int period, int periodY) {
+    if (periodY < 0) periodY = period;
     const int x0 = FloorInt(p.x), y0 = FloorInt(p.y);
     WorleyResult r;
     float d1 = 1e30f, d2 = 1e30f;
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             const int cx = x0 + dx, cy = y0 + dy;
-            const uint32_t h = Hash(Wrap(cx, period), Wrap(cy, period), 1, seed);
+            const uint32_t h = Hash(Wrap(cx, period), Wrap(cy, periodY), 1, seed);
             const Vec2 f{float(cx) + HashToUnit(h), float(cy) + HashToUnit(h * 0x2C1B3C6Du + 0x297A2D39u)};
             const float d = (f - p).SqrLength();
             if (d < d1) {
@@ -156,11 +159,11 @@ WorleyResult Worley3(Vec3 p, uint32_t seed) {
 
 namespace {
 
-float Octave2(NoiseKind kind, Vec2 p, uint32_t seed, int period) {
+float Octave2(NoiseKind kind, Vec2 p, uint32_t seed, int period, int periodY) {
     switch (kind) {
-        case NoiseKind::Value: return ValueNoise2(p, seed, period) * 2 - 1;
-        case NoiseKind::Gradient: return GradientNoise2(p, seed, period);
-        case NoiseKind::Worley: return std::clamp(1 - 2 * Worley2(p, seed, period).f1, -1.0f, 1.0f);
+        case NoiseKind::Value: return ValueNoise2(p, seed, period, periodY) * 2 - 1;
+        case NoiseKind::Gradient: return GradientNoise2(p, seed, period, periodY);
+        case NoiseKind::Worley: return std::clamp(1 - 2 * Worley2(p, seed, period, periodY).f1, -1.0f, 1.0f);
     }
     return 0;
 }
@@ -176,16 +179,19 @@ float Octave3(NoiseKind kind, Vec3 p, uint32_t seed) {
 
 }  // namespace
 
-float Fbm2(Vec2 p, uint32_t seed, const FbmSettings& s, int period) {
-    const float lac = period > 0 ? std::max(1.0f, std::round(s.lacunarity)) : s.lacunarity;
+float Fbm2(Vec2 p, uint32_t seed, const FbmSettings& s, int period, int periodY) {
+    if (periodY < 0) periodY = period;
+    const bool tiles = period > 0 || periodY > 0;
+    const float lac = tiles ? std::max(1.0f, std::round(s.lacunarity)) : s.lacunarity;
     float sum = 0, amp = 1, norm = 0, freq = 1;
-    int per = period;
+    int per = period, perY = periodY;
     for (int o = 0; o < std::max(1, s.octaves); ++o) {
-        sum += amp * Octave2(s.kind, p * freq, OctaveSeed(seed, o), per);
+        sum += amp * Octave2(s.kind, p * freq, OctaveSeed(seed, o), per, perY);
         norm += amp;
         amp *= s.gain;
         freq *= lac;
-        if (per > 0) per = int(float(per) * lac);
+        per = int(float(per) * lac);
+        perY = int(float(perY) * lac);
     }
     return std::clamp(sum / norm, -1.0f, 1.0f);
 }
@@ -201,17 +207,20 @@ float Fbm3(Vec3 p, uint32_t seed, const FbmSettings& s) {
     return std::clamp(sum / norm, -1.0f, 1.0f);
 }
 
-float Ridged2(Vec2 p, uint32_t seed, const FbmSettings& s, int period) {
-    const float lac = period > 0 ? std::max(1.0f, std::round(s.lacunarity)) : s.lacunarity;
+float Ridged2(Vec2 p, uint32_t seed, const FbmSettings& s, int period, int periodY) {
+    if (periodY < 0) periodY = period;
+    const bool tiles = period > 0 || periodY > 0;
+    const float lac = tiles ? std::max(1.0f, std::round(s.lacunarity)) : s.lacunarity;
     float sum = 0, amp = 1, norm = 0, freq = 1;
-    int per = period;
+    int per = period, perY = periodY;
     for (int o = 0; o < std::max(1, s.octaves); ++o) {
-        const float n = 1 - std::fabs(GradientNoise2(p * freq, OctaveSeed(seed, o), per));
+        const float n = 1 - std::fabs(GradientNoise2(p * freq, OctaveSeed(seed, o), per, perY));
         sum += amp * n * n;
         norm += amp;
         amp *= s.gain;
         freq *= lac;
-        if (per > 0) per = int(float(per) * lac);
+        per = int(float(per) * lac);
+        perY = int(float(perY) * lac);
     }
     return std::clamp(sum / norm, 0.0f, 1.0f);
 }

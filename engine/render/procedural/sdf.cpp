@@ -268,7 +268,52 @@ Sdf Sdf::Transformed(Vec3 t, Quat r, float s) const {
 }
 
 Sdf Sdf::Rotated(Quat rotation, Vec3 pivot) const {
-    return Transformed(pivot, rotation, 1).Compose(-pivot);
+    return Transformed(pivot - Quat::Normalize(rotation) * pivot, rotation, 1);
+}
+
+Sdf Sdf::Scaled(float scale, Vec3 pivot) const {
+    return Transformed(pivot * (1 - scale), Quat::Identity(), scale);
+}
+
+Sdf Sdf::Inflated(float radius) const {
+    if (empty()) return *this;
+    Node n{SdfOp::Inflate};
+    n.left = node_;
+    n.r0 = radius;
+    n.bmin = node_->bmin;
+    n.bmax = node_->bmax;
+    if (radius > 0) Grow(n, radius);
+    return Sdf(Make(n));
+}
+
+Sdf Sdf::Displaced(float amplitude, float frequency, uint32_t seed) const {
+    if (empty() || amplitude == 0) return *this;
+    Node n{SdfOp::Displace};
+    n.left = node_;
+    n.r0 = std::fabs(amplitude);
+    n.k = frequency;
+    n.seed = seed;
+    n.bmin = node_->bmin;
+    n.bmax = node_->bmax;
+    Grow(n, n.r0);
+    return Sdf(Make(n));
+}
+
+float Sdf::Evaluate(Vec3 p) const { return node_ ? Eval(*node_, p) : 1e30f; }
+
+Vec3 Sdf::Normal(Vec3 p, float eps) const {
+    if (!node_) return Vec3::Up();
+    const Node& n = *node_;
+    const Vec3 g{Eval(n, p + Vec3{eps, 0, 0}) - Eval(n, p - Vec3{eps, 0, 0}),
+                 Eval(n, p + Vec3{0, eps, 0}) - Eval(n, p - Vec3{0, eps, 0}),
+                 Eval(n, p + Vec3{0, 0, eps}) - Eval(n, p - Vec3{0, 0, eps})};
+    const Vec3 u = Vec3::Normalize(g);
+    return u.SqrLength() > 0 ? u : Vec3::Up();
+}
+
+Bounds Sdf::bounds() const {
+    if (!node_) return {};
+    return Bounds::FromMinMax(node_->bmin, node_->bmax);
 }
 
 }  // namespace ostrel::procedural

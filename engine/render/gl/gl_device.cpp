@@ -1,0 +1,783 @@
+#include "engine/render/gl/gl_device.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/render/gl/glsl_common.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/overlay.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/texture.h"
+
+namespace ostrel::gl {
+namespace {
+
+Device* gDevice = nullptr;
+
+constexpr int kShadowUnit = 15;
+constexpr int kCameraDepthUnit = 14;
+constexpr int64_t kUnusedFramesBeforeFree = 1800;
+
+struct PackedVertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 36);
+
+uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+GLuint Compile(GLenum stage, const std::string& src, std::string* log) {
+    GLuint s = glCreateShader(stage);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[4096];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        if (log) *log += buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+Device* ActiveDevice() { return gDevice; }
+void SetActiveDevice(Device* d) { gDevice = d; }
+
+GLenum CompareFunc(int code) {
+    switch (code) {
+        case 1: return GL_NEVER;
+        case 2: return GL_LESS;
+        case 3: return GL_EQUAL;
+        case 4: return GL_LEQUAL;
+        case 5: return GL_GREATER;
+        case 6: return GL_NOTEQUAL;
+        case 7: return GL_GEQUAL;
+        default: return GL_ALWAYS;
+    }
+}
+
+bool Device::BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string* log, const char* defines) {
+    std::string vs = std::string(kGlslFrameBlock) + defines;
+    std::string fs = std::string(kGlslFrameBlock) + defines;
+    if (desc.kind == ShaderKind::Surface) vs += kGlslSurfaceVertex;
+    vs += desc.vertexSource;
+    fs += kGlslFragment;
+    fs += desc.fragmentSource;
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, log);
+    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, log) : 0;
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        return false;
+    }
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, v);
+    glAttachShader(prog, f);
+    glLinkProgram(prog);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[4096];
+        glGetProgramInfoLog(prog, sizeof buf, nullptr, buf);
+        if (log) *log += buf;
+        glDeleteProgram(prog);
+        return false;
+    }
+    out.program = prog;
+    GLuint block = glGetUniformBlockIndex(prog, "OstrelFrame");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(prog, block, 0);
+
+    // GLSL types of the active uniforms, so ints and floats are sent the way the source wants.
+    GLint count = 0;
+    glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
+    std::vector<std::pair<std::string, GLenum>> active;
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(prog, GLuint(i), sizeof name, nullptr, &size, &type, name);
+        std::string n = name;
+        if (auto b = n.find('['); b != std::string::npos) n.resize(b);
+        active.emplace_back(n, type);
+    }
+    auto glTypeOf = [&](const std::string& n) -> GLenum {
+        for (auto& a : active)
+            if (a.first == n) return a.second;
+        return 0;
+    };
+
+    glUseProgram(prog);
+    int unit = 0;
+    if (const Shader* s = out.shader) {
+        for (const auto& d : s->properties()) {
+            const std::string& name = Shader::PropertyName(d.id);
+            ProgramInfo::Prop p{d.id, d.type, glGetUniformLocation(prog, name.c_str()), glTypeOf(name), -1,
+                                d.defaultTexture, d.defaultValue, glGetUniformLocation(prog, (name + "_TexelSize").c_str())};
+            if (d.type == ShaderPropertyType::Texture && p.location >= 0) {
+                p.unit = unit++;
+                glUniform1i(p.location, p.unit);
+            }
+            out.props.push_back(p);
+        }
+    }
+    out.uModel = glGetUniformLocation(prog, "uModel");
+    out.uNormalMatrix = glGetUniformLocation(prog, "uNormalMatrix");
+    out.uLightCount = glGetUniformLocation(prog, "uLightCount");
+    out.uLightIndex = glGetUniformLocation(prog, "uLightIndex");
+    out.uAlphaTexture = glGetUniformLocation(prog, "uAlphaTexture");
+    out.uLightViewProj = glGetUniformLocation(prog, "uLightViewProj");
+    out.uFade = glGetUniformLocation(prog, "uFade");
+    out.uDissolveScale = glGetUniformLocation(prog, "uDissolveScale");
+    out.uCameraDepth = glGetUniformLocation(prog, "_CameraDepthTexture");
+    if (GLint sm = glGetUniformLocation(prog, "uShadowMap"); sm >= 0) glUniform1i(sm, kShadowUnit);
+    if (out.uCameraDepth >= 0) glUniform1i(out.uCameraDepth, kCameraDepthUnit);
+    if (out.uLightCount >= 0) glUniform1i(out.uLightCount, 0);
+    glUseProgram(0);
+    return true;
+}
+
+bool Device::Initialize(std::string* error) {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    rendererName = renderer ? renderer : "OpenGL";
+
+    white_ = MakeSolidTexture(255, 255, 255, 255);
+    black_ = MakeSolidTexture(0, 0, 0, 255);
+    grey_ = MakeSolidTexture(128, 128, 128, 255);
+    clear_ = MakeSolidTexture(0, 0, 0, 0);
+    noise_ = MakeNoiseTexture();
+
+    glGenBuffers(1, &frameUbo_);
+    glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameUniforms), nullptr, GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
+    glGenVertexArrays(1, &emptyVao_);
+
+    // Warm-up: every registered shader is compiled now, never in the middle of play.
+    const auto& shaders = Shader::All();
+    programs_.resize(shaders.size());
+    for (size_t i = 0; i < shaders.size(); ++i) {
+        Shader* s = shaders[i];
+        programs_[i].shader = s;
+        std::string log;
+        if (BuildProgram(s->desc(), programs_[i], &log)) {
+            s->gpuProgram = uint32_t(i + 1);
+            s->supported_ = true;
+        } else {
+            s->gpuProgram = 0;
+            s->supported_ = false;
+            Debug::LogError("Shader " + s->name() + " failed to compile: " + log);
+        }
+        if (s->name() == "Ostrel/UI") overlayProgram_ = int(i);
+    }
+    if (overlayProgram_ < 0 || !programs_[size_t(overlayProgram_)].program) {
+        if (error) *error = "The renderer's built-in shaders did not compile on this OpenGL driver.";
+        return false;
+    }
+
+    ShaderDesc caster;
+    caster.name = "Hidden/Ostrel/ShadowCaster";
+    caster.vertexSource = R"(
+uniform mat4 uLightViewProj;
+out vec3 vObjectPos;
+void main() { vObjectPos = aPosition; gl_Position = uLightViewProj * (uModel * vec4(aPosition, 1.0)); }
+)";
+    caster.fragmentSource = R"(
+in vec3 vObjectPos;
+void main() {}
+)";
+    std::string log;
+    if (!BuildProgram(caster, caster_, &log)) {
+        if (error) *error = "Shadow caster shader failed: " + log;
+        return false;
+    }
+    ShaderDesc casterFade = caster;
+    casterFade.fragmentSource = R"(
+in vec3 vObjectPos;
+uniform float uFade;
+uniform float uDissolveScale;
+void main() { if (OstrelNoise3(vObjectPos * uDissolveScale) * 0.98 + 0.01 < uFade) discard; }
+)";
+    if (!BuildProgram(casterFade, casterFade_, &log)) {
+        if (error) *error = "Shadow caster shader failed: " + log;
+        return false;
+    }
+
+    glGenVertexArrays(1, &overlayVao_);
+    glGenBuffers(1, &overlayVbo_);
+    glGenBuffers(1, &overlayIbo_);
+    glBindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glBindVertexArray(0);
+
+    glFrontFace(GL_CW);  // clockwise front faces, the left-handed convention of every mesh
+    ResetStateCache();
+    return true;
+}
+
+void Device::Shutdown() {
+    for (auto& p : programs_)
+        if (p.program) glDeleteProgram(p.program);
+    for (const Shader* s : Shader::All()) s->gpuProgram = 0;
+    programs_.clear();
+    if (caster_.program) glDeleteProgram(caster_.program);
+    if (casterFade_.program) glDeleteProgram(casterFade_.program);
+    caster_ = casterFade_ = {};
+    for (auto& m : meshes_) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    }
+    meshes_.clear();
+    freeMeshes_.clear();
+    for (auto& t : textures_)
+        if (t.id) glDeleteTextures(1, &t.id);
+    textures_.clear();
+    freeTextures_.clear();
+    for (uint32_t i = 0; i < targets_.size(); ++i) FreeTargetSlot(i);
+    targets_.clear();
+    freeTargets_.clear();
+    GLuint tex[] = {white_, black_, grey_, clear_, noise_, shadowTex_};
+    glDeleteTextures(6, tex);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteBuffers(1, &frameUbo_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &overlayVao_);
+    glDeleteBuffers(1, &overlayVbo_);
+    glDeleteBuffers(1, &overlayIbo_);
+    *this = Device();
+}
+
+void Device::BeginFrame() {
+    ++frame_;
+    if (frame_ % 600 == 0) CollectGarbage();
+}
+
+GLuint Device::MakeSolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    GLuint id;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    const uint8_t px[4] = {r, g, b, a};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return id;
+}
+
+GLuint Device::MakeNoiseTexture() {
+    // 128² tiling value noise (two octaves), the default of detail-noise slots.
+    constexpr int N = 128;
+    auto hash = [](int x, int y) {
+        uint32_t h = uint32_t(x & 31) * 374761393u + uint32_t(y & 31) * 668265263u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return float((h ^ (h >> 16)) & 0xFF) / 255.0f;
+    };
+    auto value = [&](float u, float v, int cells) {
+        const float x = u * float(cells), y = v * float(cells);
+        const int xi = int(x), yi = int(y);
+        float fx = x - float(xi), fy = y - float(yi);
+        fx = fx * fx * (3 - 2 * fx);
+        fy = fy * fy * (3 - 2 * fy);
+        auto h = [&](int a, int b) { return hash((a % cells) + cells * 7, (b % cells) + cells * 3); };
+        const float a = h(xi, yi) + (h(xi + 1, yi) - h(xi, yi)) * fx;
+        const float b = h(xi, yi + 1) + (h(xi + 1, yi + 1) - h(xi, yi + 1)) * fx;
+        return a + (b - a) * fy;
+    };
+    std::vector<uint8_t> px(size_t(N) * N * 4);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            const float u = float(x) / N, v = float(y) / N;
+            const float n = 0.65f * value(u, v, 8) + 0.35f * value(u, v, 32);
+            uint8_t* p = &px[(size_t(y) * N + size_t(x)) * 4];
+            p[0] = p[1] = p[2] = ToByte(n);
+            p[3] = 255;
+        }
+    GLuint id;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, N, N, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return id;
+}
+
+GLuint Device::DefaultTexture(ostrel::DefaultTexture d) const {
+    switch (d) {
+        case ostrel::DefaultTexture::Black: return black_;
+        case ostrel::DefaultTexture::Grey: return grey_;
+        case ostrel::DefaultTexture::Clear: return clear_;
+        case ostrel::DefaultTexture::Noise: return noise_;
+        default: return white_;
+    }
+}
+
+MeshGpu* Device::Mesh(const ostrel::Mesh& cmesh) {
+    auto& mesh = const_cast<ostrel::Mesh&>(cmesh);
+    MeshGpu* rec = nullptr;
+    if (mesh.gpuHandle && mesh.gpuHandle <= meshes_.size() && meshes_[mesh.gpuHandle - 1].owner == &mesh)
+        rec = &meshes_[mesh.gpuHandle - 1];
+    if (!rec) {
+        uint32_t index;
+        if (!freeMeshes_.empty()) {
+            index = freeMeshes_.back();
+            freeMeshes_.pop_back();
+        } else {
+            index = uint32_t(meshes_.size());
+            meshes_.emplace_back();
+        }
+        rec = &meshes_[index];
+        *rec = MeshGpu{};
+        rec->owner = &mesh;
+        glGenVertexArrays(1, &rec->vao);
+        glGenBuffers(1, &rec->vbo);
+        glGenBuffers(1, &rec->ibo);
+        mesh.gpuHandle = index + 1;
+        mesh.gpuVersion = 0;
+    }
+    rec->lastUsedFrame = frame_;
+    if (rec->version == mesh.version() && mesh.gpuVersion == mesh.version()) return rec;
+
+    // Upload: interleaved vertices, all sub-meshes in one index buffer.
+    const size_t n = mesh.positions.size();
+    if (mesh.normals.size() != n) mesh.RecalculateNormals();
+    mesh.RecalculateBounds();
+    std::vector<PackedVertex> verts(n);
+    for (size_t i = 0; i < n; ++i) {
+        PackedVertex& v = verts[i];
+        const Vec3 p = mesh.positions[i], nr = mesh.normals[i];
+        v.pos[0] = p.x; v.pos[1] = p.y; v.pos[2] = p.z;
+        v.normal[0] = nr.x; v.normal[1] = nr.y; v.normal[2] = nr.z;
+        const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
+        v.uv[0] = uv.x; v.uv[1] = uv.y;
+        const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
+        v.color[0] = ToByte(c.r); v.color[1] = ToByte(c.g); v.color[2] = ToByte(c.b); v.color[3] = ToByte(c.a);
+    }
+    std::vector<uint32_t> indices;
+    rec->subMeshes.clear();
+    for (const auto& sub : mesh.subMeshes) {
+        const uint32_t first = uint32_t(indices.size());
+        for (uint32_t idx : sub) indices.push_back(idx < n ? idx : 0);  // out-of-range indices are clamped, never read past the buffer
+        rec->subMeshes.emplace_back(first, uint32_t(sub.size()));
+    }
+    BindVertexArray(rec->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, rec->vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(PackedVertex)), verts.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rec->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(offsetof(PackedVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex), reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+    BindVertexArray(0);
+    rec->version = mesh.version();
+    mesh.gpuVersion = mesh.version();
+    return rec;
+}
+
+GLuint Device::Texture(const Texture2D& ctex) {
+    auto& tex = const_cast<Texture2D&>(ctex);
+    if (tex.width() <= 0 || tex.height() <= 0 || tex.pixels().size() < size_t(tex.width()) * size_t(tex.height()) * 4)
+        return white_;
+    TextureGpu* rec = nullptr;
+    if (tex.gpuHandle && tex.gpuHandle <= textures_.size() && textures_[tex.gpuHandle - 1].owner == &tex)
+        rec = &textures_[tex.gpuHandle - 1];
+    if (!rec) {
+        uint32_t index;
+        if (!freeTextures_.empty()) {
+            index = freeTextures_.back();
+            freeTextures_.pop_back();
+        } else {
+            index = uint32_t(textures_.size());
+            textures_.emplace_back();
+        }
+        rec = &textures_[index];
+        *rec = TextureGpu{};
+        rec->owner = &tex;
+        glGenTextures(1, &rec->id);
+        tex.gpuHandle = index + 1;
+        tex.gpuVersion = 0;
+    }
+    rec->lastUsedFrame = frame_;
+    const int quality = QualitySettings::GetQualityLevel();
+    if (rec->version == tex.version() && tex.gpuVersion == tex.version() && rec->quality == quality) return rec->id;
+
+    int w = tex.width(), h = tex.height();
+    const uint8_t* src = tex.pixels().data();
+    std::vector<uint8_t> halved;
+    const int threshold = QualitySettings::textureHalvingThreshold();
+    if (threshold > 0 && !tex.singleChannel && (w > threshold || h > threshold) && w >= 2 && h >= 2) {
+        // Low quality: a 2×2 box-filtered half-size copy.
+        const int hw = w / 2, hh = h / 2;
+        halved.resize(size_t(hw) * size_t(hh) * 4);
+        for (int y = 0; y < hh; ++y)
+            for (int x = 0; x < hw; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    auto at = [&](int xx, int yy) { return int(src[(size_t(yy) * size_t(w) + size_t(xx)) * 4 + size_t(c)]); };
+                    halved[(size_t(y) * size_t(hw) + size_t(x)) * 4 + size_t(c)] =
+                        uint8_t((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+                }
+        w = hw;
+        h = hh;
+        src = halved.data();
+    }
+    BindTexture(0, rec->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (tex.singleChannel) {
+        std::vector<uint8_t> r(size_t(w) * size_t(h));
+        for (size_t i = 0; i < r.size(); ++i) r[i] = src[i * 4];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, r.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src);
+    }
+    const bool mips = tex.mipmaps && tex.filter != TextureFilter::Nearest;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    GLint minF = GL_NEAREST, magF = GL_NEAREST;
+    if (tex.filter == TextureFilter::Bilinear) {
+        minF = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+        magF = GL_LINEAR;
+    } else if (tex.filter == TextureFilter::Trilinear) {
+        minF = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+        magF = GL_LINEAR;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magF);
+    const GLint wrap = tex.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    rec->version = tex.version();
+    rec->quality = quality;
+    tex.gpuVersion = tex.version();
+    return rec->id;
+}
+
+TargetGpu& Device::Target(RenderTexture& rt) {
+    if (!rt.gpuHandle || rt.gpuHandle > targets_.size() || targets_[rt.gpuHandle - 1].owner != &rt) {
+        uint32_t index;
+        if (!freeTargets_.empty()) {
+            index = freeTargets_.back();
+            freeTargets_.pop_back();
+        } else {
+            index = uint32_t(targets_.size());
+            targets_.emplace_back();
+        }
+        targets_[index] = TargetGpu{};
+        targets_[index].owner = &rt;
+        rt.gpuHandle = index + 1;
+    }
+    TargetGpu& t = targets_[rt.gpuHandle - 1];
+    if (t.fbo && t.width == rt.width() && t.height == rt.height() && t.withDepth == rt.hasDepth()) return t;
+    if (t.fbo) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        if (t.depth) glDeleteTextures(1, &t.depth);
+        t = TargetGpu{};
+        t.owner = &rt;
+    }
+    t.width = std::max(1, rt.width());
+    t.height = std::max(1, rt.height());
+    t.withDepth = rt.hasDepth();
+    // Creation happens in the middle of passes (a material samples a new target): keep the
+    // caller's framebuffer bound.
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenTextures(1, &t.color);
+    BindTexture(0, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (t.withDepth) {
+        glGenTextures(1, &t.depth);
+        BindTexture(0, t.depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, t.width, t.height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Debug::LogError("Render target " + std::to_string(t.width) + "x" + std::to_string(t.height) + " is incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    return t;
+}
+
+void Device::ReleaseTarget(const RenderTexture& rt) {
+    if (!rt.gpuHandle || rt.gpuHandle > targets_.size() || targets_[rt.gpuHandle - 1].owner != &rt) return;
+    FreeTargetSlot(rt.gpuHandle - 1);
+}
+
+void Device::FreeTargetSlot(uint32_t index) {
+    TargetGpu& t = targets_[index];
+    if (t.fbo) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        if (t.depth) glDeleteTextures(1, &t.depth);
+        for (GLuint& c : curTex_)
+            if (c == t.color || c == t.depth) c = GLuint(-1);
+    }
+    if (t.owner) freeTargets_.push_back(index);
+    t = TargetGpu{};
+}
+
+const ProgramInfo* Device::Program(const Shader* shader) const {
+    if (!shader || !shader->gpuProgram || shader->gpuProgram > programs_.size()) return nullptr;
+    const ProgramInfo& p = programs_[shader->gpuProgram - 1];
+    return p.program ? &p : nullptr;
+}
+
+const ProgramInfo& Device::Overlay() const { return programs_[size_t(overlayProgram_)]; }
+
+GLuint Device::ShadowMap(int size) {
+    if (shadowTex_ && shadowSize_ == size) return shadowTex_;
+    if (!shadowTex_) {
+        glGenTextures(1, &shadowTex_);
+        glGenFramebuffers(1, &shadowFbo_);
+    }
+    shadowSize_ = size;
+    BindTexture(0, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Debug::LogError("Shadow map framebuffer is incomplete");
+    return shadowTex_;
+}
+
+void Device::UploadFrame(const FrameUniforms& f) {
+    glBindBuffer(GL_UNIFORM_BUFFER, frameUbo_);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof f, &f);
+}
+
+void Device::UseProgram(GLuint program) {
+    if (program != curProgram_) {
+        glUseProgram(program);
+        curProgram_ = program;
+    }
+}
+
+void Device::SetBlend(BlendMode mode) {
+    const int m = int(mode);
+    if (m == curBlend_) return;
+    curBlend_ = m;
+    if (mode == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        if (mode == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    }
+}
+
+void Device::SetDepth(bool test, int compare, bool write) {
+    // "Always" with no write is the same as no test; skipping it saves the depth read.
+    const bool enable = test && !(compare == 8 && !write) && compare != 0;
+    if (int(enable) != curDepthTest_) {
+        if (enable) glEnable(GL_DEPTH_TEST);
+        else glDisable(GL_DEPTH_TEST);
+        curDepthTest_ = enable;
+    }
+    const int func = int(CompareFunc(compare == 0 ? 8 : compare));
+    if (enable && func != curDepthFunc_) {
+        glDepthFunc(GLenum(func));
+        curDepthFunc_ = func;
+    }
+    if (int(write) != curDepthWrite_) {
+        glDepthMask(write ? GL_TRUE : GL_FALSE);
+        curDepthWrite_ = write;
+    }
+}
+
+void Device::SetCull(int mode) {
+    if (mode == curCull_) return;
+    curCull_ = mode;
+    if (mode == 0) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(mode == 1 ? GL_FRONT : GL_BACK);
+    }
+}
+
+void Device::BindTexture(int unit, GLuint id) {
+    if (unit < 0 || unit >= 16) return;
+    if (curTex_[unit] == id && activeUnit_ >= 0) return;
+    if (activeUnit_ != unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        activeUnit_ = unit;
+    }
+    glBindTexture(GL_TEXTURE_2D, id);
+    curTex_[unit] = id;
+}
+
+void Device::BindVertexArray(GLuint vao) {
+    if (vao == curVao_) return;
+    glBindVertexArray(vao);
+    curVao_ = vao;
+}
+
+void Device::ResetStateCache() {
+    curProgram_ = 0;
+    glUseProgram(0);
+    curVao_ = 0;
+    glBindVertexArray(0);
+    curBlend_ = curDepthTest_ = curDepthFunc_ = curDepthWrite_ = curCull_ = -1;
+    for (GLuint& t : curTex_) t = GLuint(-1);
+    activeUnit_ = -1;
+    glActiveTexture(GL_TEXTURE0);
+    activeUnit_ = 0;
+}
+
+void Device::ApplyMaterial(const ProgramInfo& p, const Material* mat) {
+    for (const ProgramInfo::Prop& prop : p.props) {
+        if (prop.location < 0) continue;
+        const Material::Value* v = mat ? mat->FindValue(prop.id) : nullptr;
+        if (prop.type == ShaderPropertyType::Texture) {
+            GLuint id = DefaultTexture(prop.defaultTexture);
+            int tw = 1, th = 1;
+            if (v && v->texture) {
+                id = Texture(*v->texture);
+                tw = v->texture->width();
+                th = v->texture->height();
+            } else if (v && v->target) {
+                RenderTexture& rt = const_cast<RenderTexture&>(*v->target);
+                if (!rt.isScreen()) {
+                    id = Target(rt).color;
+                    tw = rt.width();
+                    th = rt.height();
+                }
+            }
+            BindTexture(prop.unit, id);
+            if (prop.texelSizeLocation >= 0)
+                glUniform4f(prop.texelSizeLocation, 1.0f / float(tw), 1.0f / float(th), float(tw), float(th));
+            continue;
+        }
+        const Vec4 val = v ? v->v : prop.defaultValue;
+        switch (prop.glType) {
+            case GL_FLOAT: glUniform1f(prop.location, val.x); break;
+            case GL_INT: glUniform1i(prop.location, int(val.x + (val.x >= 0 ? 0.5f : -0.5f))); break;
+            case GL_FLOAT_VEC2: glUniform2f(prop.location, val.x, val.y); break;
+            case GL_FLOAT_VEC3: glUniform3f(prop.location, val.x, val.y, val.z); break;
+            case GL_FLOAT_VEC4: glUniform4f(prop.location, val.x, val.y, val.z, val.w); break;
+            default: break;
+        }
+    }
+    if (p.uCameraDepth >= 0) BindTexture(kCameraDepthUnit, cameraDepthTexture ? cameraDepthTexture : white_);
+}
+
+void Device::DrawFullscreen() {
+    BindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void Device::DrawOverlay(const UIDrawList& list, int width, int height) {
+    if (list.commands.empty() || list.vertices.empty() || list.indices.empty()) return;
+    const ProgramInfo& p = Overlay();
+    UseProgram(p.program);
+    SetBlend(BlendMode::Alpha);
+    SetDepth(false, 8, false);
+    SetCull(0);
+    BindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    const size_t vbytes = list.vertices.size() * sizeof(UIVertex);
+    if (vbytes > overlayVboSize_) {
+        overlayVboSize_ = std::max(vbytes, overlayVboSize_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlayVboSize_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), list.vertices.data());
+    const size_t ibytes = list.indices.size() * sizeof(uint32_t);
+    if (ibytes > overlayIboSize_) {
+        overlayIboSize_ = std::max(ibytes, overlayIboSize_ * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(overlayIboSize_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), list.indices.data());
+    const GLint texLoc = p.props.empty() ? -1 : p.props[0].location;
+    const int unit = p.props.empty() ? 0 : std::max(0, p.props[0].unit);
+    int alphaTex = -1;
+    bool scissor = false;
+    for (const UIDrawCommand& c : list.commands) {
+        if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > list.indices.size()) continue;
+        if (texLoc >= 0) BindTexture(unit, c.texture ? Texture(*c.texture) : white_);
+        const int a = c.alphaTexture && c.texture ? 1 : 0;
+        if (a != alphaTex && p.uAlphaTexture >= 0) {
+            glUniform1i(p.uAlphaTexture, a);
+            alphaTex = a;
+        }
+        if (c.clip) {
+            if (!scissor) glEnable(GL_SCISSOR_TEST);
+            scissor = true;
+            glScissor(c.clipX, c.clipY, std::max(0, c.clipW), std::max(0, c.clipH));
+        } else if (scissor) {
+            glDisable(GL_SCISSOR_TEST);
+            scissor = false;
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(c.firstIndex) * sizeof(uint32_t)));
+    }
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    (void)width;
+    (void)height;
+}
+
+void Device::CollectGarbage() {
+    for (uint32_t i = 0; i < meshes_.size(); ++i) {
+        MeshGpu& m = meshes_[i];
+        if (!m.vao || frame_ - m.lastUsedFrame < kUnusedFramesBeforeFree) continue;
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        if (curVao_ == m.vao) curVao_ = 0;
+        m = MeshGpu{};
+        freeMeshes_.push_back(i);
+    }
+    for (uint32_t i = 0; i < textures_.size(); ++i) {
+        TextureGpu& t = textures_[i];
+        if (!t.id || frame_ - t.lastUsedFrame < kUnusedFramesBeforeFree) continue;
+        glDeleteTextures(1, &t.id);
+        for (GLuint& c : curTex_)
+            if (c == t.id) c = GLuint(-1);
+        t = TextureGpu{};
+        freeTextures_.push_back(i);
+    }
+}
+
+}  // namespace ostrel::gl

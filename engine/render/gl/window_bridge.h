@@ -1,0 +1,23 @@
+// engine/render/gl/window_bridge.h — engine-internal: what the renderer needs of the window.
+// The frame is drawn into FrameTarget().fbo (the back buffer, or an off-screen copy of it while
+// an exit screenshot is pending), then FinishFrame serves screenshot requests and swaps.
+#pragma once
+
+#include <cstdint>
+
+namespace ostrel::detail {
+
+struct FrameTarget {
+    uint32_t fbo = 0;
+    int width = 0, height = 0;
+};
+
+// False when no window is open.
+bool BeginWindowFrame(FrameTarget& out);
+void FinishWindowFrame();
+// Sleeps so that frames are at least 1 / targetFrameRate apart (no-op for 0).
+void PaceWindowFrame();
+// The framebuffer that RenderTexture::ScreenTarget stands for in the current frame.
+uint32_t CurrentScreenFbo();
+
+}  // namespace ostrel::detail

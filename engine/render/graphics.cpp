@@ -1,0 +1,76 @@
+#include "engine/render/graphics.h"
+
+#include "engine/core/log.h"
+#include "engine/render/gl/gl_device.h"
+#include "engine/render/gl/window_bridge.h"
+#include "engine/render/material.h"
+#include "engine/render/render_texture.h"
+
+namespace ostrel {
+namespace {
+int MainTexId() {
+    static const int id = Shader::PropertyToID("_MainTex");
+    return id;
+}
+}  // namespace
+
+void Graphics::Blit(RenderTexture& src, RenderTexture& dst, Material* material) {
+    gl::Device* d = gl::ActiveDevice();
+    if (!d) return;
+    if (src.isScreen()) {
+        static bool warned = false;
+        if (!warned) Debug::LogWarning("Graphics::Blit: the screen cannot be read as a source");
+        warned = true;
+        return;
+    }
+    if (&src == &dst) {
+        static bool warned = false;
+        if (!warned) Debug::LogWarning("Graphics::Blit: source and destination are the same target");
+        warned = true;
+        return;
+    }
+    static Shader* copy = Shader::Find("Ostrel/Blit");
+    Shader* shader = material && material->shader() ? material->shader() : copy;
+    const gl::ProgramInfo* prog = d->Program(shader);
+    if (!prog || shader->desc().kind != ShaderKind::ImageEffect) {
+        static bool warned = false;
+        if (!warned && shader != copy)
+            Debug::LogWarning("Graphics::Blit: " + shader->name() + " is not an image-effect shader; copying instead");
+        warned = true;
+        shader = copy;
+        material = nullptr;
+        prog = d->Program(copy);
+        if (!prog) return;
+    }
+    const GLuint srcColor = d->Target(src).color;
+    GLuint fbo;
+    int w, h;
+    if (dst.isScreen()) {
+        fbo = detail::CurrentScreenFbo();
+        w = dst.width();
+        h = dst.height();
+    } else {
+        const gl::TargetGpu& t = d->Target(dst);
+        fbo = t.fbo;
+        w = t.width;
+        h = t.height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    d->UseProgram(prog->program);
+    d->SetBlend(shader->desc().blend);
+    d->SetDepth(false, 8, false);
+    d->SetCull(0);
+    d->ApplyMaterial(*prog, material);
+    // The source goes to "_MainTex" without touching the material's own value.
+    for (const auto& p : prog->props)
+        if (p.id == MainTexId() && p.unit >= 0) {
+            d->BindTexture(p.unit, srcColor);
+            if (p.texelSizeLocation >= 0)
+                glUniform4f(p.texelSizeLocation, 1.0f / float(src.width()), 1.0f / float(src.height()),
+                            float(src.width()), float(src.height()));
+        }
+    d->DrawFullscreen();
+}
+
+}  // namespace ostrel

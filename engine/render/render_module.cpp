@@ -1,0 +1,501 @@
+#include "engine/render/render_module.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_device.h"
+#include "engine/render/gl/window_bridge.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/overlay.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/render_texture.h"
+
+namespace ostrel {
+namespace {
+
+constexpr int kMaxLights = 8;
+constexpr int kTransparentQueueStart = 2501;  // above this: back to front, no shadows
+
+int FadeId() {
+    static const int id = Shader::PropertyToID("_FadeAmount");
+    return id;
+}
+int VisibilityId() {
+    static const int id = Shader::PropertyToID("_Visibility");
+    return id;
+}
+int DissolveScaleId() {
+    static const int id = Shader::PropertyToID("_DissolveScale");
+    return id;
+}
+
+struct Plane {
+    Vec3 n;
+    float d;
+};
+struct Frustum {
+    Plane p[6];
+    void From(const Mat4& m) {
+        auto row = [&](int r) { return Vec4{m.m[0][r], m.m[1][r], m.m[2][r], m.m[3][r]}; };
+        const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        const Vec4 planes[6] = {
+            {r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w}, {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w},
+            {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w}, {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w},
+            {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w}, {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w},
+        };
+        for (int i = 0; i < 6; ++i) p[i] = {{planes[i].x, planes[i].y, planes[i].z}, planes[i].w};
+    }
+    bool Visible(const Bounds& b) const {
+        for (const Plane& pl : p) {
+            const float r = std::fabs(pl.n.x) * b.extents.x + std::fabs(pl.n.y) * b.extents.y + std::fabs(pl.n.z) * b.extents.z;
+            if (Vec3::Dot(pl.n, b.center) + pl.d + r < 0) return false;
+        }
+        return true;
+    }
+};
+
+bool SphereTouchesBox(Vec3 c, float r, const Bounds& b) {
+    const Vec3 mn = b.min(), mx = b.max();
+    float d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float v = c[i] < mn[i] ? mn[i] - c[i] : (c[i] > mx[i] ? c[i] - mx[i] : 0.0f);
+        d2 += v * v;
+    }
+    return d2 <= r * r;
+}
+
+void CopyMat(float* dst, const Mat4& m) { std::memcpy(dst, m.data(), sizeof(float) * 16); }
+
+// Inverse transpose of the upper 3×3 (column-major); false when it is mirrored.
+bool NormalMatrix(const Mat4& M, float* nm) {
+    float a[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) a[r][c] = M.m[c][r];
+    float C[3][3];
+    C[0][0] = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+    C[0][1] = -(a[1][0] * a[2][2] - a[1][2] * a[2][0]);
+    C[0][2] = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+    C[1][0] = -(a[0][1] * a[2][2] - a[0][2] * a[2][1]);
+    C[1][1] = a[0][0] * a[2][2] - a[0][2] * a[2][0];
+    C[1][2] = -(a[0][0] * a[2][1] - a[0][1] * a[2][0]);
+    C[2][0] = a[0][1] * a[1][2] - a[0][2] * a[1][1];
+    C[2][1] = -(a[0][0] * a[1][2] - a[0][2] * a[1][0]);
+    C[2][2] = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+    const float det = a[0][0] * C[0][0] + a[0][1] * C[0][1] + a[0][2] * C[0][2];
+    if (std::fabs(det) < 1e-20f) {
+        for (int i = 0; i < 9; ++i) nm[i] = (i % 4 == 0) ? 1.0f : 0.0f;
+        return true;
+    }
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) nm[c * 3 + r] = C[r][c] / det;
+    return det < 0;
+}
+
+bool FadedOut(const Material& m) {
+    const Shader* s = m.shader();
+    if (!s) return false;
+    if (s->HasProperty(FadeId()) && m.GetFloat(FadeId()) >= 0.999f) return true;
+    if (s->HasProperty(VisibilityId()) && m.GetFloat(VisibilityId()) <= 0.001f) return true;
+    return false;
+}
+
+}  // namespace
+
+struct RenderModule::Impl {
+    struct FrameLight {
+        Light* light;
+        Vec3 pos;
+        float range;
+        float score;
+        bool shadowed;
+    };
+    struct Object {
+        MeshRenderer* renderer;
+        Mat4 model;
+        float normalMatrix[9];
+        bool mirrored;
+        Bounds bounds;
+        int lightCount;
+        int lights[kMaxLights];
+        float dist2;
+    };
+    struct Item {
+        int queue;
+        float key;
+        const gl::ProgramInfo* program;
+        Material* material;
+        gl::MeshGpu* mesh;
+        int object;
+        int sub;
+    };
+
+    std::vector<Camera*> cameras;
+    std::vector<Component*> effects;
+    std::vector<FrameLight> candidates;
+    std::vector<FrameLight> lights;
+    std::vector<Object> objects;
+    std::vector<Item> items;
+    std::unique_ptr<RenderTexture> cameraTarget;
+    std::unique_ptr<RenderTexture> headlessTarget;
+    UIDrawList overlay;
+    gl::FrameUniforms frame{};
+
+    void GatherCameras() {
+        cameras.clear();
+        for (Camera* c : detail::LiveCameras().items)
+            if (c->isActiveAndEnabled() && !c->isDestroying()) cameras.push_back(c);
+        std::sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+            return a->depth != b->depth ? a->depth < b->depth : a->creationSeq() < b->creationSeq();
+        });
+    }
+    void GatherEffects(Camera& cam) {
+        effects.clear();
+        for (const auto& c : cam.gameObject().components())
+            if (c->hasImageEffect && c->enabled && !c->isDestroying()) effects.push_back(c.get());
+    }
+    // Runs the camera's image effects from `src` to the screen; returns how many ran.
+    int RunEffects(RenderTexture* src, int w, int h) {
+        RenderTexture* first = src;
+        for (size_t i = 0; i < effects.size(); ++i) {
+            const bool last = i + 1 == effects.size();
+            RenderTexture* dst = last ? RenderTexture::ScreenTarget(w, h) : RenderTexture::GetTemporary(w, h, false);
+            effects[i]->OnRenderImage(*src, *dst);
+            if (src != first) RenderTexture::ReleaseTemporary(src);
+            src = dst;
+        }
+        return int(effects.size());
+    }
+
+    void SelectLights(const Vec3& eye, const Frustum& frustum) {
+        candidates.clear();
+        lights.clear();
+        Light* shadowLight = nullptr;
+        for (Light* l : detail::LiveLights().items) {
+            if (!l->isActiveAndEnabled() || l->isDestroying() || l->intensity <= 0 || l->range <= 0) continue;
+            if (l->type == LightType::Spot && l->shadows != LightShadows::None &&
+                (!shadowLight || l->creationSeq() < shadowLight->creationSeq()))
+                shadowLight = l;
+        }
+        for (Light* l : detail::LiveLights().items) {
+            if (!l->isActiveAndEnabled() || l->isDestroying() || l->intensity <= 0 || l->range <= 0) continue;
+            const Vec3 p = l->transform().position();
+            if (!frustum.Visible({p, {l->range, l->range, l->range}})) continue;
+            const bool shadowed = l == shadowLight;
+            const float score = shadowed ? -1.0f : std::max(0.0f, Vec3::Distance(p, eye) - l->range) - l->intensity * 1e-3f;
+            candidates.push_back({l, p, l->range, score, shadowed});
+        }
+        std::sort(candidates.begin(), candidates.end(), [](const FrameLight& a, const FrameLight& b) {
+            return a.score != b.score ? a.score < b.score : a.light->creationSeq() < b.light->creationSeq();
+        });
+        for (const FrameLight& c : candidates) {
+            if (int(lights.size()) == kMaxLights) break;
+            lights.push_back(c);
+        }
+    }
+
+    void GatherObjects() {
+        objects.clear();
+        for (Renderer* r : detail::LiveRenderers().items) {
+            auto* mr = dynamic_cast<MeshRenderer*>(r);
+            if (!mr || !mr->mesh || mr->mesh->positions.empty() || mr->sharedMaterials().empty()) continue;
+            if (!mr->isActiveAndEnabled() || mr->isDestroying()) continue;
+            Object o{};
+            o.renderer = mr;
+            o.model = mr->transform().localToWorldMatrix();
+            o.mirrored = NormalMatrix(o.model, o.normalMatrix);
+            objects.push_back(o);
+        }
+    }
+};
+
+RenderModule::RenderModule() : impl_(std::make_unique<Impl>()) {}
+RenderModule::~RenderModule() = default;
+
+void RenderModule::EndFrame(double) { detail::PaceWindowFrame(); }
+
+void RenderModule::Render() {
+    Impl& m = *impl_;
+    stats_ = {};
+    m.GatherCameras();
+    stats_.cameras = int(m.cameras.size());
+    gl::Device* dev = gl::ActiveDevice();
+    detail::FrameTarget screen;
+    if (!dev || !detail::BeginWindowFrame(screen)) {
+        // Headless: no pixels, but effect components still see one OnRenderImage per frame.
+        for (Camera* cam : m.cameras) {
+            m.GatherEffects(*cam);
+            if (m.effects.empty()) continue;
+            const int w = cam->pixelWidth(), h = cam->pixelHeight();
+            if (!m.headlessTarget) m.headlessTarget = std::make_unique<RenderTexture>(w, h, true);
+            m.headlessTarget->Resize(w, h);
+            stats_.imageEffects += m.RunEffects(m.headlessTarget.get(), w, h);
+        }
+        return;
+    }
+
+    dev->BeginFrame();
+    dev->ResetStateCache();
+    const int W = screen.width, H = screen.height;
+    const RenderSettings& rs = settings_;
+    const int shadowSize = QualitySettings::shadowMapSize();
+    const GLuint shadowTex = dev->ShadowMap(shadowSize);
+
+    if (m.cameras.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+        glViewport(0, 0, W, H);
+        glClearColor(0, 0, 0, 1);
+        dev->SetDepth(true, 4, true);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    m.GatherObjects();
+    for (auto& o : m.objects) o.bounds = o.renderer->worldBounds();
+
+    for (Camera* cam : m.cameras) {
+        m.GatherEffects(*cam);
+        const Vec3 eye = cam->transform().position();
+        const Mat4 view = cam->worldToCameraMatrix();
+        const Mat4 proj = Mat4::Perspective(cam->fieldOfView, cam->aspect(), cam->nearClipPlane, cam->farClipPlane);
+        const Mat4 viewProj = proj * view;
+        Frustum frustum;
+        frustum.From(viewProj);
+        m.SelectLights(eye, frustum);
+        stats_.lights = std::max(stats_.lights, int(m.lights.size()));
+
+        // --- frame uniforms ---
+        gl::FrameUniforms& f = m.frame;
+        std::memset(&f, 0, sizeof f);
+        CopyMat(f.view, view);
+        CopyMat(f.proj, proj);
+        CopyMat(f.viewProj, viewProj);
+        f.cameraPos[0] = eye.x;
+        f.cameraPos[1] = eye.y;
+        f.cameraPos[2] = eye.z;
+        f.cameraPos[3] = Time::unscaledTime();
+        f.ambient[0] = rs.ambientLight.r;
+        f.ambient[1] = rs.ambientLight.g;
+        f.ambient[2] = rs.ambientLight.b;
+        f.fogColor[0] = rs.fogColor.r;
+        f.fogColor[1] = rs.fogColor.g;
+        f.fogColor[2] = rs.fogColor.b;
+        f.fogColor[3] = rs.fogDensity;
+        f.fogParams[0] = rs.fogEndDistance;
+        f.fogParams[1] = rs.fog ? 1.0f : 0.0f;
+        f.screen[0] = float(W);
+        f.screen[1] = float(H);
+        f.screen[2] = 1.0f / float(W);
+        f.screen[3] = 1.0f / float(H);
+        f.shadowParams[0] = -1;
+        int shadowSlot = -1;
+        Mat4 lightViewProj;
+        for (size_t i = 0; i < m.lights.size(); ++i) {
+            const Light& l = *m.lights[i].light;
+            const Vec3 p = m.lights[i].pos;
+            const Vec3 dir = l.transform().forward();
+            const float half = Mathf::Clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad;
+            f.lightPosRange[i][0] = p.x;
+            f.lightPosRange[i][1] = p.y;
+            f.lightPosRange[i][2] = p.z;
+            f.lightPosRange[i][3] = l.range;
+            f.lightDirCos[i][0] = dir.x;
+            f.lightDirCos[i][1] = dir.y;
+            f.lightDirCos[i][2] = dir.z;
+            f.lightDirCos[i][3] = std::cos(half);
+            f.lightColor[i][0] = l.color.r * l.intensity;
+            f.lightColor[i][1] = l.color.g * l.intensity;
+            f.lightColor[i][2] = l.color.b * l.intensity;
+            f.lightColor[i][3] = l.type == LightType::Spot ? std::cos(half * (1.0f - Mathf::Clamp01(l.spotSoftness))) : -2.0f;
+            if (m.lights[i].shadowed) {
+                shadowSlot = int(i);
+                const Mat4 lview = Mat4::View(p, l.transform().rotation());
+                const float nearPlane = std::max(0.05f, l.range * 0.0025f);
+                const Mat4 lproj = Mat4::Perspective(std::min(l.spotAngle + 2.0f, 170.0f), 1.0f, nearPlane, l.range);
+                lightViewProj = lproj * lview;
+                Mat4 bias = Mat4::Scale({0.5f, 0.5f, 0.5f});
+                bias.m[3][0] = bias.m[3][1] = bias.m[3][2] = 0.5f;
+                CopyMat(f.shadowMatrix, bias * lightViewProj);
+                f.shadowParams[0] = float(i);
+                f.shadowParams[1] = 1.0f / float(shadowSize);
+                f.shadowParams[2] = Mathf::Clamp01(l.shadowStrength);
+                f.shadowParams[3] = (QualitySettings::softShadows() && l.shadows == LightShadows::Soft) ? 1.0f : 0.0f;
+                f.shadowBias[0] = l.shadowBias;
+            }
+        }
+        dev->UploadFrame(f);
+
+        // --- shadow pass (the flashlight) ---
+        if (shadowSlot >= 0) {
+            Frustum lf;
+            lf.From(lightViewProj);
+            glBindFramebuffer(GL_FRAMEBUFFER, dev->shadowFbo());
+            glViewport(0, 0, shadowSize, shadowSize);
+            dev->SetDepth(true, 4, true);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            dev->SetBlend(BlendMode::Opaque);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            const gl::ProgramInfo* current = nullptr;
+            for (auto& o : m.objects) {
+                if (!o.renderer->castShadows || !lf.Visible(o.bounds)) continue;
+                gl::MeshGpu* mesh = nullptr;
+                const auto& mats = o.renderer->sharedMaterials();
+                const int subs = o.renderer->mesh->subMeshCount();
+                for (int s = 0; s < subs; ++s) {
+                    Material* mat = mats[size_t(std::min(s, int(mats.size()) - 1))].get();
+                    if (!mat || !mat->shader() || mat->renderQueue >= kTransparentQueueStart) continue;
+                    const ShaderDesc& sd = mat->shader()->desc();
+                    if (!sd.castShadows || sd.kind != ShaderKind::Surface || FadedOut(*mat)) continue;
+                    const float fade = sd.fadeInShadow ? mat->GetFloat(FadeId()) : 0.0f;
+                    const gl::ProgramInfo& prog = dev->ShadowCaster(fade > 0.0f);
+                    if (&prog != current) {
+                        dev->UseProgram(prog.program);
+                        glUniformMatrix4fv(prog.uLightViewProj, 1, GL_FALSE, lightViewProj.data());
+                        current = &prog;
+                    }
+                    if (fade > 0.0f) {
+                        glUniform1f(prog.uFade, fade);
+                        glUniform1f(prog.uDissolveScale, mat->GetFloat(DissolveScaleId()));
+                    }
+                    if (!mesh) mesh = dev->Mesh(*o.renderer->mesh);
+                    if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
+                    // Back faces go into the map (front faces culled): no acne on lit faces.
+                    const int cull = mat->cull();
+                    dev->SetCull(cull == 0 ? 0 : (o.mirrored ? 2 : 1));
+                    glUniformMatrix4fv(prog.uModel, 1, GL_FALSE, o.model.data());
+                    dev->BindVertexArray(mesh->vao);
+                    glDrawElements(GL_TRIANGLES, GLsizei(mesh->subMeshes[size_t(s)].second), GL_UNSIGNED_INT,
+                                   reinterpret_cast<void*>(size_t(mesh->subMeshes[size_t(s)].first) * 4));
+                    ++stats_.shadowCasterDraws;
+                }
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            stats_.shadowMap = true;
+        }
+
+        // --- target ---
+        const int w = W, h = H;
+        GLuint fbo = screen.fbo;
+        dev->cameraDepthTexture = 0;
+        if (!m.effects.empty()) {
+            if (!m.cameraTarget) m.cameraTarget = std::make_unique<RenderTexture>(w, h, true);
+            m.cameraTarget->Resize(w, h);
+            gl::TargetGpu& t = dev->Target(*m.cameraTarget);
+            fbo = t.fbo;
+            dev->cameraDepthTexture = t.depth;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, w, h);
+        GLbitfield clear = 0;
+        if (cam->clearFlags == CameraClearFlags::SolidColor) {
+            glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
+            clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+        } else if (cam->clearFlags == CameraClearFlags::Depth) {
+            clear = GL_DEPTH_BUFFER_BIT;
+        }
+        if (clear) {
+            dev->SetDepth(true, 4, true);
+            glClear(clear);
+        }
+
+        // --- visible items ---
+        m.items.clear();
+        for (int oi = 0; oi < int(m.objects.size()); ++oi) {
+            auto& o = m.objects[size_t(oi)];
+            if (!(cam->cullingMask & (1u << (o.renderer->gameObject().layer() & 31)))) continue;
+            if (!frustum.Visible(o.bounds)) continue;
+            o.dist2 = (o.bounds.center - eye).SqrLength();
+            o.lightCount = 0;
+            for (int li = 0; li < int(m.lights.size()); ++li)
+                if (SphereTouchesBox(m.lights[size_t(li)].pos, m.lights[size_t(li)].range, o.bounds)) o.lights[o.lightCount++] = li;
+            gl::MeshGpu* mesh = nullptr;
+            const auto& mats = o.renderer->sharedMaterials();
+            const int subs = o.renderer->mesh->subMeshCount();
+            for (int s = 0; s < subs; ++s) {
+                Material* mat = mats[size_t(std::min(s, int(mats.size()) - 1))].get();
+                if (!mat || !mat->shader() || FadedOut(*mat)) continue;
+                const gl::ProgramInfo* prog = dev->Program(mat->shader());
+                if (!prog) prog = dev->Program(Shader::Find("Hidden/Ostrel/Error"));
+                if (!prog || mat->shader()->desc().kind != ShaderKind::Surface) continue;
+                if (!mesh) mesh = dev->Mesh(*o.renderer->mesh);
+                if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
+                m.items.push_back({mat->renderQueue, o.dist2, prog, mat, mesh, oi, s});
+            }
+        }
+        std::sort(m.items.begin(), m.items.end(), [](const Impl::Item& a, const Impl::Item& b) {
+            if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.queue < kTransparentQueueStart) {
+                if (a.key != b.key) return a.key < b.key;  // front to back: early depth rejection
+                return a.material < b.material;
+            }
+            return a.key > b.key;  // back to front for blending
+        });
+
+        // --- draw ---
+        dev->BindTexture(15, shadowTex);
+        const gl::ProgramInfo* curProg = nullptr;
+        const Material* curMat = nullptr;
+        uint64_t curVersion = 0;
+        bool frontCCW = false;
+        for (const Impl::Item& it : m.items) {
+            const Impl::Object& o = m.objects[size_t(it.object)];
+            if (it.program != curProg) {
+                dev->UseProgram(it.program->program);
+                curProg = it.program;
+                curMat = nullptr;
+            }
+            if (it.material != curMat || it.material->version() != curVersion) {
+                dev->ApplyMaterial(*it.program, it.material);
+                dev->BindTexture(15, shadowTex);
+                curMat = it.material;
+                curVersion = it.material->version();
+            }
+            const ShaderDesc& sd = it.material->shader()->desc();
+            dev->SetBlend(sd.blend);
+            dev->SetDepth(true, it.material->zTest(), it.material->zWrite());
+            dev->SetCull(it.material->cull());
+            if (o.mirrored != frontCCW) {
+                glFrontFace(o.mirrored ? GL_CCW : GL_CW);
+                frontCCW = o.mirrored;
+            }
+            if (it.program->uModel >= 0) glUniformMatrix4fv(it.program->uModel, 1, GL_FALSE, o.model.data());
+            if (it.program->uNormalMatrix >= 0) glUniformMatrix3fv(it.program->uNormalMatrix, 1, GL_FALSE, o.normalMatrix);
+            if (it.program->uLightCount >= 0) {
+                glUniform1i(it.program->uLightCount, o.lightCount);
+                if (o.lightCount > 0) glUniform1iv(it.program->uLightIndex, o.lightCount, o.lights);
+            }
+            dev->BindVertexArray(it.mesh->vao);
+            const auto& sub = it.mesh->subMeshes[size_t(it.sub)];
+            glDrawElements(GL_TRIANGLES, GLsizei(sub.second), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(sub.first) * 4));
+            ++stats_.drawCalls;
+        }
+        if (frontCCW) glFrontFace(GL_CW);
+
+        // --- image effects ---
+        if (!m.effects.empty()) {
+            dev->SetDepth(false, 8, false);
+            stats_.imageEffects += m.RunEffects(m.cameraTarget.get(), w, h);
+        }
+        dev->cameraDepthTexture = 0;
+    }
+
+    // --- UI overlays on top of everything ---
+    glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+    glViewport(0, 0, W, H);
+    PaintOverlays(m.overlay, W, H);
+    stats_.overlayCommands = int(m.overlay.commands.size());
+    dev->DrawOverlay(m.overlay, W, H);
+    dev->BindVertexArray(0);
+
+    detail::FinishWindowFrame();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,51 @@
+// engine/render/render_module.h — the renderer's part in the engine frame.
+// Created with the first camera or by OpenWindow. In the Render phase it draws every enabled
+// camera (shadow pass of the flashlight, opaque front to back, queues above 2500 back to
+// front, then the camera's image effects) and the UI overlays, then presents the frame; in
+// EndFrame it paces the loop to Application::targetFrameRate(). Without a GL device it still
+// runs each camera's image-effect chain (with pixel-less targets), so effect logic behaves the
+// same in headless runs; nothing is drawn. It also holds this engine's RenderSettings and
+// quality level. Read Render() in render_module.cpp for the order of a frame.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/render/render_settings.h"
+
+namespace ostrel {
+
+class RenderModule : public EngineModule {
+public:
+    RenderModule();
+    ~RenderModule() override;
+
+    int order() const override { return 1000; }  // after every other module's Render
+    void Render() override;
+    void EndFrame(double unscaledDeltaSeconds) override;
+
+    RenderSettings& settings() { return settings_; }
+    int& qualityLevel() { return qualityLevel_; }
+
+    // What the last frame did (tests, benchmarks, the debug overlay).
+    struct FrameStats {
+        int cameras = 0;
+        int drawCalls = 0;         // scene draws, all cameras
+        int shadowCasterDraws = 0;
+        int lights = 0;            // lights taking part (≤ 8)
+        bool shadowMap = false;    // a shadow map was rendered
+        int imageEffects = 0;      // OnRenderImage calls
+        int overlayCommands = 0;
+    };
+    const FrameStats& lastFrameStats() const { return stats_; }
+
+    struct Impl;
+
+private:
+    RenderSettings settings_;
+    int qualityLevel_ = 1;
+    FrameStats stats_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ostrel

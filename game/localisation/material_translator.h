@@ -1,0 +1,31 @@
+// game/localisation/material_translator.h — swaps a shared material's main texture for the
+// texture of the current text language (surfaces whose pictures carry writing). Registers with
+// the platform facade like TextTranslator; a shorter texture list falls back to its last entry.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/render/texture.h"
+
+namespace ostrel {
+class Material;
+}
+
+namespace kelvane {
+
+class MaterialTranslator : public ostrel::Component {
+public:
+    std::shared_ptr<ostrel::Material> mat;
+    std::vector<ostrel::TexturePtr> langTexs;
+
+    void OnEnable() override;
+    void OnDestroy() override;
+    void UpdateMaterial();
+
+private:
+    bool registered_ = false;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,98 @@
+// game/persistence/brevolt_games_sdk.h — the facade between the game and its platform.
+// One facade lives for the whole process (the first instance survives scene loads; later ones
+// destroy themselves). One second after it is first enabled it fixes the platform kind and the
+// automatic language and loads the saved record. It gates interstitial ads (61 s apart, all
+// playing sources paused while one shows), forwards cloud saves and leaderboard scores (this
+// build has no platform behind them, so they only log), and keeps the registry of localised
+// texts and materials for RefreshLang. Platform entry points are exposed for SendMessage by
+// name: "DataLoaded", "DataSaved", "DevLinkLoaded", "PromoActive", "AdShown".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/platform/application.h"
+
+namespace ostrel {
+class AudioSource;
+}
+
+namespace kelvane {
+
+class TextTranslator;
+class MaterialTranslator;
+
+class BrevoltGamesSDK : public ostrel::Component {
+public:
+    BrevoltGamesSDK();
+
+    // --- static facts, set only by the facade ---
+    static ostrel::Ref<BrevoltGamesSDK> Instance;
+    static bool IsInit;
+    static int AutoLangId;
+    static bool IsAuth;
+    static bool IsMobile;
+    static std::string DevLink;  // empty = absent
+    static bool IsPromoActive;
+
+    // --- fields ---
+    std::vector<ostrel::Ref<TextTranslator>> translateQueue;
+    std::vector<ostrel::Ref<MaterialTranslator>> translateQueueMat;
+    std::vector<ostrel::Ref<ostrel::AudioSource>> pausedSources;
+    std::function<void()> adCallback;
+    float prevAdShowTime = 0.0f;
+    bool _enableMobileAds = true;
+    bool _mobileDebug = false;
+    std::vector<ostrel::SystemLanguage> rusSysLangs{ostrel::SystemLanguage::Russian, ostrel::SystemLanguage::Ukrainian,
+                                                    ostrel::SystemLanguage::Belarusian};
+    std::vector<ostrel::SystemLanguage> espSysLangs{ostrel::SystemLanguage::Spanish};
+    std::vector<ostrel::SystemLanguage> porSysLangs{ostrel::SystemLanguage::Portuguese};
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+    void AddToTranslateQueue(TextTranslator* sender);
+    void RemoveFromTranslateQueue(TextTranslator* sender);
+    void AddToTranslateMatQueue(MaterialTranslator* sender);
+    void RemoveFromTranslateMatQueue(MaterialTranslator* sender);
+    // Re-translates every registered text, then every registered material, in list order.
+    void RefreshLang();
+
+    // Shows an interstitial (when 61 s of game time passed since the last request), then runs
+    // `callback`; a skipped request runs it at once.
+    void ShowAd(std::function<void()> callback);
+    void AdShown();
+
+    // The live interstitial controller's ShowInterstitial(closedAction); empty while no
+    // controller is live, and then an ad counts as shown at once.
+    static std::function<void(std::function<void()> closedAction)> showInterstitial;
+
+    // Statics that forward to the live facade (no facade: no cloud, nothing logged).
+    static void SaveData(const std::string& str);
+    static bool LoadData();
+    void SaveToLeaderboard(int score);
+    void GameInitialized() {}
+
+    // Platform layer entry points.
+    void DataLoaded(const std::string& data);
+    void DataSaved();
+    void DevLinkLoaded(const std::string& link);
+    void PromoActive();
+
+    // The three-letter code the facade logs for a language id ("rus", "eng", "esp", "por").
+    static const char* LangCode(int langId);
+    // The automatic language for a system language, by the facade's lists.
+    int AutoLangFor(ostrel::SystemLanguage lang) const;
+    // Clears the statics (a fresh process, for tests).
+    static void ResetStatics();
+
+private:
+    ostrel::Routine StartupRoutine();
+    void CloudSave(const std::string& str);
+    bool startupStarted_ = false;
+};
+
+}  // namespace kelvane

@@ -1,12 +1,11 @@
 // engine/anim/animator.h — plays an AnimatorController on this object and its descendants.
-// Evaluated once per frame after Update, delayed calls and routines and before every other
-// LateUpdate (the component's LateUpdate runs first by kExecutionOrder), so LateUpdate code
-// sees this frame's animated pose. Time is scaled game time x `speed` x the state's speed;
-// speed 0 (or time scale 0) freezes the pose, state times, transitions and events.
-// Each frame: take the first transition whose conditions hold, advance the playing state(s),
-// write the blended pose (properties that some state animates but the playing ones do not
-// get the pose captured when the animator first bound them), then send the events whose time
-// was passed (see engine/anim/README.md for the exact rules). Read Play and SetBool first.
+// Evaluated in its LateUpdate, which runs before every other LateUpdate (kExecutionOrder), so
+// after Update, delayed calls and routines: LateUpdate code sees this frame's animated pose.
+// Time is scaled game time x `speed` x the state's speed (0 freezes everything). Each frame:
+// take the first transition whose conditions hold, advance the playing state(s), write the
+// blended pose (properties the playing states do not animate get their pose from bind time),
+// then send the events whose time was passed (rules in engine/anim/README.md).
+// Read Play and SetBool first.
 #pragma once
 
 #include <string>

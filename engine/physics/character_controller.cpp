@@ -36,14 +36,17 @@ struct Mover {
 
     // Sweeps from p along unit dir up to dist, stopping `skin` short of what it hits (measured
     // along the contact normal). Moves p; returns the hit (if any).
+    // The sweep looks `skin` further than the move, so a surface just beyond the end of the
+    // move still keeps the gap.
     SweepResult Advance(Vec3& p, Vec3 dir, float dist) {
-        SweepResult r = detail::Sweep(world, shape, Quat::Identity(), p, p + dir * dist, filter);
+        float reach = dist + skin;
+        SweepResult r = detail::Sweep(world, shape, Quat::Identity(), p, p + dir * reach, filter);
         if (!r.hit) {
             p += dir * dist;
             return r;
         }
         float facing = std::max(-Vec3::Dot(dir, r.normal), 0.1f);
-        float travel = std::clamp(r.fraction * dist - skin / facing, 0.0f, dist);
+        float travel = std::clamp(r.fraction * reach - skin / facing, 0.0f, dist);
         p += dir * travel;
         return r;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -80,6 +82,7 @@ struct VideoDecoder::Impl {
     double lastPts = -1;
     double startTime = 0;
     bool audioPresent = false;
+    int64_t packetsEnd = INT64_MIN;  // latest end time of a picture packet read (stream units)
 
     ~Impl() {
         sws_freeContext(sws);
@@ -273,17 +276,23 @@ struct VideoDecoder::Impl {
             }
             if (draining) return Step::End;
             rc = av_read_frame(video.fmt, packet);
-            if (rc == AVERROR_EOF || (rc < 0 && avio_feof(video.fmt->pb))) {
+            if (rc == AVERROR_EOF) {
+                // The demuxer also reports a plain end when the file was cut off: compare
+                // the last picture read with the length the file's index promises.
+                if (CutShort(message)) return Step::Error;
                 avcodec_send_packet(video.dec, nullptr);
                 draining = true;
                 continue;
             }
             if (rc < 0) {
                 if (stop) return Step::End;
-                message = "Cannot read video '" + path + "': " + AvError(rc);
+                // Anything but a clean end: a damaged or cut-off file.
+                message = "Cannot read video '" + path + "' (damaged or cut short): " + AvError(rc);
                 return Step::Error;
             }
             if (packet->stream_index == video.stream) {
+                if (packet->pts != AV_NOPTS_VALUE)
+                    packetsEnd = std::max(packetsEnd, packet->pts + std::max<int64_t>(packet->duration, 0));
                 rc = avcodec_send_packet(video.dec, packet);
                 if (rc < 0 && rc != AVERROR(EAGAIN)) {
                     if (++errors > kMaxConsecutiveErrors) {
@@ -299,6 +308,21 @@ struct VideoDecoder::Impl {
         }
     }
 
+    bool CutShort(std::string& message) const {
+        const AVStream* st = video.fmt->streams[video.stream];
+        if (st->duration <= 0 || packetsEnd == INT64_MIN) return false;
+        const double tb = av_q2d(st->time_base);
+        const double start = st->start_time != AV_NOPTS_VALUE ? double(st->start_time) : 0.0;
+        const double reached = (double(packetsEnd) - start) * tb;
+        const double promised = double(st->duration) * tb;
+        const double slack = 2.0 / (info.frameRate > 0 ? info.frameRate : 30.0);
+        if (reached >= promised - slack) return false;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, " (pictures end at %.2f s of %.2f s)", reached, promised);
+        message = "Video '" + path + "' is cut short" + buf;
+        return true;
+    }
+
     void DoSeek(double seconds) {
         AVStream* st = video.fmt->streams[video.stream];
         int64_t ts = int64_t((seconds + startTime) / av_q2d(st->time_base));
@@ -306,6 +330,7 @@ struct VideoDecoder::Impl {
         avcodec_flush_buffers(video.dec);
         draining = false;
         lastPts = -1;
+        packetsEnd = INT64_MIN;
     }
 
     void Run() {

@@ -118,13 +118,14 @@ void Flights(MeshBuilder& b) {
     b.matrix = Mat4::Identity();
 }
 
-void Rubbish(MeshBuilder& b, float zMin) {
+void Rubbish(MeshBuilder& b, float zMin, bool halfLanding) {
     struct Bit { Vec3 at; Vec3 size; float yaw; };
     const Bit bits[] = {{{-1.05f, 0.01f, -1.0f}, {0.28f, 0.02f, 0.2f}, 20},
                         {{0.9f, 0.012f, zMin + 0.35f}, {0.2f, 0.024f, 0.16f}, -35},
                         {{-0.4f, 1.76f, 3.75f}, {0.35f, 0.015f, 0.25f}, 60},
                         {{1.1f, 1.765f, 3.2f}, {0.12f, 0.03f, 0.1f}, 10}};
     for (const auto& bit : bits) {
+        if (!halfLanding && bit.at.y > 1.0f) continue;
         b.matrix = Mat4::TRS(bit.at, Quat::Euler(0, bit.yaw, 0), Vec3::One());
         Box(b, {}, bit.size, {2, 2});
     }
@@ -174,7 +175,7 @@ FloorMeshes BuildFloor() {
     Box(door, {0.38f, 1.0f, kLandingZMin + 0.075f}, {0.04f, 0.14f, 0.03f}, {4, 4});  // the handle
     m.door = door.Build("SealedDoor");
     m.glass = glass.Build("LampCover");
-    Rubbish(rubbish, kLandingZMin);
+    Rubbish(rubbish, kLandingZMin, true);
     m.rubbish = rubbish.Build("Rubbish");
     Box(emergency, {0, 0, 0}, {0.18f, 0.1f, 0.06f}, {2, 2});
     m.emergencyLamp = emergency.Build("EmergencyLamp");
@@ -190,8 +191,6 @@ EntranceMeshes BuildEntrance() {
     Box(concrete, {0, -kSlabThickness / 2, (kLobbyZMin + kFlightZ0) / 2}, {w, kSlabThickness, kFlightZ0 - kLobbyZMin});
     Box(concrete, {0, top + kSlabThickness / 2, (kLobbyZMin + kHalfLandingZMax) / 2},
         {w, kSlabThickness, kHalfLandingZMax - kLobbyZMin});
-    m.concrete = concrete.Build("EntranceConcrete");
-
     // The entrance level's band, the strip above the down flight up to the ceiling, the lobby's
     // end wall with the door.
     FloorWalls(walls, kLobbyZMin, false);
@@ -241,7 +240,7 @@ EntranceMeshes BuildEntrance() {
     Box(glass, {}, {0.12f, 0.01f, 0.07f});
     glass.matrix = Mat4::Identity();
     m.glass = glass.Build("EntranceLampCover");
-    Rubbish(rubbish, kLobbyZMin);
+    Rubbish(rubbish, kLobbyZMin, false);
     m.rubbish = rubbish.Build("EntranceRubbish");
     return m;
 }

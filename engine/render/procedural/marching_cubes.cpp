@@ -158,7 +158,7 @@ MeshPtr Polygonise(const Sdf& sdf, const Bounds& boxIn, const PolygoniseSettings
 
     // 1. Sample the field. Blocks of B³ cells whose centre is far from the surface take the
     // centre's value (only the sign matters there); the margin allows a field that changes up to
-    // twice as fast as true distance.
+    // half as fast again as true distance.
     constexpr int B = 4;
     const int bx = (nx + B - 1) / B, by = (ny + B - 1) / B, bz = (nz + B - 1) / B;
     std::vector<float> blockValue(size_t(bx) * size_t(by) * size_t(bz), 0.0f);
@@ -173,7 +173,7 @@ MeshPtr Polygonise(const Sdf& sdf, const Bounds& boxIn, const PolygoniseSettings
                     const float v = sdf.Evaluate(c);
                     const size_t bi = (size_t(k) * size_t(by) + size_t(j)) * size_t(bx) + size_t(i);
                     blockValue[bi] = v;
-                    blockFar[bi] = std::fabs(v) > blockRadius * 2.0f + h ? 1 : 0;
+                    blockFar[bi] = std::fabs(v) > blockRadius * 1.5f + h ? 1 : 0;
                 }
         });
     }

@@ -196,6 +196,32 @@ TEST(Animator, SpeedZeroFreezesPoseTimeTransitionsAndEvents) {
     Time::SetTimeScale(1);
 }
 
+// Reads the head's height in its LateUpdate, like a flashlight trailing the camera.
+class HeadFollower : public Component {
+public:
+    Transform* head = nullptr;
+    float seenInUpdate = -1, seenInLateUpdate = -1;
+    void Update() override { seenInUpdate = head->localPosition().y; }
+    void LateUpdate() override { seenInLateUpdate = head->localPosition().y; }
+};
+
+TEST(Animator, LateUpdateCodeSeesThePoseOfTheSameFrame) {
+    Harness h;
+    auto rise = std::make_shared<AnimationClip>("rise", false);
+    rise->AddPositionKey("Head", 0, {0, 0, 0});
+    rise->AddPositionKey("Head", 1, {0, 1, 0});
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState("Rise", rise);
+    auto& cam = GameObject::Create("Cam");
+    auto& head = GameObject::Create("Head", &cam.transform());
+    auto& follower = GameObject::Create("Flashlight").AddComponent<HeadFollower>();  // created first
+    follower.head = &head.transform();
+    cam.AddComponent<Animator>(c);
+    h.Step(30);
+    EXPECT_NEAR(follower.seenInLateUpdate, 30.0f / 60.0f, 1e-4f);
+    EXPECT_NEAR(follower.seenInUpdate, 29.0f / 60.0f, 1e-4f) << "Update runs before this frame's pose";
+}
+
 // Events at 0.1 s and 0.3 s of a 0.5 s loop, played for 5 s at several frame rates: every pass
 // sends each event once, also when one frame jumps over several event times.
 class AnimatorEventRate : public ::testing::TestWithParam<int> {};

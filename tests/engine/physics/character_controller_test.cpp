@@ -59,7 +59,7 @@ TEST_P(StairFlight, WalksUpAndDownSmoothlyOnTheStepsAndStaysGrounded) {
         const auto& pos = walker->positions;
         for (size_t i = 0; i < pos.size(); ++i) {
             float foot = pos[i].y + footOffset;
-            float ground = GroundBelow({pos[i].x, pos[i].y + 5.0f, pos[i].z});
+            float ground = GroundBelow(pos[i] + cc.center);
             ASSERT_GE(foot, ground - 1e-3f) << "below the steps at step " << i << " z=" << pos[i].z;
             ASSERT_TRUE(walker->grounded[i]) << "airborne at step " << i << " z=" << pos[i].z;
             if (i > 0) {
@@ -182,7 +182,7 @@ TEST(CharacterController, ClimbsASwitchbackWithAHalfLanding) {
     for (size_t i = 0; i < walker->positions.size(); ++i) {
         Vec3 p = walker->positions[i];
         float foot = p.y + cc.center.y - cc.height * 0.5f;
-        ASSERT_GE(foot, GroundBelow({p.x, p.y, p.z}) - 1e-3f) << "below the steps at " << i;
+        ASSERT_GE(foot, GroundBelow(p + cc.center) - 1e-3f) << "below the steps at " << i;
         if (i > 20) {
             ASSERT_TRUE(walker->grounded[i]) << "airborne at step " << i;
         }

@@ -56,8 +56,8 @@ TEST_F(TriggerTest, LeavingAndComingBackFiresAgain) {
 }
 
 TEST_F(TriggerTest, ATriggerSpawnedOrMovedAroundTheStandingPlayerFiresOnTheNextStep) {
-    GameObject& spawned = AddTrigger(player->transform().position(), {3, 3, 3}, "Spawned");
-    GameObject& moved = AddTrigger({0, 1, 30}, {3, 3, 3}, "Moved");
+    GameObject& spawned = AddTrigger(player->transform().position(), {3, 1.5f, 3}, "Spawned");
+    GameObject& moved = AddTrigger({0, 1, 30}, {3, 1.5f, 3}, "Moved");
     h.Step(3);
     EXPECT_EQ(moved.GetComponent<TriggerLog>()->enters, 0);
     moved.transform().SetPosition(player->transform().position());
@@ -77,7 +77,7 @@ struct SilentCase {
 class SilencedTrigger : public TriggerTest, public ::testing::WithParamInterface<SilentCase> {};
 
 TEST_P(SilencedTrigger, FiresNothing) {
-    GameObject& t = AddTrigger(player->transform().position(), {3, 3, 3});
+    GameObject& t = AddTrigger(player->transform().position(), {3, 1.5f, 3});
     auto* log = t.GetComponent<TriggerLog>();
     // Silenced in the same frame as it appears around the player, before any physics step.
     GetParam().silence(t, *player);
@@ -108,7 +108,7 @@ class Respawner : public Component {
 public:
     void OnTriggerEnter(Collider&) override {
         if (++g_respawnerCalls > 1) return;
-        AddTrigger(transform().position(), {3, 3, 3}, "Respawned");
+        AddTrigger(transform().position(), {3, 1.5f, 3}, "Respawned");
         Destroy(&gameObject());
     }
 };
@@ -130,7 +130,7 @@ TEST_F(TriggerTest, CallbacksMayDestroyObjectsAndSpawnTriggersSafely) {
     GameObject& t = GameObject::Create("Respawning");
     t.transform().SetPosition(player->transform().position());
     auto& box = t.AddComponent<BoxCollider>();
-    box.size = {3, 3, 3};
+    box.size = {3, 1.5f, 3};
     box.isTrigger = true;
     Ref<Respawner> ref(t.AddComponent<Respawner>());
     g_respawnerCalls = 0;
@@ -139,7 +139,7 @@ TEST_F(TriggerTest, CallbacksMayDestroyObjectsAndSpawnTriggersSafely) {
     GameObject& k = GameObject::Create("Killer");
     k.transform().SetPosition(player->transform().position());
     auto& kb = k.AddComponent<BoxCollider>();
-    kb.size = {3, 3, 3};
+    kb.size = {3, 1.5f, 3};
     kb.isTrigger = true;
     k.AddComponent<SiblingKiller>();
     Ref<Victim> victimRef(k.AddComponent<Victim>());

@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(WriteClip(dir / "clip.mp4", true, true));
         ASSERT_TRUE(WriteClip(dir / "silent.mp4", true, false));
         ASSERT_TRUE(WriteClip(dir / "index_at_end.mp4", false, true));
-        // Cut files: one loses its index (at the end), one loses half its pictures.
+        // Cut files: one loses its index (at the end), one loses the second half of its pictures.
         auto cut = [](const fs::path& from, const fs::path& to, double keep) {
             fs::copy_file(from, to, fs::copy_options::overwrite_existing);
             fs::resize_file(to, uintmax_t(double(fs::file_size(to)) * keep));
@@ -86,7 +86,6 @@ protected:
         std::ofstream(dir / "notes.mp4") << "this is not a video file\n";
     }
     static void TearDownTestSuite() {
-        if (getenv("KEEPTMP")) return;
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -259,17 +258,17 @@ TEST_F(VideoPlayerTest, BrokenOrMissingFilesRaiseTheErrorNotification) {
     }
 }
 
-TEST_F(VideoPlayerTest, AFileCutShortInItsPicturesEndsOrFailsWithoutHanging) {
+TEST_F(VideoPlayerTest, AFileCutShortInItsPicturesFailsPartWayWithoutHanging) {
     Harness h;
     Events ev;
     VideoPlayer& vp = MakePlayer(dir / "truncated_data.mp4", ev);
     vp.Play();
     ASSERT_TRUE(h.StepUntil([&] { return ev.errors > 0 || ev.ended > 0; }, 400));
-    EXPECT_EQ(ev.errors + ev.ended, 1);
+    EXPECT_EQ(ev.errors, 1);
+    EXPECT_EQ(ev.ended, 0);
+    EXPECT_NE(ev.message.find("truncated_data.mp4"), std::string::npos) << ev.message;
     EXPECT_FALSE(vp.isPlaying());
-    if (ev.errors) {
-        EXPECT_NE(ev.message.find("truncated_data.mp4"), std::string::npos);
-    }
+    EXPECT_GT(vp.frame(), 0);  // the pictures before the cut were shown
 }
 
 TEST_F(VideoPlayerTest, DestroyingThePlayerWhilePreparingOrPlayingIsSafe) {

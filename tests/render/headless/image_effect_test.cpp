@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/render_module.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_texture.h"
+#include "engine/testing/harness.h"
+
+using namespace ostrel;
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+class RecordingEffect : public Component {
+public:
+    explicit RecordingEffect(std::string n) : name(std::move(n)) { hasImageEffect = true; }
+    std::string name;
+    void OnRenderImage(RenderTexture& src, RenderTexture& dst) override {
+        gCalls.push_back(name + " " + std::to_string(src.width()) + "x" + std::to_string(src.height()) +
+                         (dst.isScreen() ? " screen" : " offscreen"));
+        Graphics::Blit(src, dst);  // no device: does nothing, must not crash
+    }
+};
+
+}  // namespace
+
+TEST(ImageEffects, RunInComponentOrderOncePerFrameWithoutAWindow) {
+    ostrel::testing::Harness h;
+    gCalls.clear();
+    auto& go = GameObject::Create("Cam");
+    go.AddComponent<Camera>();
+    go.AddComponent<RecordingEffect>("first");
+    auto& second = go.AddComponent<RecordingEffect>("second");
+    h.Step();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"first 1920x1080 offscreen", "second 1920x1080 screen"}));
+
+    gCalls.clear();
+    second.enabled = false;
+    h.Step(2);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"first 1920x1080 screen", "first 1920x1080 screen"}));
+    auto* module = h.engine().FindModule<RenderModule>();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->lastFrameStats().imageEffects, 1);
+    EXPECT_EQ(module->lastFrameStats().drawCalls, 0) << "nothing is drawn headless";
+}
+
+TEST(ImageEffects, ComponentsWithoutTheHookAndInactiveCamerasAreSkipped) {
+    ostrel::testing::Harness h;
+    gCalls.clear();
+    auto& go = GameObject::Create("Cam");
+    go.AddComponent<Camera>();
+    auto& e = go.AddComponent<RecordingEffect>("fx");
+    e.hasImageEffect = false;
+    h.Step();
+    EXPECT_TRUE(gCalls.empty());
+    e.hasImageEffect = true;
+    go.SetActive(false);
+    h.Step();
+    EXPECT_TRUE(gCalls.empty());
+    go.SetActive(true);
+    h.Step();
+    EXPECT_EQ(gCalls.size(), 1u);
+}
+
+TEST(RenderSettings, EachEngineStartsFromTheDarkDefaults) {
+    {
+        ostrel::testing::Harness h;
+        RenderSettings::current().ambientLight = {1, 1, 1, 1};
+        QualitySettings::SetQualityLevel(0);
+        EXPECT_EQ(QualitySettings::shadowMapSize(), 1024);
+    }
+    ostrel::testing::Harness h;
+    EXPECT_FLOAT_EQ(RenderSettings::current().ambientLight.r, 0.02f);
+    EXPECT_TRUE(RenderSettings::current().fog);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+    EXPECT_EQ(QualitySettings::shadowMapSize(), 2048);
+    QualitySettings::SetQualityLevel(7);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+    QualitySettings::SetQualityLevel(-3);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+}

@@ -120,9 +120,8 @@ void AudioModule::Unregister(AudioSource* source) {
 
 void AudioModule::EndFrame(double dt) {
     Impl& m = *impl_;
-    // Sources may start voices here (play-on-awake); iterate over a copy of the list.
-    const std::vector<AudioSource*> sources = m.sources;
-    for (AudioSource* s : sources) s->SyncToMixer();
+    // Syncing never adds or removes sources (they register when created), so index safely.
+    for (size_t i = 0; i < m.sources.size(); ++i) m.sources[i]->SyncToMixer();
     for (int i = 0; i < kMaxVoices; ++i) {
         const auto& s = m.slots[size_t(i)];
         if (s.inUse && s.released && m.MixerDone(i)) m.Free(i);

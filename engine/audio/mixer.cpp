@@ -219,8 +219,12 @@ void Mixer::RenderStreamVoice(Voice& v, float* acc, int n) {
     const int index = int(&v - voices_.data());
     float* tmp = streamScratch_.data();
     std::fill(tmp, tmp + n * 2, 0.0f);
-    // A fading-out pause or stop still plays its last few milliseconds.
-    int64_t got = v.stream->Read(tmp, n);
+    // A fading-out pause or stop plays its last few milliseconds and consumes no more than that,
+    // so the stream resumes exactly where it was held.
+    int want = n;
+    if (v.fadeTarget <= 0.0f && v.fadeStep > 0.0f)
+        want = std::min(n, int(std::ceil(v.fade / v.fadeStep - 1e-3f)));
+    int64_t got = want > 0 ? v.stream->Read(tmp, want) : 0;
     const float dL = (v.targetL - v.gainL) / float(n);
     const float dR = (v.targetR - v.gainR) / float(n);
     float gL = v.gainL, gR = v.gainR, fade = v.fade;

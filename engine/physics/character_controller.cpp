@@ -183,9 +183,13 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
 
     Vec3 end = m.Attempt(c, up, step, side, down);
     if (step > 0 && end.y > c.y + 1e-4f) {
-        // Climbed something: keep it only if it was a step onto walkable ground.
+        // Climbed something: keep it only if it was a step no taller than stepOffset (measured
+        // from the ground the feet stood on) onto walkable ground.
+        float ground = c.y - (b->halfHeight + b->radius) - m.skin;
         float cosLimit = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad);
-        if (!m.grounded || !m.Walkable(end, cosLimit)) end = m.Attempt(c, up, 0.0f, side, down);
+        bool ok = m.grounded && m.groundPoint.y - ground <= step + 1e-3f &&
+                  m.Walkable(end, cosLimit);
+        if (!ok) end = m.Attempt(c, up, 0.0f, side, down);
     }
 
     transform().SetPosition(end - offset);

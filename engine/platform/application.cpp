@@ -25,9 +25,12 @@ namespace {
 PlatformSettings g_settings;
 
 // Lives as long as the engine; puts the settings back when the engine goes.
+// Ordered first, so it is destroyed last: other modules may still ask for platform facts
+// while they shut down.
 class PlatformSettingsModule final : public EngineModule {
 public:
     ~PlatformSettingsModule() override { g_settings = PlatformSettings{}; }
+    int order() const override { return -1000000; }
 };
 
 }  // namespace

@@ -297,11 +297,13 @@ private:
 };
 
 // The store of one engine: flushes changes at the end of each frame and when the engine ends.
+// Ordered early, so it is destroyed late: other modules may still store settings while they
+// shut down.
 class PrefsModule final : public EngineModule {
 public:
     PrefsModule() : store(CurrentDataDir()) {}
     ~PrefsModule() override { store.FlushAtExit(); }
-    int order() const override { return 1000; }
+    int order() const override { return -900000; }
     void EndFrame(double) override { store.FlushIfDirty(); }
     PrefsStore store;
 };

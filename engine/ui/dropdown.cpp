@@ -152,7 +152,6 @@ void Dropdown::Show() {
         LayoutElement& le = item.AddComponent<LayoutElement>();
         le.preferredHeight = rowH;
         Image& bg = item.AddComponent<Image>();
-        bg.color = Color{th.controlColor.r, th.controlColor.g, th.controlColor.b, 0.0f};
         Button& b = item.AddComponent<Button>();
         b.targetGraphic = &bg;
         // Rows are invisible until hovered or focused: the tints light them up.

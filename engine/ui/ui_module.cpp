@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/input/input_module.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -17,6 +18,9 @@
 namespace ostrel {
 
 UIModule::UIModule() : events_(new EventSystem(*this)) {
+    // The event system reads Input in BeginFrame; make sure the input module exists before
+    // then, so no module is added while the engine walks its modules.
+    InputModule::Ensure();
     painterId_ = AddOverlayPainter(0, [this](UIDrawList& list, int w, int h) { Paint(list, w, h); });
 }
 
@@ -75,9 +79,14 @@ Canvas* UIModule::LayerOf(GameObject& go) {
     return nullptr;
 }
 
-void UIModule::UpdateLayout() {
+void UIModule::RunLayout() {
     for (Canvas* c : SortedLayers())
         if (c->isRootCanvas()) LayoutRebuilder::ForceRebuildLayoutImmediate(c->rectTransform());
+}
+
+void UIModule::UpdateLayout() {
+    RunLayout();
+    Traverse(nullptr);  // every rect computed once: Transforms mirror their rects
 }
 
 void UIModule::Visit(GameObject& go, const RectGeometry* parentGeom, PaintState st, UIPainter* painter,
@@ -137,13 +146,12 @@ void UIModule::Traverse(UIPainter* painter) {
 
 void UIModule::BeginFrame() {
     UpdateLayout();
-    Traverse(nullptr);
     events_->Process();
 }
 
 void UIModule::Paint(UIDrawList& list, int width, int height) {
     Screen::NoteWindowSize(width, height);
-    UpdateLayout();
+    RunLayout();
     UIPainter painter(list);
     Traverse(&painter);
 }

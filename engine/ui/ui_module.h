@@ -34,7 +34,8 @@ public:
 
     EventSystem& eventSystem() { return *events_; }
 
-    // Runs layout (groups, fitters) on every root canvas and updates rects now.
+    // Runs layout (groups, fitters) on every root canvas, updates rects and the Transforms
+    // that mirror them, and records the raycast list, now.
     void UpdateLayout();
     // Fills `list` with every active canvas, bottom layer first (window size w × h pixels).
     void Paint(UIDrawList& list, int width, int height);
@@ -68,6 +69,7 @@ private:
         bool clip = false;
         Rect clipRect;
     };
+    void RunLayout();
     void Traverse(UIPainter* painter);
     void Visit(GameObject& go, const RectGeometry* parentGeom, PaintState state, UIPainter* painter,
                Canvas* layer);

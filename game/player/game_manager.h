@@ -28,6 +28,14 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+    // End of a run (game_manager_run.cpp): counts the attempt, raises the best depth (sent to
+    // the leaderboard when beaten), saves the record and opens the game-over scene (the game
+    // scene again while no game-over scene is registered).
+    void GameOver();
+    // While locked, the pause panel cannot open (the death sequence locks it).
+    void PauseLockState(bool locked) { pauseLocked = locked; }
+    bool pauseLocked = false;
 };
 
 }  // namespace kelvane

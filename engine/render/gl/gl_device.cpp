@@ -550,8 +550,23 @@ void Device::FreeTargetSlot(uint32_t index) {
     t = TargetGpu{};
 }
 
-const ProgramInfo* Device::Program(const Shader* shader) const {
-    if (!shader || !shader->gpuProgram || shader->gpuProgram > programs_.size()) return nullptr;
+const ProgramInfo* Device::Program(const Shader* shader) {
+    if (!shader) return nullptr;
+    if (!shader->gpuProgram && shader->supported_) {
+        // Registered after the warm-up (game or tool shaders): compile once, now.
+        ProgramInfo info;
+        info.shader = shader;
+        std::string log;
+        if (BuildProgram(shader->desc(), info, &log)) {
+            programs_.push_back(std::move(info));
+            shader->gpuProgram = uint32_t(programs_.size());
+            ResetStateCache();
+        } else {
+            shader->supported_ = false;
+            Debug::LogError("Shader " + shader->name() + " failed to compile: " + log);
+        }
+    }
+    if (!shader->gpuProgram || shader->gpuProgram > programs_.size()) return nullptr;
     const ProgramInfo& p = programs_[shader->gpuProgram - 1];
     return p.program ? &p : nullptr;
 }

@@ -102,7 +102,8 @@ public:
     GLuint DefaultTexture(ostrel::DefaultTexture d) const;
     TargetGpu& Target(RenderTexture& rt);             // creates / resizes
     void ReleaseTarget(const RenderTexture& rt);
-    const ProgramInfo* Program(const Shader* shader) const;
+    // The shader's program; a shader registered after start-up is compiled on first use.
+    const ProgramInfo* Program(const Shader* shader);
     const ProgramInfo& ShadowCaster(bool dissolve) const { return dissolve ? casterFade_ : caster_; }
     const ProgramInfo& Overlay() const;
     GLuint ShadowMap(int size);

@@ -209,25 +209,28 @@ void MeshBuilder::AddStairFlight(const StairFlightDesc& f) {
             e.ConvexPolygon(pts, uvs, side == 0 ? Vec3::Right() : Vec3::Left());
         }
     }
-    if (sloped) {
-        if (kinkZ > 1e-6f)
-            e.Quad({-hw, 0, 0}, {-hw, 0, kinkZ}, {hw, 0, kinkZ}, {hw, 0, 0}, Vec3::Down(), {-hw * su, 0},
-                   {-hw * su, kinkZ * sv}, {hw * su, kinkZ * sv}, {hw * su, 0});
-        const float yEnd = bottom(endZ);
-        if (endZ > kinkZ + 1e-6f) {
-            const Vec3 sn = Vec3::Normalize({0, -f.run, f.rise});
-            const float len = std::sqrt((endZ - kinkZ) * (endZ - kinkZ) + yEnd * yEnd);
-            e.Quad({-hw, 0, kinkZ}, {-hw, yEnd, endZ}, {hw, yEnd, endZ}, {hw, 0, kinkZ}, sn, {-hw * su, 0},
-                   {-hw * su, len * sv}, {hw * su, len * sv}, {hw * su, 0});
-        }
-        e.Quad({-hw, yEnd, endZ}, {-hw, topY, endZ}, {hw, topY, endZ}, {hw, yEnd, endZ}, Vec3::Forward(),
-               {-hw * su, yEnd * sv}, {-hw * su, topY * sv}, {hw * su, topY * sv}, {hw * su, yEnd * sv});
-    } else {
-        e.Quad({-hw, 0, 0}, {-hw, 0, endZ}, {hw, 0, endZ}, {hw, 0, 0}, Vec3::Down(), {-hw * su, 0},
-               {-hw * su, endZ * sv}, {hw * su, endZ * sv}, {hw * su, 0});
-        e.Quad({-hw, 0, endZ}, {-hw, topY, endZ}, {hw, topY, endZ}, {hw, 0, endZ}, Vec3::Forward(),
-               {-hw * su, 0}, {-hw * su, topY * sv}, {hw * su, topY * sv}, {hw * su, 0});
+    // Underside: floor strip then soffit (or the flat base), cut at every column boundary so
+    // that it shares each edge with the sides (no T-junctions).
+    std::vector<float> cuts;
+    for (int k = 0; k <= n; ++k) cuts.push_back(float(k) * f.run);
+    if (sloped && kinkZ > 1e-6f && kinkZ < endZ - 1e-6f) cuts.push_back(kinkZ);
+    std::sort(cuts.begin(), cuts.end());
+    const Vec3 soffitNormal = Vec3::Normalize({0, -f.run, f.rise});
+    float along = 0;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const float za = cuts[i], zb = cuts[i + 1];
+        if (zb - za < 1e-6f) continue;
+        const float ya = bottom(za), yb = bottom(zb);
+        const bool onSoffit = sloped && za >= kinkZ - 1e-6f;
+        const float len = std::sqrt((zb - za) * (zb - za) + (yb - ya) * (yb - ya));
+        e.Quad({-hw, ya, za}, {-hw, yb, zb}, {hw, yb, zb}, {hw, ya, za}, onSoffit ? soffitNormal : Vec3::Down(),
+               {-hw * su, along * sv}, {-hw * su, (along + len) * sv}, {hw * su, (along + len) * sv},
+               {hw * su, along * sv});
+        along += len;
     }
+    const float yEnd = bottom(endZ);
+    e.Quad({-hw, yEnd, endZ}, {-hw, topY, endZ}, {hw, topY, endZ}, {hw, yEnd, endZ}, Vec3::Forward(),
+           {-hw * su, yEnd * sv}, {-hw * su, topY * sv}, {hw * su, topY * sv}, {hw * su, yEnd * sv});
 }
 
 // ---------------------------------------------------------------- cylinders and rails

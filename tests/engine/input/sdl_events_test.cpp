@@ -129,6 +129,52 @@ TEST_F(SdlInput, QuitEventAsksTheApplicationToQuit) {
     EXPECT_TRUE(Application::isQuitting() || h.engine().quitRequested());
 }
 
+TEST_F(SdlInput, AGameControllerDrivesTheSameAxesAndKeys) {
+    h.Step();  // the first frame with video starts controller support
+    int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device < 0) GTEST_SKIP() << "no virtual controllers: " << SDL_GetError();
+    h.Step();
+    ASSERT_EQ(Input::connectedControllers(), 1);
+    SDL_Joystick* joy = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(joy, nullptr);
+
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, 5000);  // a resting stick's drift
+    h.Step();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.0f) << "inside the dead zone";
+
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_BACK, 1);
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed forward
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    h.Step();
+    EXPECT_TRUE(Input::GetKeyDown(Key::E)) << "A interacts";
+    EXPECT_TRUE(Input::GetKeyDown(Key::Tab)) << "Back opens the pause panel";
+    EXPECT_NEAR(Input::GetAxis("Vertical"), 1.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    EXPECT_NEAR(Input::GetAxis("Mouse X"), 75.0f / 60.0f, 1e-3f) << "a turn rate per second";
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 0.0f);
+
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_RIGHTY, -16384);  // half up
+    h.Step();
+    float half = Input::GetAxis("Mouse Y");
+    EXPECT_GT(half, 0.0f) << "stick up looks up";
+    EXPECT_LT(half, 0.5f * 75.0f / 60.0f) << "small deflections turn finer than linear";
+
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_B, 1);
+    h.Step();
+    EXPECT_TRUE(Input::GetKeyUp(Key::E));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape)) << "B backs out";
+
+    SDL_JoystickDetachVirtual(device);
+    h.Step();
+    EXPECT_EQ(Input::connectedControllers(), 0);
+    EXPECT_FALSE(Input::GetKey(Key::Escape)) << "an unplugged controller holds nothing";
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0.0f);
+}
+
 TEST_F(SdlInput, ListenersSeeEveryPolledEventAndMayRemoveThemselves) {
     std::vector<Uint32> seen;
     int selfRemoving = 0;

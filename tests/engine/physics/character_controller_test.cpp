@@ -67,7 +67,7 @@ TEST_P(StairFlight, WalksUpAndDownSmoothlyOnTheStepsAndStaysGrounded) {
                 // Smooth: never against the walking direction, never a whole step at once.
                 if (up) ASSERT_GE(dy, -1e-3f) << "dipped at step " << i;
                 else ASSERT_LE(dy, 1e-3f) << "bumped up at step " << i;
-                ASSERT_LT(std::fabs(dy), kRise) << "jumped a whole step at " << i;
+                ASSERT_LT(std::fabs(dy), 0.09f) << "lurched at step " << i;
                 // Walking speed is kept on the stairs.
                 float dz = std::fabs(pos[i].z - pos[i - 1].z);
                 ASSERT_GT(dz, 0.03f) << "held back at step " << i;

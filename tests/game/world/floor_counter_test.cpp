@@ -62,8 +62,14 @@ TEST_F(FloorCounterTest, TheFirstFrameSpinsAndTheDigitSettlesOnZeroWithinASpin) 
         digits.push_back(Digit());
         ASSERT_LE(spun, 0.36);
     }
-    EXPECT_EQ(digits.front(), 1);  // 0.05 of 0.3 s
-    for (size_t i = 1; i + 1 < digits.size(); ++i) EXPECT_GT(digits[i], digits[i - 1]);
+    std::string seq;
+    for (int d : digits) seq += char('0' + d);
+    EXPECT_EQ(digits.front(), 1) << seq;  // 0.05 of 0.3 s
+    // The digit climbs and then settles on 0 (a frame landing on the spin's end reads 0 already).
+    size_t climb = digits.size();
+    while (climb > 1 && digits[climb - 1] == 0) --climb;
+    EXPECT_LE(digits.size() - climb, 2u) << seq;
+    for (size_t i = 1; i < climb; ++i) EXPECT_GT(digits[i], digits[i - 1]) << seq;
     EXPECT_EQ(digits.back(), 0);
     EXPECT_EQ(counter->depthText(), "0.00 m");
     EXPECT_FLOAT_EQ(counter->fakeDecimalTimer, FloorCounter::fakeDecimalDuration);

@@ -58,7 +58,7 @@ protected:
         for (int i = lo; i <= hi; ++i) v.push_back(i);
         return v;
     }
-    int SectorInits() const {
+    int SectorInits() {
         int n = 0;
         for (const auto& l : h.log().lines()) n += l.text.rfind("[Sector] Init; ID: ", 0) == 0 ? 1 : 0;
         return n;
@@ -138,7 +138,7 @@ TEST_F(StaircaseGeneratorTest, WalkingDownAndUpFollowsTheLayoutTable) {
 
 TEST_F(StaircaseGeneratorTest, TheFirstFloorOfTheDeepLayoutSetsTheBase) {
     struct Case { int floor; int base; };
-    for (const Case c : {Case{5, 1}, Case{6, 1}, Case{7, 2}, Case{8, 2}, Case{9, 3}, Case{40, 19}}) {
+    for (const Case c : {Case{5, 1}, Case{6, 1}, Case{7, 2}, Case{8, 2}, Case{9, 3}, Case{40, 18}}) {
         gen->SetActiveFloor(0);
         gen->SetActiveFloor(c.floor);
         EXPECT_EQ(gen->currentBaseSectorId, c.base) << c.floor;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ TEST(Mesh, NormalsPointOutOfClockwiseFrontFacesWeightedByArea) {
     fold.subMeshes = {{0, 1, 2}, {0, 3, 1}};
     fold.RecalculateNormals();
     const Vec3 n = fold.normals[0];
-    EXPECT_LT(n.z, -0.9f) << "the 4-unit face dominates";
-    EXPECT_LT(n.x, 0);
+    // Face normals (0, 0, -1) with twice-area 4 and (1, 0, 0) with twice-area 0.25.
+    EXPECT_NEAR(n.x, 0.25f / std::sqrt(16.0f + 0.0625f), 1e-5f);
+    EXPECT_LT(n.z, -0.99f) << "the large face dominates";
 }
 
 TEST(Mesh, OutOfRangeIndicesDoNotBreakNormals) {

@@ -1,0 +1,19 @@
+// game/effects/cam_overlay.cpp
+#include "game/effects/cam_overlay.h"
+
+namespace kelvane {
+
+ostrel::Ref<CamOverlay> CamOverlay::Instance;
+
+void CamOverlay::Awake() { Instance = this; }
+void CamOverlay::OnDestroy() {
+    if (Instance.get() == this) Instance = nullptr;
+}
+void CamOverlay::Glitch(float duration, float /*shakeDelay*/, float shakeAmplitude, bool /*playGlitchAudio*/) {
+    glitchEnd_ = ostrel::Time::time() + duration;
+    lastShakeAmplitude = shakeAmplitude;
+    ++glitchCount;
+}
+void CamOverlay::StopGlitch() { glitchEnd_ = -1; }
+
+}  // namespace kelvane

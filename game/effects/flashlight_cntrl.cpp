@@ -1,0 +1,91 @@
+// game/effects/flashlight_cntrl.cpp — trailing, flicker and switching of the flashlight.
+#include "game/effects/flashlight_cntrl.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+
+namespace kelvane {
+
+using namespace ostrel;
+
+Ref<FlashlightCntrl> FlashlightCntrl::Instance;
+
+void FlashlightCntrl::Awake() { Instance = this; }
+
+void FlashlightCntrl::OnDestroy() {
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+void FlashlightCntrl::CacheReferences() {
+    if (cached_) return;
+    cached_ = true;
+    trans = &transform();
+    spotlight = GetComponent<Light>();
+    if (spotlight) originalIntensity_ = spotlight->intensity;
+    if (Camera* cam = Camera::main()) playerCam = &cam->transform();
+}
+
+void FlashlightCntrl::Start() { CacheReferences(); }
+
+void FlashlightCntrl::LateUpdate() {
+    if (!playerCam) {
+        if (Camera* cam = Camera::main()) playerCam = &cam->transform();
+        if (!playerCam) return;
+    }
+    Transform& cam = *playerCam;
+    transform().SetPosition(cam.position());
+    Quat camRot = cam.rotation();
+    Quat rot = Quat::Slerp(transform().rotation(), camRot, Mathf::Clamp01(smoothSpeed * Time::deltaTime()));
+    float angle = Quat::Angle(rot, camRot);
+    if (angle > maxAllowedAngle) rot = Quat::Slerp(camRot, rot, maxAllowedAngle / angle);
+    transform().SetRotation(rot);
+}
+
+void FlashlightCntrl::SetState(bool state) {
+    CacheReferences();
+    if (flickerRoutine_) {
+        StopRoutine(flickerRoutine_);
+        flickerRoutine_ = {};
+    }
+    if (spotlight) spotlight->enabled = state;
+}
+
+void FlashlightCntrl::Flicker(float duration, float intensityLoss, float flickerRate) {
+    CacheReferences();
+    StopFlicker();
+    if (flickerRate <= 0) return;
+    flickerRoutine_ = StartRoutine(FlickerRoutine(duration, intensityLoss, flickerRate));
+}
+
+void FlashlightCntrl::StopFlicker() {
+    CacheReferences();
+    if (flickerRoutine_) {
+        StopRoutine(flickerRoutine_);
+        flickerRoutine_ = {};
+    }
+    if (spotlight) {
+        spotlight->intensity = originalIntensity_;
+        spotlight->enabled = true;
+    }
+}
+
+void FlashlightCntrl::SetArmVisibility(bool isVisible) {
+    if (arm) arm->SetActive(isVisible);
+}
+
+Routine FlashlightCntrl::FlickerRoutine(float duration, float intensityLoss, float flickerRate) {
+    const float interval = 1.0f / flickerRate;
+    for (float elapsed = 0; elapsed < duration; elapsed += interval) {
+        if (spotlight) spotlight->intensity = originalIntensity_ * Random::Range(1.0f - intensityLoss, 1.0f);
+        if (Random::Value() < 0.05f) {  // a short blackout on about one step in twenty
+            if (spotlight) spotlight->enabled = false;
+            co_await Wait(interval * 0.5f);
+            if (spotlight) spotlight->enabled = true;
+        }
+        co_await Wait(interval);
+    }
+    if (spotlight) spotlight->intensity = originalIntensity_;
+    flickerRoutine_ = {};
+}
+
+}  // namespace kelvane

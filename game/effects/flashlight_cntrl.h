@@ -1,0 +1,48 @@
+// game/effects/flashlight_cntrl.h — the player's flashlight: a shadowed spot that trails the
+// camera by at most maxAllowedAngle and that events switch, flicker and restore.
+// Only one flicker runs at a time (a new one replaces the old); SetState ends a flicker without
+// restoring the brightness, StopFlicker restores it and switches the light on.
+#pragma once
+
+#include "engine/core/core.h"
+
+namespace ostrel {
+class Light;
+}
+
+namespace kelvane {
+
+class FlashlightCntrl : public ostrel::Component {
+public:
+    static ostrel::Ref<FlashlightCntrl> Instance;
+
+    float smoothSpeed = 5.0f;
+    float maxAllowedAngle = 45.0f;
+    ostrel::Ref<ostrel::GameObject> arm;
+
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    void SetState(bool state);
+    void Flicker(float duration, float intensityLoss, float flickerRate);
+    void StopFlicker();
+    void SetArmVisibility(bool isVisible);
+
+    bool isFlickering() const { return bool(flickerRoutine_); }
+    float originalIntensity() const { return originalIntensity_; }
+
+private:
+    void CacheReferences();
+    ostrel::Routine FlickerRoutine(float duration, float intensityLoss, float flickerRate);
+
+    ostrel::Ref<ostrel::Transform> playerCam;
+    ostrel::Ref<ostrel::Transform> trans;
+    ostrel::Ref<ostrel::Light> spotlight;
+    ostrel::RoutineHandle flickerRoutine_;
+    float originalIntensity_ = 1.0f;
+    bool cached_ = false;
+};
+
+}  // namespace kelvane

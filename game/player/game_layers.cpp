@@ -1,0 +1,8 @@
+// game/player/game_layers.cpp
+#include "game/player/game_layers.h"
+
+#include "engine/physics/layer_mask.h"
+
+namespace kelvane {
+void SetUpGameLayers() { ostrel::LayerMask::SetLayerName(kInteractLayer, "Interact"); }
+}  // namespace kelvane

@@ -1,0 +1,128 @@
+#include "game/scenes/game_scene.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/character_controller.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/render_settings.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/content/stair_materials.h"
+#include "game/effects/material_overlay_cntrl.h"
+#include "game/player/game_manager.h"
+#include "game/world/floor_counter.h"
+#include "game/world/sector_template.h"
+#include "game/world/stair_bot.h"
+#include "game/world/stair_layout.h"
+#include "game/world/staircase_generator.h"
+
+namespace kelvane {
+
+namespace {
+
+using ostrel::GameObject;
+using ostrel::Vec2;
+using ostrel::Vec3;
+
+std::string& Mode() {
+    static std::string mode;
+    return mode;
+}
+
+ostrel::Text& HudLabel(GameObject& canvas, const char* name, Vec2 pos, float size) {
+    auto& go = GameObject::Create(name, &canvas.transform());
+    auto& rect = go.AddComponent<ostrel::RectTransform>();
+    rect.anchorMin = rect.anchorMax = {0, 1};
+    rect.pivot = {0, 1};
+    rect.anchoredPosition = pos;
+    rect.sizeDelta = {520, size * 1.4f};
+    auto& text = go.AddComponent<ostrel::Text>();
+    text.fontSize = size;
+    text.color = {0.86f, 0.84f, 0.80f, 0.9f};
+    text.alignment = ostrel::TextAnchor::UpperLeft;
+    text.wordWrap = false;
+    return text;
+}
+
+// The walking body: a character controller with the player's numbers, a camera at eye height
+// and a torch, so that --scene 2 shows the stairwell before the player exists.
+GameObject& WalkingBody() {
+    auto& body = GameObject::Create("StairBot");
+    body.SetTag("Player");
+    body.transform().SetPosition(EntranceSpawnPosition());
+    auto& cc = body.AddComponent<ostrel::CharacterController>();
+    cc.height = stair::kControllerHeight;
+    cc.radius = stair::kControllerRadius;
+    cc.center = {0, stair::kControllerCenterY, 0};
+    cc.stepOffset = stair::kControllerStepOffset;
+    auto& bot = body.AddComponent<StairBot>();
+    bot.mode = ParseBotMode(Mode());
+
+    auto& eye = GameObject::Create("Camera", &body.transform());
+    eye.SetTag("MainCamera");
+    eye.transform().SetLocalEulerAngles({18, 0, 0});
+    auto& cam = eye.AddComponent<ostrel::Camera>();
+    cam.fieldOfView = 65;
+    cam.nearClipPlane = 0.05f;
+    cam.farClipPlane = 100;
+    auto& torch = GameObject::Create("Torch", &eye.transform());
+    torch.transform().SetLocalPosition({0.15f, -0.15f, 0});
+    auto& spot = torch.AddComponent<ostrel::Light>();
+    spot.type = ostrel::LightType::Spot;
+    spot.color = {1.0f, 0.95f, 0.80f};
+    spot.intensity = 3.0f;
+    spot.range = 20;
+    spot.spotAngle = 50;
+    spot.spotSoftness = 0.35f;
+    spot.shadows = ostrel::LightShadows::Soft;
+    return body;
+}
+
+}  // namespace
+
+bool SetBotMode(std::string_view mode) {
+    if (mode != "" && mode != "descend" && mode != "ascend") {
+        ostrel::Debug::LogWarning("[Bot] Unknown bot mode '" + std::string(mode) +
+                                  "' (use descend or ascend)");
+        return false;
+    }
+    Mode() = std::string(mode);
+    return true;
+}
+
+const std::string& CurrentBotMode() { return Mode(); }
+
+void BuildGameScene() {
+    auto& rs = ostrel::RenderSettings::current();
+    rs.ambientLight = {0.02f, 0.02f, 0.02f, 1};
+    rs.fog = true;
+    rs.fogColor = {0, 0, 0, 1};
+    rs.fogDensity = 0.25f;
+    rs.fogEndDistance = 12;
+
+    GameObject::Create("GameManager").AddComponent<GameManager>();
+    GameObject::Create("MaterialOverlays").AddComponent<MaterialOverlayCntrl>().mats = content::OverlayMaterials();
+
+    auto& root = GameObject::Create("Staircase");
+    GameObject& start = ostrel::InstantiateLocal(StartSectorTemplate(), &root.transform());
+    auto& gen = GameObject::Create("StaircaseGenerator").AddComponent<StaircaseGenerator>();
+    gen.startSector = &start;
+    gen.staircaseSectorPrefab = StaircaseSectorTemplate();
+    gen.staircaseRoot = &root.transform();
+
+    GameObject& body = WalkingBody();
+
+    auto& hud = GameObject::Create("HUD");
+    hud.AddComponent<ostrel::RectTransform>();
+    hud.AddComponent<ostrel::Canvas>();
+    auto& counter = GameObject::Create("FloorCounter").AddComponent<FloorCounter>();
+    counter.floorTxt = &HudLabel(hud, "FloorText", {48, -40}, 44);
+    counter.depthTxt = &HudLabel(hud, "DepthText", {48, -100}, 30);
+    counter.floorTxt->text = "0";
+    counter.playerTransform = &body.transform();
+    counter.staircaseGenerator = &gen;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,23 @@
+// game/scenes/game_scene.h — the game scene (build index 2): the endless staircase.
+// BuildGameScene creates the game manager, the wall overlay controller, the staircase root with
+// the start sector, the generator (five pooled sectors), the floor counter with its HUD labels
+// and the body that walks the stairs. Until the first-person player exists, that body is a
+// StairBot tagged "Player", driven by the bot mode (SetBotMode, from --bot). Runs headless.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvane {
+
+inline constexpr int kGameSceneIndex = 2;
+
+// "descend", "ascend" or "" (stand still); read by the next game scene built. Anything else is
+// refused with a warning and leaves the mode unchanged. Returns whether it was accepted.
+bool SetBotMode(std::string_view mode);
+const std::string& CurrentBotMode();
+
+// Builds the game scene's objects into the active scene.
+void BuildGameScene();
+
+}  // namespace kelvane

@@ -1,0 +1,20 @@
+#include "game/scenes/scene_registry.h"
+
+#include "engine/core/scene_manager.h"
+#include "game/events/event_prefabs.h"
+#include "game/scenes/game_scene.h"
+#include "game/world/sector_template.h"
+
+namespace kelvane {
+
+void RegisterScenes() {
+    RegisterPrefabs();
+    ostrel::SceneManager::Register(kGameSceneIndex, "Game", BuildGameScene);
+}
+
+void RegisterPrefabs() {
+    RegisterWorldPrefabs();
+    RegisterEventPrefabs();
+}
+
+}  // namespace kelvane

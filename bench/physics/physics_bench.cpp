@@ -22,6 +22,9 @@
 #include "engine/render/mesh.h"
 #include "engine/testing/harness.h"
 
+// The replaced operators pair malloc/aligned_alloc with free, which GCC cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<long> g_allocations{0};
 
@@ -181,6 +184,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
     long allocs = g_allocations.load() - before;
     state.counters["allocs_per_step"] = double(allocs) / double(steps);
+    if (allocs != 0) state.SkipWithError("heap allocations in steady-state physics steps");
     state.counters["colliders"] = double(world->bodyCount());
     int entries = 0;
     for (Counter* c : FindObjectsOfType<Counter>()) entries += c->entries;

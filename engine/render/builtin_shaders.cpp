@@ -273,7 +273,9 @@ void main() {
     vec3 c = texture(_MainTex, uv).rgb * _Brightness;
     float l = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(l), c, _Saturation);
-    c = (c - 0.5) * _Contrast + 0.5;
+    // Contrast pivots on a dark mid-grey: the stairwell is mostly shadow, and pivoting on 0.5
+    // would crush everything below it to black.
+    c = (c - 0.25) * _Contrast + 0.25;
     c *= _Tint.rgb;
     float r = length(vUV - 0.5) * 1.41421356;
     c *= 1.0 - _VignetteIntensity * smoothstep(_VignetteRadius - 0.45, _VignetteRadius + 0.25, r);

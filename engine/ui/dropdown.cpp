@@ -105,7 +105,7 @@ void Dropdown::Show() {
     lc.sortOrder = kListSortOrder;
     list.AddComponent<DropdownList>().owner = self;
     Image& panel = list.AddComponent<Image>();
-    panel.texture = th.panelTexture;
+    panel.texture = th.popupTexture;
     panel.type = ImageType::Sliced;
     panel.border = {th.borderPixels, th.borderPixels, th.borderPixels, th.borderPixels};
     list_ = &list;
@@ -167,7 +167,7 @@ void Dropdown::Show() {
         Text& label = UIFactory::CreateText(&item.transform(), "Label", options[i].text);
         RectTransform::Of(label.gameObject()).SetOffsetMin({th.textInset + th.checkBoxSize * 0.6f, 0});
         label.wordWrap = false;
-        label.overflow = TextOverflow::Ellipsis;
+        label.bestFit = true;
         if (index == value_) {
             GameObject& mark = UIFactory::CreateUIObject("Checkmark", &item.transform());
             RectTransform& mrt = RectTransform::Of(mark);

@@ -1,6 +1,7 @@
 #include "engine/ui/screen.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/window.h"
 
 namespace ostrel {
 namespace {
@@ -37,12 +38,16 @@ bool WindowValid() {
 
 int Screen::width() {
     if (OverrideValid()) return gOverride.width;
+    int w = 0, h = 0;
+    if (GetWindowDrawableSize(w, h) && w > 0) return w;
     if (WindowValid()) return gWindow.width;
     return kHeadlessWidth;
 }
 
 int Screen::height() {
     if (OverrideValid()) return gOverride.height;
+    int w = 0, h = 0;
+    if (GetWindowDrawableSize(w, h) && h > 0) return h;
     if (WindowValid()) return gWindow.height;
     return kHeadlessHeight;
 }

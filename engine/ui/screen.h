@@ -1,6 +1,6 @@
 // engine/ui/screen.h — the size of the game's window in pixels, as the UI and the game see it.
-// With a window, width()/height() follow the size the renderer draws the UI at (known from the
-// first drawn frame on); headless runs report 1920×1080.
+// With a window, width()/height() are its drawable size (else the size the renderer last drew
+// the UI at); headless runs report 1920×1080.
 // SetSize overrides both (tests, tools) until ResetSize or until the engine that was current
 // when it was set goes away. All UI coordinates in screen space are window pixels, origin at
 // the bottom-left corner, y up.

@@ -106,7 +106,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (e.button != InputButton::Left || !isActiveAndEnabled() || !content) return;
     dragging_ = true;
-    dragStartLocal_ = View()->ScreenToLocalPoint(e.position);
+    // From the press point, so the content stays under the finger across the drag threshold.
+    dragStartLocal_ = View()->ScreenToLocalPoint(e.pressPosition);
     contentStart_ = content->anchoredPosition;
     prevContentPos_ = contentStart_;
 }

@@ -48,8 +48,7 @@ void Selectable::UpdateVisual(bool instant) {
         case SelectionState::Selected: c = colors.selectedColor; break;
         case SelectionState::Disabled: c = colors.disabledColor; break;
     }
-    g->CrossFadeColor(c, colors.fadeDuration, instant || !visualInit_);
-    visualInit_ = true;
+    g->CrossFadeColor(c, colors.fadeDuration, instant);
 }
 
 void Selectable::Select() {
@@ -148,6 +147,9 @@ void Selectable::OnDisable() {
     isPointerDown_ = isPointerInside_ = false;
 }
 
-void Selectable::Update() { UpdateVisual(false); }
+void Selectable::Update() {
+    UpdateVisual(!updatedOnce_);
+    updatedOnce_ = true;
+}
 
 }  // namespace ostrel

@@ -75,7 +75,7 @@ protected:
 
 private:
     float flashUntil_ = -1;
-    bool visualInit_ = false;
+    bool updatedOnce_ = false;  // the first Update snaps to the state's colour (set-up is done)
 };
 
 }  // namespace ostrel

@@ -27,15 +27,37 @@ TextLayoutSettings Text::Settings(const Rect& local) const {
     return s;
 }
 
+float Text::FittedFontSize(const Rect& local, const FontAtlas& f) const {
+    if (!bestFit || local.width <= 0 || text.empty()) return fontSize;
+    TextLayoutSettings s = Settings(local);
+    const float floor = std::min(minFontSize, fontSize);
+    if (!wordWrap) {
+        const float w = MeasureText(f, text, s, 0.0f).x;
+        return w > local.width ? std::max(floor, fontSize * local.width / w) : fontSize;
+    }
+    if (local.height <= 0 || MeasureText(f, text, s, local.width).y <= local.height) return fontSize;
+    float lo = floor, hi = fontSize;  // wrapped: the largest size whose height fits
+    for (int i = 0; i < 8; ++i) {
+        s.fontSize = (lo + hi) * 0.5f;
+        if (MeasureText(f, text, s, local.width).y <= local.height) lo = s.fontSize;
+        else hi = s.fontSize;
+    }
+    return lo;
+}
+
 bool Text::LayoutStale(const Rect& local, const FontAtlas& f) const {
-    return !built_ || key_.font != &f || key_.fontSize != fontSize || key_.rect != local ||
+    return !built_ || key_.bestFit != bestFit || key_.minFontSize != minFontSize || key_.font != &f || key_.fontSize != fontSize || key_.rect != local ||
            key_.alignment != alignment || key_.wordWrap != wordWrap || key_.bold != bold ||
            key_.overflow != overflow || key_.lineSpacing != lineSpacing ||
            key_.characterSpacing != characterSpacing || key_.text != text;
 }
 
 void Text::Rebuild(const Rect& local, const FontAtlas& f) {
-    LayoutText(f, text, Settings(local), layout_);
+    TextLayoutSettings s = Settings(local);
+    s.fontSize = FittedFontSize(local, f);
+    LayoutText(f, text, s, layout_);
+    key_.bestFit = bestFit;
+    key_.minFontSize = minFontSize;
     key_.text = text;
     key_.fontSize = fontSize;
     key_.rect = local;
@@ -59,13 +81,30 @@ TextLayout& Text::textInfo() {
     return layout_;
 }
 
+Vec2 Text::Measure(const Rect& local, float wrapWidth) {
+    const FontAtlas& f = font();
+    MeasureKey& m = measured_;
+    if (m.font != &f || m.fontSize != fontSize || m.wrapWidth != wrapWidth || m.lineSpacing != lineSpacing ||
+        m.characterSpacing != characterSpacing || m.text != text) {
+        m.result = MeasureText(f, text, Settings(local), wrapWidth);
+        m.text = text;
+        m.font = &f;
+        m.fontSize = fontSize;
+        m.wrapWidth = wrapWidth;
+        m.lineSpacing = lineSpacing;
+        m.characterSpacing = characterSpacing;
+    }
+    return m.result;
+}
+
 float Text::preferredWidth() {
-    return MeasureText(font(), text, Settings(rectTransform().rect()), 0.0f).x;
+    // The unwrapped width does not depend on the rect: measured with no wrap width.
+    return Measure(rectTransform().rect(), 0.0f).x;
 }
 
 float Text::preferredHeight() {
     const Rect local = rectTransform().rect();
-    return MeasureText(font(), text, Settings(local), wordWrap ? local.width : 0.0f).y;
+    return Measure(local, wordWrap ? local.width : 0.0f).y;
 }
 
 void Text::Paint(UIPainter& painter, const RectGeometry& geom, Color c) {

@@ -30,6 +30,10 @@ public:
     float lineSpacing = 1.0f;                    // × the font's line height
     float characterSpacing = 0.0f;               // extra advance per character, in em
     bool bold = false;
+    // Shrinks the text (not below minFontSize) until it fits the rect: one line of a dropdown
+    // caption in a long language, a paragraph in a fixed box.
+    bool bestFit = false;
+    float minFontSize = 14.0f;
 
     // Width of the longest line without wrapping, canvas units.
     float preferredWidth() override;
@@ -49,16 +53,27 @@ public:
 
 private:
     TextLayoutSettings Settings(const Rect& local) const;
+    float FittedFontSize(const Rect& local, const FontAtlas& font) const;
     bool LayoutStale(const Rect& local, const FontAtlas& font) const;
     void Rebuild(const Rect& local, const FontAtlas& font);
 
+    Vec2 Measure(const Rect& local, float wrapWidth);
+
     TextLayout layout_;
+    // Last measurement (layout groups ask every frame; long documents must not re-measure).
+    struct MeasureKey {
+        std::string text;
+        float fontSize = -1, wrapWidth = -1, lineSpacing = 0, characterSpacing = 0;
+        const FontAtlas* font = nullptr;
+        Vec2 result;
+    } measured_;
     struct Key {
         std::string text;
         float fontSize = -1, lineSpacing = 0, characterSpacing = 0;
         Rect rect;
         TextAnchor alignment{};
-        bool wordWrap = false, bold = false;
+        bool wordWrap = false, bold = false, bestFit = false;
+        float minFontSize = 0;
         TextOverflow overflow{};
         const FontAtlas* font = nullptr;
     } key_;

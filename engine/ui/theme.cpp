@@ -91,6 +91,7 @@ Theme Build() {
     Theme t;
     t.panelTexture = FramedBox("ui_panel", t.panelColor, t.panelBorderColor);
     t.controlTexture = FramedBox("ui_control", t.controlColor, t.controlBorderColor);
+    t.popupTexture = FramedBox("ui_popup", t.popupColor, t.controlBorderColor);
     t.knobTexture = Disc("ui_knob", t.knobColor, Color{0.30f, 0.29f, 0.28f, 1.0f});
     t.checkTexture = Tick("ui_check", t.accentBrightColor);
     t.arrowTexture = DownArrow("ui_arrow", t.textColor);

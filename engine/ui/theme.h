@@ -23,6 +23,7 @@ struct Theme {
     Color trackColor{0.16f, 0.16f, 0.17f, 0.95f};
     Color knobColor{0.88f, 0.86f, 0.82f, 1.0f};
     Color shadeColor{0.0f, 0.0f, 0.0f, 0.55f};        // behind modal panels
+    Color popupColor{0.05f, 0.05f, 0.055f, 0.97f};
 
     // Tints multiplied onto a control's background by state (values above 1 brighten).
     Color normalTint{1.0f, 1.0f, 1.0f, 1.0f};
@@ -53,6 +54,7 @@ struct Theme {
     // Shared textures (nine-slice ones use border = borderPixels on every side).
     TexturePtr panelTexture;    // translucent dark fill, thin light border
     TexturePtr controlTexture;  // buttons, fields, check boxes
+    TexturePtr popupTexture;    // open dropdown lists: nearly opaque
     TexturePtr knobTexture;     // round slider handle
     TexturePtr checkTexture;    // tick mark
     TexturePtr arrowTexture;    // dropdown arrow (pointing down)

@@ -95,6 +95,7 @@ Button& UIFactory::CreateButton(Transform* parent, std::string name, std::string
     Text& t = CreateText(&go.transform(), "Label", std::move(label), 0, TextAnchor::MiddleCenter);
     RectTransform::Of(t.gameObject()).Stretch(T().textInset * 0.5f);
     t.wordWrap = false;
+    t.bestFit = true;
     return b;
 }
 
@@ -188,7 +189,7 @@ Dropdown& UIFactory::CreateDropdown(Transform* parent, std::string name, const s
     crt.SetOffsetMin({th.textInset, 0});
     crt.SetOffsetMax({-(th.textInset * 2 + 24), 0});
     caption.wordWrap = false;
-    caption.overflow = TextOverflow::Ellipsis;
+    caption.bestFit = true;  // long language names shrink rather than run under the arrow
 
     GameObject& arrow = CreateUIObject("Arrow", &go.transform());
     RectTransform& art = RectTransform::Of(arrow);

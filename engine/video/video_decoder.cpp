@@ -125,7 +125,7 @@ struct VideoDecoder::Impl {
             if (int(i) != in.stream) in.fmt->streams[i]->discard = AVDISCARD_ALL;
         in.dec = avcodec_alloc_context3(codec);
         avcodec_parameters_to_context(in.dec, in.fmt->streams[in.stream]->codecpar);
-        in.dec->thread_count = type == AVMEDIA_TYPE_VIDEO ? 2 : 1;
+        in.dec->thread_count = 1;  // one 720p picture decodes in a few ms: no codec threads
         rc = avcodec_open2(in.dec, codec, nullptr);
         if (rc < 0) {
             message = "Cannot decode video '" + path + "': " + AvError(rc);

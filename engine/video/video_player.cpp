@@ -86,7 +86,7 @@ void VideoPlayer::Play() {
     }
     if (playing_ && paused_) {
         paused_ = false;
-        if (AudioSource* s = SoundSource(); s && audioClipReady_) s->UnPause();
+        if (AudioSource* s = SoundSource(false); s && audioClipReady_) s->UnPause();
         return;
     }
     if (playing_) return;
@@ -100,12 +100,12 @@ void VideoPlayer::Pause() {
     }
     if (!playing_ || paused_) return;
     paused_ = true;
-    if (AudioSource* s = SoundSource(); s && audioClipReady_) s->Pause();
+    if (AudioSource* s = SoundSource(false); s && audioClipReady_) s->Pause();
 }
 
 void VideoPlayer::Stop() {
     playRequested_ = false;
-    if (AudioSource* s = SoundSource(); s && audioClipReady_) s->Stop();
+    if (AudioSource* s = SoundSource(false); s && audioClipReady_) s->Stop();
     bool moved = playing_ || clock_ > 0 || atEnd_;
     playing_ = paused_ = atEnd_ = false;
     clock_ = 0;
@@ -116,9 +116,9 @@ void VideoPlayer::Stop() {
     }
 }
 
-AudioSource* VideoPlayer::SoundSource() {
+AudioSource* VideoPlayer::SoundSource(bool create) {
     if (AudioSource* s = targetAudioSource.get()) return s;
-    if (!playAudio || !audioClipReady_) return nullptr;
+    if (!create || !playAudio || !audioClipReady_ || isDestroying()) return nullptr;
     AudioSource* s = gameObject().GetComponent<AudioSource>();
     if (!s) s = &gameObject().AddComponent<AudioSource>();
     targetAudioSource = s;
@@ -137,7 +137,7 @@ void VideoPlayer::StartPlayback(bool fromStart) {
     paused_ = false;
     playRequested_ = false;
     startedThisFrame_ = true;
-    if (AudioSource* s = SoundSource(); s && audioClipReady_ && playAudio) {
+    if (AudioSource* s = SoundSource(true); s && audioClipReady_ && playAudio) {
         s->clip = audioClip_;
         s->loop = false;
         s->Stop();
@@ -231,12 +231,13 @@ void VideoPlayer::AdvanceAndPresent() {
         decoder_->Recycle(std::move(latest->rgba));
         lastFrameTime_ = latest->pts;
     }
+    const double frameLength = frameRate_ > 0 ? 1.0 / frameRate_ : 0.0;
     if (decoder_->status() == DecoderStatus::Failed) {
-        RaiseError(decoder_->error());
+        // Damage part-way: the pictures decoded before it still play, then the error comes.
+        if (!decoder_->FrontTime() && clock_ >= lastFrameTime_ + frameLength - 1e-6) RaiseError(decoder_->error());
         return;
     }
     if (decoder_->finished()) {
-        double frameLength = frameRate_ > 0 ? 1.0 / frameRate_ : 0.0;
         double end = std::max(lastFrameTime_ + frameLength, audioClipReady_ ? double(audioClip_->length()) : 0.0);
         if (clock_ >= end - 1e-6) ReachEnd();
     }

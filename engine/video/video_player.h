@@ -1,12 +1,11 @@
 // engine/video/video_player.h — plays a video file onto a texture, with its sound.
-// Set `url` (a file path), call Prepare() (or Play(), which prepares first), and show
-// texture() — for example full-screen with a UI Image. A worker thread decodes ahead into a
-// small queue; each Update picks the frame for the playback time (game time, kept in step with
-// the sound when there is one) and copies it into the same Texture2D. The sound track is
-// decoded whole at Prepare and played through an AudioSource on the same object (added if
-// missing). Notifications arrive on the main thread, in Update: prepareCompleted,
-// loopPointReached (each time the end is reached, looping or not) and errorReceived (a missing
-// or broken file; never a crash). Headless engines wait for the decoder so every frame is shown.
+// Set `url`, Prepare() (or Play(), which prepares first) and show texture(), e.g. full-screen
+// with a UI Image. A worker decodes ahead into a small queue; each Update shows the frame due at
+// the playback time (game time, kept with the sound) in the same Texture2D. The sound track is
+// decoded whole at Prepare and plays through an AudioSource on this object (added if missing).
+// Notifications come on the main thread in Update: prepareCompleted, loopPointReached (every
+// end, looping or not), errorReceived (missing or broken file; never a crash). Headless engines
+// wait for the decoder so every frame is shown. Threading: video_decoder.cpp.
 #pragma once
 
 #include <memory>
@@ -77,7 +76,8 @@ private:
     void ReachEnd();
     void RaiseError(const std::string& message);
     void Release();
-    AudioSource* SoundSource();
+    // The source the sound plays on; `create` adds one to this object when there is none.
+    AudioSource* SoundSource(bool create);
 
     std::unique_ptr<video_detail::VideoDecoder> decoder_;
     std::string preparedUrl_;

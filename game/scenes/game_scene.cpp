@@ -57,6 +57,7 @@ GameObject& WalkingBody() {
     cc.radius = stair::kControllerRadius;
     cc.center = {0, stair::kControllerCenterY, 0};
     cc.stepOffset = stair::kControllerStepOffset;
+    cc.skinWidth = stair::kControllerSkinWidth;
     auto& bot = body.AddComponent<StairBot>();
     bot.mode = ParseBotMode(Mode());
 
@@ -84,8 +85,9 @@ GameObject& WalkingBody() {
 
 bool SetBotMode(std::string_view mode) {
     if (mode != "" && mode != "descend" && mode != "ascend") {
-        ostrel::Debug::LogWarning("[Bot] Unknown bot mode '" + std::string(mode) +
-                                  "' (use descend or ascend)");
+        std::string line = "[Bot] Unknown bot mode '";
+        line.append(mode).append("' (use descend or ascend)");
+        ostrel::Debug::LogWarning(line);
         return false;
     }
     Mode() = std::string(mode);
@@ -120,7 +122,6 @@ void BuildGameScene() {
     auto& counter = GameObject::Create("FloorCounter").AddComponent<FloorCounter>();
     counter.floorTxt = &HudLabel(hud, "FloorText", {48, -40}, 44);
     counter.depthTxt = &HudLabel(hud, "DepthText", {48, -100}, 30);
-    counter.floorTxt->text = "0";
     counter.playerTransform = &body.transform();
     counter.staircaseGenerator = &gen;
 }

@@ -23,6 +23,12 @@ void FloorCounter::Awake() {
     scale = floorHeight / (startY - floorOneY);
 }
 
+void FloorCounter::Start() {
+    // The HUD shows the starting floor before the first report.
+    floorText_ = std::to_string(currentFloor);
+    if (auto* label = floorTxt.get()) label->text = floorText_;
+}
+
 void FloorCounter::OnDestroy() {
     if (gInstance.get() == this) gInstance = nullptr;
 }

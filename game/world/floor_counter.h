@@ -55,6 +55,7 @@ public:
     const std::string& depthText() const { return depthText_; }
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 

@@ -40,7 +40,10 @@ inline constexpr float kLowerLandingY = -kSectorHeight;  // floor 2N
 inline constexpr float kPlayerStandHeight = 1.58f;  // transform above the ground when standing
 inline constexpr float kControllerHeight = 1.8f;
 inline constexpr float kControllerRadius = 0.3f;
-inline constexpr float kControllerCenterY = kControllerHeight / 2 - kPlayerStandHeight;  // −0.68
+inline constexpr float kControllerSkinWidth = 0.08f;  // air the controller keeps below itself
+// The capsule's bottom rests skinWidth above the ground: centre = h/2 + skin − stand height.
+inline constexpr float kControllerCenterY =
+    kControllerHeight / 2 + kControllerSkinWidth - kPlayerStandHeight;  // −0.60
 inline constexpr float kControllerStepOffset = 0.3f;
 
 // World height of floor n's landing top (the start sector and sector 1 stand at the origin).

@@ -27,7 +27,8 @@ void StaircaseGenerator::OnDestroy() {
 
 void StaircaseGenerator::Start() {
     ostrel::Transform* root = staircaseRoot.get();
-    for (int i = 0; i < poolSize; ++i) {
+    if (!staircaseSectorPrefab) ostrel::Debug::LogWarning("[Gen] No sector template set: the pool stays empty");
+    for (int i = 0; staircaseSectorPrefab && i < poolSize; ++i) {
         ostrel::GameObject& sector = ostrel::InstantiateLocal(staircaseSectorPrefab, root);
         sector.SetName("staircaseSector_" + std::to_string(i));
         sector.SetActive(false);

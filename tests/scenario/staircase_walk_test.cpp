@@ -112,6 +112,7 @@ TEST_F(StaircaseWalkTest, TheBotWalksDownToFloorFortyAndBackThroughTheTriggers) 
     EXPECT_EQ(GameManager::FloorsCompleted, 40);
     h.StepSeconds(1.0);
     EXPECT_EQ(counter->depthText(), "-160.00 m");
+    EXPECT_NEAR(bot->transform().position().y, 1.58f - 3.5f * 40, 0.02f);
     EXPECT_EQ(gen->currentBaseSectorId, 18);
 
     std::vector<int> up = WalkTo(BotMode::Ascend, 0);
@@ -120,10 +121,24 @@ TEST_F(StaircaseWalkTest, TheBotWalksDownToFloorFortyAndBackThroughTheTriggers) 
     EXPECT_EQ(up, expectUp);
     EXPECT_EQ(GameManager::FloorsCompleted, 40);
     CheckFloor(0);
+    h.StepSeconds(1.0);
+    EXPECT_EQ(counter->depthText(), "0.00 m");
     // Scripted events the bot walked through were triggered once and never came back.
     EXPECT_TRUE(Spawner::triggeredScripts.count("diagnostic_first_steps"));
     EXPECT_TRUE(Spawner::triggeredScripts.count("diagnostic_deep_landing"));
     EXPECT_TRUE(h.log().Contains("[Event] Scripted 'DiagnosticDisabled' configured 0-0 → SPAWN SKIP"));
+}
+
+TEST(StaircaseBotModeTest, TheGameSceneBuiltWithDescendWalksDownOnItsOwn) {
+    ostrel::testing::Harness h{{.frameSeconds = 0.1}};
+    RegisterScenes();
+    EXPECT_FALSE(SetBotMode("sideways"));
+    ASSERT_TRUE(SetBotMode("descend"));
+    h.LoadScene(kGameSceneIndex);
+    SetBotMode("");
+    ASSERT_TRUE(h.StepUntil([] { return FloorCounter::Instance() && FloorCounter::Instance()->currentFloor == 6; }, 3000));
+    EXPECT_TRUE(h.log().Contains("[Gen] Active floor: 6"));
+    EXPECT_FALSE(StaircaseGenerator::Instance()->startSector->activeSelf());
 }
 
 }  // namespace

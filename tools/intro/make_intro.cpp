@@ -177,7 +177,7 @@ double Flicker(double t, int frame) {
 
 double StudioAlpha(double t) { return Smooth(0.55, 1.35, t) * (1 - Smooth(2.95, 3.30, t)); }
 
-double TitleAlpha(double t, int frame) {
+double TitleAlpha(double t) {
     if (t < 3.80 || t > 7.70) return 0.0;
     double a = 1 - Smooth(7.30, 7.65, t);
     if (t < 4.65) {
@@ -188,7 +188,6 @@ double TitleAlpha(double t, int frame) {
             if (t >= w[0] && t < w[1]) on = 1.0;
         a *= on * (t < 4.46 ? 0.8 : Smooth(4.46, 4.65, t) * 0.3 + 0.7);
     }
-    (void)frame;
     return a;
 }
 
@@ -204,7 +203,7 @@ void RenderFrame(int frame, const Mask& studio, const Mask& studioGlow, const Ma
     const double glitch = GlitchAt(t, &glitchIndex);
     const double flicker = Flicker(t, frame);
     const double studioA = StudioAlpha(t);
-    const double titleA = TitleAlpha(t, frame);
+    const double titleA = TitleAlpha(t);
     // Slow push-in on the title.
     const double zoom = 1.0 + 0.05 * Smooth(3.8, 7.7, t);
 

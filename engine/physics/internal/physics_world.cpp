@@ -40,6 +40,7 @@ PhysicsWorld::PhysicsWorld()
     world_.setForceUpdateAllAabbs(false);
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter_);
     bodies_.reserve(256);
+    slots_.reserve(256);
     contacts_.reserve(64);
     next_.reserve(64);
     events_.reserve(32);
@@ -92,11 +93,16 @@ void PhysicsWorld::Register(Collider& c) {
     b->collider = &c;
     b->id = nextId_++;
     b->index = uint32_t(bodies_.size());
+    b->transform = &c.transform();
     b->isController = dynamic_cast<CharacterController*>(&c) != nullptr;
     b->object.setUserPointer(b);
     b->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     b->object.setActivationState(DISABLE_DEACTIVATION);
     bodies_.push_back(b);
+    slots_.emplace_back();
+    slots_.back().body = b;
+    slots_.back().collider = &c;
+    slots_.back().transform = b->transform;
     c.body_ = b;
     SyncBody(*b);
 }
@@ -108,8 +114,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     RemoveFromWorld(*b);
     uint32_t i = b->index;
     bodies_[i] = bodies_.back();
+    slots_[i] = slots_.back();
     bodies_[i]->index = i;
     bodies_.pop_back();
+    slots_.pop_back();
     c.body_ = nullptr;
     delete b;
 }
@@ -143,41 +151,65 @@ void PhysicsWorld::PurgeContacts(const PhysicsBody& b) {
     next_.erase(std::remove_if(next_.begin(), next_.end(), gone), next_.end());
 }
 
-bool PhysicsWorld::ChainMatches(const PhysicsBody& b) const {
-    if (b.chainDepth < 0) return false;
-    const Transform* t = &b.collider->transform();
-    for (int i = 0; i < b.chainDepth; ++i) {
-        if (!t || !SameLevel(b.chain[i], t)) return false;
+bool PhysicsWorld::ChainMatches(const SyncSlot& s, const Transform* t) {
+    if (s.depth < 0) return false;
+    for (int i = 0; i < s.depth; ++i) {
+        if (!t || !SameLevel(s.chain[i], t)) return false;
         t = t->parent();
     }
     return t == nullptr;
 }
 
-void PhysicsWorld::SnapshotChain(PhysicsBody& b) {
-    const Transform* t = &b.collider->transform();
+void PhysicsWorld::SnapshotChain(SyncSlot& s, const Transform* t) {
     int depth = 0;
-    for (; t && depth < PhysicsBody::kMaxChain; t = t->parent(), ++depth) {
-        b.chain[depth] = {t, t->localPosition(), t->localRotation(), t->localScale()};
-    }
+    for (; t && depth < SyncSlot::kMaxChain; t = t->parent(), ++depth)
+        s.chain[depth] = {t, t->localPosition(), t->localRotation(), t->localScale()};
     // Deeper hierarchies than kMaxChain are recomputed at every sync.
-    b.chainDepth = t ? -1 : depth;
+    s.depth = t ? -1 : depth;
 }
 
 void PhysicsWorld::SyncAll() {
-    for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
+    // Colliders and transforms are scattered on the heap: fetch a few slots ahead.
+    constexpr size_t kAhead = 8;
+    const size_t n = slots_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            // The vtable pointer and shape fields of the collider; the parent pointer and
+            // local pose at the end of the Transform.
+            const SyncSlot& a = slots_[i + kAhead];
+            const char* c = reinterpret_cast<const char*>(a.collider);
+            const char* t = reinterpret_cast<const char*>(a.transform);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + sizeof(Collider));
+            __builtin_prefetch(c + sizeof(Collider) + 48);
+            __builtin_prefetch(t + sizeof(Component));
+            __builtin_prefetch(t + sizeof(Transform) - 40);
+            __builtin_prefetch(t + sizeof(Transform) - 1);
+        }
+        SyncSlot& s = slots_[i];
+        if (SlotChanged(s)) SyncBody(*s.body);
+    }
+}
+
+bool PhysicsWorld::SlotChanged(const SyncSlot& s) {
+    ColliderShapeDesc d;
+    s.collider->DescribeShape(d);
+    return !s.descValid || !(d == s.desc) || s.trigger != s.collider->isTrigger ||
+           !ChainMatches(s, s.transform);
 }
 
 bool PhysicsWorld::SyncBody(PhysicsBody& b) {
     Collider& c = *b.collider;
+    SyncSlot& slot = slots_[b.index];
     ColliderShapeDesc d;
     c.DescribeShape(d);
     bool shapeChanged = !b.descValid || !(d == b.desc) || b.trigger != c.isTrigger;
-    bool poseChanged = !ChainMatches(b);
+    bool poseChanged = !ChainMatches(slot, b.transform);
     if (!shapeChanged && !poseChanged) return false;
 
-    const Transform& t = c.transform();
+    const Transform& t = *b.transform;
     if (poseChanged) {
-        SnapshotChain(b);
+        SnapshotChain(slot, b.transform);
         b.position = t.position();
         b.rotation = t.rotation();
         Vec3 s = t.lossyScale();
@@ -187,6 +219,9 @@ bool PhysicsWorld::SyncBody(PhysicsBody& b) {
         }
     }
     if (shapeChanged) RebuildShape(b, d, b.scale);
+    slot.desc = b.desc;
+    slot.descValid = true;
+    slot.trigger = b.trigger;
 
     Vec3 local = Vec3::Scale(b.desc.center, b.scale);
     b.shapeOrigin = b.position + b.rotation * local;

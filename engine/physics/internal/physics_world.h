@@ -45,12 +45,11 @@ struct TransformLevel {
 };
 
 struct PhysicsBody {
-    static constexpr int kMaxChain = 8;
-
     PhysicsWorld* world = nullptr;
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's, fixed for its life
     uint32_t id = 0;
-    uint32_t index = 0;  // position in PhysicsWorld::bodies_
+    uint32_t index = 0;  // position in PhysicsWorld::bodies_ and slots_
     bool isController = false;
     bool trigger = false;
     bool inWorld = false;
@@ -74,10 +73,21 @@ struct PhysicsBody {
     float halfHeight = 0;  // capsule: half of the cylinder part
     int axis = 1;
 
-    TransformLevel chain[kMaxChain];
-    int chainDepth = -1;  // -1: unknown, forces a sync
-
     uint64_t changeSerial = 0;  // world serial of the last change of pose or shape
+};
+
+// What a sync compares: the local pose of every Transform from the collider's up to the root.
+// Kept in a dense array apart from the bodies so a sync of an unchanged scene stays in cache.
+struct SyncSlot {
+    static constexpr int kMaxChain = 8;
+    PhysicsBody* body = nullptr;
+    Collider* collider = nullptr;
+    const Transform* transform = nullptr;
+    ColliderShapeDesc desc;  // as last built
+    bool trigger = false;
+    bool descValid = false;
+    int depth = -1;  // -1: unknown or deeper than kMaxChain, forces a sync
+    TransformLevel chain[kMaxChain];
 };
 
 // A filter shared by rays, sweeps and overlap tests.
@@ -145,8 +155,9 @@ private:
     void AddToWorld(PhysicsBody& b);
     void RemoveFromWorld(PhysicsBody& b);
     void PurgeContacts(const PhysicsBody& b);
-    bool ChainMatches(const PhysicsBody& b) const;
-    void SnapshotChain(PhysicsBody& b);
+    static bool ChainMatches(const SyncSlot& s, const Transform* t);
+    static bool SlotChanged(const SyncSlot& s);
+    static void SnapshotChain(SyncSlot& s, const Transform* t);
     bool TestOverlap(PhysicsBody& trigger, PhysicsBody& other);
     std::shared_ptr<MeshShapeData> MeshShapeFor(const std::shared_ptr<Mesh>& mesh);
     void DispatchEvents();
@@ -158,6 +169,7 @@ private:
     PairFilter pairFilter_;
 
     std::vector<PhysicsBody*> bodies_;  // owned
+    std::vector<SyncSlot> slots_;       // same order as bodies_
     uint32_t nextId_ = 1;
     uint64_t serial_ = 0;
     uint64_t solidSerial_ = 0;

@@ -19,6 +19,8 @@ Device* gDevice = nullptr;
 
 constexpr int kShadowUnit = 15;
 constexpr int kCameraDepthUnit = 14;
+// Uploads and target creation bind here, never on a unit a material has just filled.
+constexpr int kScratchUnit = 13;
 constexpr int64_t kUnusedFramesBeforeFree = 1800;
 
 struct PackedVertex {
@@ -446,7 +448,7 @@ GLuint Device::Texture(const Texture2D& ctex) {
         h = hh;
         src = halved.data();
     }
-    BindTexture(0, rec->id);
+    BindTexture(kScratchUnit, rec->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (tex.singleChannel) {
         std::vector<uint8_t> r(size_t(w) * size_t(h));
@@ -509,7 +511,7 @@ TargetGpu& Device::Target(RenderTexture& rt) {
     glGenFramebuffers(1, &t.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glGenTextures(1, &t.color);
-    BindTexture(0, t.color);
+    BindTexture(kScratchUnit, t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -518,7 +520,7 @@ TargetGpu& Device::Target(RenderTexture& rt) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     if (t.withDepth) {
         glGenTextures(1, &t.depth);
-        BindTexture(0, t.depth);
+        BindTexture(kScratchUnit, t.depth);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, t.width, t.height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -580,7 +582,7 @@ GLuint Device::ShadowMap(int size) {
         glGenFramebuffers(1, &shadowFbo_);
     }
     shadowSize_ = size;
-    BindTexture(0, shadowTex_);
+    BindTexture(kScratchUnit, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

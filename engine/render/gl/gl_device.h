@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -140,11 +141,12 @@ private:
     int64_t frame_ = 0;
     std::vector<ProgramInfo> programs_;  // index = Shader::gpuProgram - 1
     ProgramInfo caster_, casterFade_;
-    std::vector<MeshGpu> meshes_;
+    // deques: records handed out by pointer stay put while more are added in a frame
+    std::deque<MeshGpu> meshes_;
     std::vector<uint32_t> freeMeshes_;
-    std::vector<TextureGpu> textures_;
+    std::deque<TextureGpu> textures_;
     std::vector<uint32_t> freeTextures_;
-    std::vector<TargetGpu> targets_;
+    std::deque<TargetGpu> targets_;
     std::vector<uint32_t> freeTargets_;
     void FreeTargetSlot(uint32_t index);
     GLuint white_ = 0, black_ = 0, grey_ = 0, clear_ = 0, noise_ = 0;

@@ -68,7 +68,7 @@ vec3 OstrelLighting(vec3 albedo, vec3 N, vec3 wp, vec4 shadowPos, float specular
         if (x >= 1.0) continue;
         float w = 1.0 - x;
         // Inverse-square-like falloff, windowed to reach exactly 0 at the range.
-        float att = w * w / (1.0 + 25.0 * x);
+        float att = w * w / (1.0 + 8.0 * x);
         vec3 L = Lv * inversesqrt(max(d2, 1e-8));
         float ndl = dot(N, L);
         if (ndl <= 0.0) continue;

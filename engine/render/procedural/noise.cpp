@@ -17,17 +17,42 @@ inline int Wrap(int i, int period) {
 }
 inline int FloorInt(float v) { return int(std::floor(v)); }
 
-inline Vec2 Gradient2(uint32_t h) {
-    const float a = HashToUnit(h) * 2 * Mathf::PI;
-    return {std::cos(a), std::sin(a)};
+// Gradients come from small tables of unit vectors picked by hash bits (no trigonometry in
+// the inner loop): 32 evenly spaced directions in 2D, the 12 cube-edge directions (Perlin's
+// set, 16 entries with four repeated) plus 16 more diagonals in 3D.
+struct GradientTables {
+    Vec2 g2[32];
+    Vec3 g3[32];
+    GradientTables() {
+        for (int i = 0; i < 32; ++i) {
+            const float a = (float(i) + 0.5f) * (2 * Mathf::PI / 32);
+            g2[i] = {std::cos(a), std::sin(a)};
+        }
+        const Vec3 edges[16] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1},
+                                {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1},
+                                {1, 1, 0}, {-1, 1, 0}, {0, -1, 1}, {0, -1, -1}};
+        for (int i = 0; i < 16; ++i) g3[i] = Vec3::Normalize(edges[i]);
+        for (int i = 0; i < 16; ++i) {
+            const Vec3 d{(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f};
+            const Vec3 tilt = (i & 8) ? Vec3{0.3f, 0, 0} : Vec3{0, 0, 0.3f};
+            g3[16 + i] = Vec3::Normalize(d + tilt);
+        }
+    }
+};
+
+const GradientTables& Tables() {
+    static const GradientTables t;
+    return t;
 }
 
-inline Vec3 Gradient3(uint32_t h) {
-    // Uniform direction on the sphere from two hash-derived numbers.
-    const float z = HashToUnit(h) * 2 - 1;
-    const float a = HashToUnit(h * 0x9E3779B1u + 0x7F4A7C15u) * 2 * Mathf::PI;
-    const float r = std::sqrt(std::max(0.0f, 1 - z * z));
-    return {r * std::cos(a), r * std::sin(a), z};
+inline Vec2 Gradient2(uint32_t h) { return Tables().g2[h >> 27]; }
+inline Vec3 Gradient3(uint32_t h) { return Tables().g3[h >> 27]; }
+
+// Each octave is shifted by a seed-derived fraction of a cell so that the octaves' lattice
+// points (where gradient noise is always zero) do not line up.
+inline Vec2 OctaveOffset2(uint32_t seed, int o) {
+    const uint32_t h = Hash(o, 17, 29, seed);
+    return o == 0 ? Vec2{} : Vec2{HashToUnit(h) * 0.8f + 0.1f, HashToUnit(h * 0x2C1B3C6Du + 1) * 0.8f + 0.1f};
 }
 
 inline uint32_t OctaveSeed(uint32_t seed, int o) { return seed + uint32_t(o) * 0x9E3779B9u + 0x632BE5ABu * uint32_t(o != 0); }
@@ -186,7 +211,7 @@ float Fbm2(Vec2 p, uint32_t seed, const FbmSettings& s, int period, int periodY)
     float sum = 0, amp = 1, norm = 0, freq = 1;
     int per = period, perY = periodY;
     for (int o = 0; o < std::max(1, s.octaves); ++o) {
-        sum += amp * Octave2(s.kind, p * freq, OctaveSeed(seed, o), per, perY);
+        sum += amp * Octave2(s.kind, p * freq + OctaveOffset2(seed, o), OctaveSeed(seed, o), per, perY);
         norm += amp;
         amp *= s.gain;
         freq *= lac;
@@ -199,7 +224,8 @@ float Fbm2(Vec2 p, uint32_t seed, const FbmSettings& s, int period, int periodY)
 float Fbm3(Vec3 p, uint32_t seed, const FbmSettings& s) {
     float sum = 0, amp = 1, norm = 0, freq = 1;
     for (int o = 0; o < std::max(1, s.octaves); ++o) {
-        sum += amp * Octave3(s.kind, p * freq, OctaveSeed(seed, o));
+        const Vec2 off = OctaveOffset2(seed, o);
+        sum += amp * Octave3(s.kind, p * freq + Vec3{off.x, off.y, off.x * 0.7f}, OctaveSeed(seed, o));
         norm += amp;
         amp *= s.gain;
         freq *= s.lacunarity;
@@ -208,21 +234,11 @@ float Fbm3(Vec3 p, uint32_t seed, const FbmSettings& s) {
 }
 
 float Ridged2(Vec2 p, uint32_t seed, const FbmSettings& s, int period, int periodY) {
-    if (periodY < 0) periodY = period;
-    const bool tiles = period > 0 || periodY > 0;
-    const float lac = tiles ? std::max(1.0f, std::round(s.lacunarity)) : s.lacunarity;
-    float sum = 0, amp = 1, norm = 0, freq = 1;
-    int per = period, perY = periodY;
-    for (int o = 0; o < std::max(1, s.octaves); ++o) {
-        const float n = 1 - std::fabs(GradientNoise2(p * freq, OctaveSeed(seed, o), per, perY));
-        sum += amp * n * n;
-        norm += amp;
-        amp *= s.gain;
-        freq *= lac;
-        per = int(float(per) * lac);
-        perY = int(float(perY) * lac);
-    }
-    return std::clamp(sum / norm, 0.0f, 1.0f);
+    // Crests where the fractal sum crosses zero: curves, not the lattice's points.
+    FbmSettings g = s;
+    g.kind = NoiseKind::Gradient;
+    const float n = 1 - std::fabs(Fbm2(p, seed, g, period, periodY));
+    return std::clamp(n * n, 0.0f, 1.0f);
 }
 
 }  // namespace ostrel::procedural

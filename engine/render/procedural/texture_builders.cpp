@@ -115,15 +115,16 @@ ConcreteSample Concrete(float u, float v, uint32_t seed) {
     // Air-bubble pits: a few cells of a fine cellular pattern hold a round pit.
     const WorleyResult w = Worley2(p * 28, seed + 15, 28);
     const float h = HashToUnit(w.id);
-    if (h < 0.35f) {
-        const float radius = 0.10f + 0.22f * HashToUnit(w.id * 0x9E3779B1u);
+    if (h < 0.3f) {
+        const float radius = 0.06f + 0.2f * HashToUnit(w.id * 0x9E3779B1u) * HashToUnit(w.id * 0x7FEB352Du);
         const float pit = Smooth(radius, radius * 0.55f, w.f1);
-        grey -= 0.22f * pit;
+        grey -= (0.10f + 0.1f * HashToUnit(w.id * 0x2C1B3C6Du)) * pit;
         height -= 0.55f * pit;
     }
-    // Hairline cracks.
-    const float crack = Smooth(0.955f, 0.99f, Ridged2(p * 3, seed + 16, Oct(4, 0.55f), 3));
-    grey -= 0.18f * crack;
+    // Hairline cracks, only in some stretches of the wall.
+    const float crack = Smooth(0.975f, 0.995f, Ridged2(p * 3, seed + 16, Oct(5, 0.6f), 3)) *
+                        Smooth(0.1f, 0.4f, Fbm2(p * 2, seed + 17, Oct(2), 2));
+    grey -= 0.12f * crack;
     height -= 0.4f * crack;
     return {Sat(grey), Sat(height)};
 }
@@ -219,7 +220,7 @@ TexturePtr MakeGrimeTexture(int size, uint32_t seed) {
 namespace {
 
 // Growth mask and colour age being painted by the blood builder.
-struct BloodCanvas {
+struct MaskCanvas {
     int n;
     std::vector<float> grow;
     void Put(int x, int y, float value) {
@@ -242,9 +243,7 @@ struct BloodCanvas {
     }
 };
 
-float Wrap01(float v) { return v - std::floor(v); }
-
-void Splatter(BloodCanvas& c, Rng& rng, uint32_t seed, float cx, float cy) {
+void Splatter(MaskCanvas& c, Rng& rng, float cx, float cy) {
     const float r0 = rng.Range(0.022f, 0.055f);
     const uint32_t edgeSeed = rng.Next();
     c.Stamp(cx, cy, r0 * 1.5f, r0 * 1.5f, [&](float dx, float dy, float u, float v) {
@@ -288,10 +287,9 @@ void Splatter(BloodCanvas& c, Rng& rng, uint32_t seed, float cx, float cy) {
             return 0.9f - 0.62f * t;
         });
     }
-    (void)seed;
 }
 
-void HandPrint(BloodCanvas& c, Rng& rng, float cx, float cy) {
+void HandPrint(MaskCanvas& c, Rng& rng, float cx, float cy) {
     const float s = rng.Range(0.019f, 0.026f);  // palm half width (uv)
     const float ang = rng.Range(-0.6f, 0.6f);
     const float ca = std::cos(ang), sa = std::sin(ang);
@@ -313,7 +311,7 @@ void HandPrint(BloodCanvas& c, Rng& rng, float cx, float cy) {
             const Vec2 pa{lx - g.a.x, ly - g.a.y}, ba = g.b - g.a;
             const float h = Sat(Vec2::Dot(pa, ba) / Vec2::Dot(ba, ba));
             const Vec2 q{pa.x - ba.x * h, pa.y - ba.y * h};
-            if (q.SqrLength() < g.r * g.r * (g.r > 0.5f ? 0.36f : 1.0f) * (g.r > 0.5f ? 2.8f : 1.0f)) { in = true; break; }
+            if (q.SqrLength() < g.r * g.r) { in = true; break; }
         }
         if (!in) return 0.0f;
         // Prints are patchy: the skin leaves gaps.
@@ -322,7 +320,7 @@ void HandPrint(BloodCanvas& c, Rng& rng, float cx, float cy) {
     });
 }
 
-void Smear(BloodCanvas& c, Rng& rng, float cx, float cy) {
+void Smear(MaskCanvas& c, Rng& rng, float cx, float cy) {
     const float ang = rng.Range(-0.5f, 0.5f) + (rng.Unit() < 0.5f ? 0.0f : Mathf::PI);
     const float len = rng.Range(0.12f, 0.34f);
     const float w = rng.Range(0.012f, 0.03f);
@@ -352,7 +350,7 @@ void Smear(BloodCanvas& c, Rng& rng, float cx, float cy) {
 TexturePtr MakeBloodTexture(int size, uint32_t seed) {
     TexturePtr t = NewTexture(size, "Blood");
     const int n = t->width();
-    BloodCanvas canvas{n, std::vector<float>(size_t(n) * size_t(n), 0.0f)};
+    MaskCanvas canvas{n, std::vector<float>(size_t(n) * size_t(n), 0.0f)};
     // Broad stains that only show near the full amount.
     ParallelRows(n, [&](int y) {
         const float v = (float(y) + 0.5f) / float(n);
@@ -364,9 +362,16 @@ TexturePtr MakeBloodTexture(int size, uint32_t seed) {
     });
     Rng rng(seed);
     const int splatters = rng.Range(6, 10);
-    for (int i = 0; i < splatters; ++i) Splatter(canvas, rng, seed, rng.Unit(), rng.Unit());
+    for (int i = 0; i < splatters; ++i) {
+        const float sx = rng.Unit(), sy = rng.Unit();
+        Splatter(canvas, rng, sx, sy);
+    }
     const int smears = rng.Range(1, 3);
-    for (int i = 0; i < smears; ++i) Smear(canvas, rng, rng.Unit(), rng.Unit());
+    for (int i = 0; i < smears; ++i) {
+        // Separate statements: the order of the two draws must not depend on the compiler.
+        const float sx = rng.Unit(), sy = rng.Unit();
+        Smear(canvas, rng, sx, sy);
+    }
     const int hands = rng.Range(1, 2);
     for (int i = 0; i < hands; ++i) {
         const float hx = rng.Unit(), hy = rng.Unit();
@@ -391,20 +396,40 @@ TexturePtr MakeBloodTexture(int size, uint32_t seed) {
             p[3] = Byte(g);
         }
     });
-    (void)Wrap01;
     return t;
 }
 
 TexturePtr MakeMetalTexture(int size, uint32_t seed) {
     TexturePtr t = NewTexture(size, "Metal");
+    const int n = t->width();
+    // Scratches: thin straight strokes, mostly along the grain, a few across it.
+    MaskCanvas scratches{n, std::vector<float>(size_t(n) * size_t(n), 0.0f)};
+    Rng rng(seed ^ 0x5CA7C4u);
+    const int count = rng.Range(50, 80);
+    for (int i = 0; i < count; ++i) {
+        const float cx = rng.Unit(), cy = rng.Unit();
+        const float ang = rng.Unit() < 0.75f ? rng.Range(-0.35f, 0.35f) : rng.Range(0.0f, Mathf::PI);
+        const float len = rng.Range(0.015f, 0.12f);
+        const float w = 0.6f / float(n) + rng.Range(0.0f, 0.0008f);
+        const float depth = rng.Range(0.5f, 1.0f);
+        const float ca = std::cos(ang), sa = std::sin(ang);
+        const float reach = len * 0.5f + 2.0f / float(n);
+        scratches.Stamp(cx, cy, reach, reach, [&](float dx, float dy, float, float) {
+            const float along = dx * ca + dy * sa, across = -dx * sa + dy * ca;
+            if (std::fabs(along) > len * 0.5f) return 0.0f;
+            const float taper = 1.0f - std::fabs(along) / (len * 0.5f);
+            const float d = std::fabs(across) / (w * (0.4f + 0.6f * taper));
+            return d < 1.5f ? depth * Sat(1.5f - d) * Sat(taper * 4) : 0.0f;
+        });
+    }
     Fill(*t, [&](float u, float v) {
         const Vec2 p{u, v};
         const float grain = GradientNoise2({u * 4, v * 220}, seed, 4, 220);
         const float blot = Fbm2(p * 5, seed + 1, Oct(4), 5);
         Color c{0.20f, 0.22f, 0.22f, 1};
         c = Scale(c, 1.0f + 0.05f * grain + 0.12f * blot);
-        // Scratches through the paint to bright steel.
-        const float scratch = Smooth(0.965f, 0.99f, Ridged2({u * 5, v * 5}, seed + 2, Oct(3, 0.6f), 5));
+        const int x = std::min(n - 1, int(u * float(n))), y = std::min(n - 1, int(v * float(n)));
+        const float scratch = scratches.grow[size_t(y) * size_t(n) + size_t(x)];
         c = Mix(c, Color{0.58f, 0.59f, 0.60f, 1}, scratch);
         // Worn, darker patches where hands touch.
         c = Mix(c, Color{0.12f, 0.12f, 0.12f, 1}, 0.4f * Smooth(0.3f, 0.7f, Fbm2(p * 3, seed + 3, Oct(3), 3)));
@@ -419,11 +444,15 @@ TexturePtr MakeRustTexture(int size, uint32_t seed) {
     Fill(*t, [&](float u, float v) {
         const Vec2 p{u, v};
         const float f = Fbm2(p * 6, seed, Oct(6, 0.55f), 6);
-        const WorleyResult w = Worley2(p * 18, seed + 1, 18);
-        const float flakeEdge = Smooth(0.08f, 0.0f, w.f2 - w.f1);
-        const float tone = Sat(0.5f + 0.6f * f + 0.25f * (HashToUnit(w.id) - 0.5f));
+        // Flaking scale: cells of a warped cellular pattern, their edges only faintly darker.
+        const Vec2 warp{Fbm2(p * 4, seed + 3, Oct(2), 4), Fbm2(p * 4, seed + 4, Oct(2), 4)};
+        const WorleyResult w = Worley2(p * 14 + warp * 1.2f, seed + 1, 14);
+        const float flakeEdge = Smooth(0.06f, 0.0f, w.f2 - w.f1) * Smooth(-0.2f, 0.4f, f);
+        const WorleyResult pw = Worley2(p * 40, seed + 5, 40);
+        const float pits = HashToUnit(pw.id) < 0.3f ? Smooth(0.3f, 0.1f, pw.f1) : 0.0f;
+        const float tone = Sat(0.5f + 0.7f * f + 0.15f * (HashToUnit(w.id) - 0.5f));
         Color c = Mix(Color{0.17f, 0.075f, 0.035f, 1}, Color{0.56f, 0.27f, 0.09f, 1}, tone);
-        c = Mix(c, Color{0.10f, 0.05f, 0.03f, 1}, flakeEdge * 0.7f);
+        c = Mix(c, Color{0.10f, 0.05f, 0.03f, 1}, flakeEdge * 0.35f + pits * 0.5f);
         c.a = Smooth(-0.35f, 0.35f, Fbm2(p * 3, seed + 2, Oct(5), 3));
         return c;
     });

@@ -28,7 +28,9 @@ const std::vector<CodePointRange>& DefaultCodePointRanges();
 
 struct FontBakeSettings {
     std::string path;                 // .ttf file
-    float pixelSize = 32.0f;          // em size in pixels at which glyphs are rasterised
+    // Em size in pixels at which glyphs are rasterised. With 2× oversampling the default
+    // ranges of DejaVu Sans fill one 1024² page at 28 px (the bold face at 26 px).
+    float pixelSize = 28.0f;
     int oversample = 2;               // horizontal and vertical oversampling (1..4)
     int pageSize = 1024;              // width = height of each atlas page
     std::vector<CodePointRange> ranges = DefaultCodePointRanges();

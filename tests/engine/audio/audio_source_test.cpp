@@ -47,7 +47,8 @@ TEST_P(ClipEndTiming, AFourSecondClipStopsPlayingAfterExactlyFourSecondsOfFrames
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, ClipEndTiming,
-                         ::testing::Values(FrameRateCase{60}, FrameRateCase{144}, FrameRateCase{30}, FrameRateCase{50}));
+                         ::testing::Values(FrameRateCase{60}, FrameRateCase{144}, FrameRateCase{30}, FrameRateCase{50}),
+                         [](const auto& info) { return std::to_string(int(info.param.fps)) + "fps"; });
 
 TEST(AudioSource, PausedSourceIsNotPlayingKeepsItsPositionAndUnPauseContinues) {
     th::Harness h;
@@ -343,4 +344,42 @@ TEST(AudioSource, PlayingADisabledSourceIsRefusedWithAWarning) {
     src.Play();
     EXPECT_FALSE(src.isPlaying());
     EXPECT_TRUE(h.log().Contains("[Audio] Cannot play a disabled audio source 'off'"));
+}
+
+namespace {
+// The shape of the radio's end-of-message wait: first until the source plays, then until it
+// stops, checked once per frame (also while the game's time scale is 0).
+struct MessageWaiter : Component {
+    AudioSource* radio = nullptr;
+    int doneAtFrame = -1;
+    Routine Wait() {
+        while (!radio->isPlaying()) co_await NextFrame();
+        while (radio->isPlaying()) co_await NextFrame();
+        doneAtFrame = int(Time::frameCount());
+    }
+};
+}  // namespace
+
+TEST(AudioSource, AnEndOfMessageWaitEndsWhenTheClipEndsAndWhenThePausedSourceReportsNotPlaying) {
+    th::Harness h;
+    auto& radio = MakeSource("radio");
+    radio.clip = DcClip(0.1f, 2.0);
+    auto& waiter = GameObject::Create("waiter").AddComponent<MessageWaiter>();
+    waiter.radio = &radio;
+    radio.Play();
+    const int start = int(Time::frameCount());
+    waiter.StartRoutine(waiter.Wait());
+    h.StepUntil([&] { return waiter.doneAtFrame >= 0; }, 1000);
+    EXPECT_NEAR(waiter.doneAtFrame - start, 120, 1);
+
+    auto& waiter2 = GameObject::Create("waiter2").AddComponent<MessageWaiter>();
+    waiter2.radio = &radio;
+    radio.Play();
+    waiter2.StartRoutine(waiter2.Wait());
+    h.Step(30);
+    Time::SetTimeScale(0.0f);
+    radio.Pause();
+    h.Step(2);
+    EXPECT_GE(waiter2.doneAtFrame, 0) << "a paused radio is not playing";
+    Time::SetTimeScale(1.0f);
 }

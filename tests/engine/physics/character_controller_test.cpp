@@ -260,6 +260,9 @@ TEST(CharacterController, WalksThroughTriggersAndIsIgnoredWhenDisabled) {
     cc.GetComponent<Walker>()->direction = Vec3::Forward();
     h.StepSeconds(3.0);
     EXPECT_GT(cc.transform().position().z, 4.5f);
+    EXPECT_NEAR(cc.velocity().z, 0.04f / 0.02f, 1e-3f);
+    EXPECT_NEAR(cc.velocity().y, 0.0f, 1e-3f) << "pressed onto the floor, not sinking";
+    EXPECT_TRUE(cc.isGrounded());
     cc.enabled = false;
     Vec3 before = cc.transform().position();
     EXPECT_EQ(cc.Move({1, 0, 0}), CollisionFlags::None);

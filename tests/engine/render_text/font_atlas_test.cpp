@@ -2,6 +2,8 @@
 // R8 page, with '?' standing in for what the font lacks.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/render/text/font_atlas.h"
 #include "engine/render/text/text_layout.h"
 
@@ -17,13 +19,16 @@ TEST(FontAtlas, CoversTheGamesFourLanguagesAndPunctuation) {
     for (const CodePointRange& r : DefaultCodePointRanges()) {
         if (r.first >= 0x2010) continue;
         for (char32_t c = r.first; c <= r.last; ++c) {
-            if (c >= 0x0400 && c > 0x045F) continue;  // extended Cyrillic: only what the face has
             EXPECT_TRUE(f.HasGlyph(c)) << "U+" << std::hex << uint32_t(c);
         }
     }
     EXPECT_EQ(f.pageCount(), 1);
     EXPECT_TRUE(f.page(0)->singleChannel);
     EXPECT_EQ(f.page(0)->width(), 1024);
+    const FontAtlas& bold = FontAtlas::DefaultBold();
+    EXPECT_NE(&bold, &f);
+    EXPECT_EQ(bold.pageCount(), 1);
+    for (char32_t c : cps) EXPECT_TRUE(bold.HasGlyph(c)) << "bold U+" << std::hex << uint32_t(c);
 }
 
 TEST(FontAtlas, MissingCodePointsFallBackToTheQuestionMark) {

@@ -215,10 +215,13 @@ TEST_F(ScrollTest, ScrollingToTopFromCodeAndDraggingTheContent) {
     const Vec2 start = Center(*link);
     MouseDown(start);
     for (int i = 1; i <= 10; ++i) MouseTo({start.x, start.y + 30.0f * i});
+    EXPECT_NEAR(ContentTopOffset(), 300, 0.5f) << "the content follows the pointer exactly";
     MouseUp();
-    scroll->StopMovement();
-    EXPECT_NEAR(ContentTopOffset(), 300, 0.5f);
     EXPECT_EQ(linkClicks, 0);
+    const float released = ContentTopOffset();
+    h.Step(5);
+    EXPECT_GT(ContentTopOffset(), released) << "it glides on after a fast release";
+    scroll->StopMovement();
     // Content outside the viewport is clipped for the pointer too.
     scroll->SetVerticalNormalizedPosition(0);
     h.Step();

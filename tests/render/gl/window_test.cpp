@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <filesystem>
+
+#include "engine/input/sdl_event_hook.h"
+#include "engine/render/overlay.h"
+#include "engine/render/texture.h"
+#include "engine/render/render_module.h"
+#include "gl_fixture.h"
+
+using namespace ostrel;
+using namespace render_test;
+
+namespace {
+
+struct CloseAtExit : ::testing::Environment {
+    void TearDown() override { CloseWindow(); }
+};
+const auto* gCloseAtExit = ::testing::AddGlobalTestEnvironment(new CloseAtExit);
+
+SDL_Event Key(SDL_Keycode k, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+}  // namespace
+
+class Window : public GlTest {};
+
+TEST_F(Window, MissingGlVersionIsAReadableErrorNamingTheSoftwareRenderer) {
+    CloseWindow();
+    WindowDesc d;
+    d.hidden = true;
+    d.glMajor = 9;
+    d.glMinor = 9;
+    std::string error;
+    EXPECT_FALSE(OpenWindow(d, &error));
+    EXPECT_NE(error.find("LIBGL_ALWAYS_SOFTWARE=1"), std::string::npos) << error;
+    EXPECT_FALSE(IsWindowOpen());
+    int w = 0, hgt = 0;
+    EXPECT_FALSE(GetWindowDrawableSize(w, hgt));
+    // A later attempt with a version the driver has still works.
+    SetUp();
+    EXPECT_TRUE(IsWindowOpen());
+    EXPECT_FALSE(GraphicsDeviceName().empty());
+}
+
+TEST_F(Window, CameraClearsToItsColourAndOverlaysDrawOnTop) {
+    auto& cam = GameObject::Create("Cam").AddComponent<Camera>();
+    cam.backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+    Texture2D white(1, 1);
+    const int painter = AddOverlayPainter(0, [&](UIDrawList& l, int w, int hgt) {
+        // A red square in the bottom-left quarter (window pixels, y up), through a texture.
+        const uint32_t base = uint32_t(l.vertices.size());
+        const Vec2 p0{float(w) * 0.1f, float(hgt) * 0.1f}, p1{float(w) * 0.3f, float(hgt) * 0.3f};
+        const Color red{1, 0, 0, 1};
+        l.vertices.push_back({p0, {0, 0}, red});
+        l.vertices.push_back({{p0.x, p1.y}, {0, 1}, red});
+        l.vertices.push_back({p1, {1, 1}, red});
+        l.vertices.push_back({{p1.x, p0.y}, {1, 0}, red});
+        const uint32_t first = uint32_t(l.indices.size());
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) l.indices.push_back(base + i);
+        l.commands.push_back({&white, false, first, 6});
+    });
+    FrameImage img = Render();
+    RemoveOverlayPainter(painter);
+    const Rgb bg = At(img, kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(bg.r, 0.2f, 0.01f);
+    EXPECT_NEAR(bg.g, 0.4f, 0.01f);
+    EXPECT_NEAR(bg.b, 0.6f, 0.01f);
+    const Rgb ui = At(img, int(kWidth * 0.2f), int(kHeight * 0.8f));  // bottom-left, image rows from the top
+    EXPECT_NEAR(ui.r, 1.0f, 0.01f);
+    EXPECT_NEAR(ui.g, 0.0f, 0.01f);
+    EXPECT_EQ(h.engine().FindModule<RenderModule>()->lastFrameStats().overlayCommands, 1);
+}
+
+TEST_F(Window, F12SavesNumberedScreenshotsInTheDataDirectory) {
+    GameObject::Create("Cam").AddComponent<Camera>().backgroundColor = {0, 1, 0, 1};
+    detail::DispatchSdlEvent(Key(SDLK_F12));
+    Render();
+    detail::DispatchSdlEvent(Key(SDLK_F12));
+    Render();
+    const auto first = h.dataDir() / "screenshot_0001.png";
+    const auto second = h.dataDir() / "screenshot_0002.png";
+    ASSERT_TRUE(std::filesystem::exists(first));
+    ASSERT_TRUE(std::filesystem::exists(second));
+    int w = 0, hgt = 0, n = 0;
+    unsigned char* px = stbi_load(first.string().c_str(), &w, &hgt, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(hgt, kHeight);
+    EXPECT_EQ(px[1], 255);
+    EXPECT_EQ(px[0], 0);
+    stbi_image_free(px);
+}
+
+TEST_F(Window, ExitScreenshotHoldsTheLastRenderedFrame) {
+    const auto path = h.dataDir() / "exit.png";
+    SetExitScreenshotPath(path.string());
+    auto& cam = GameObject::Create("Cam").AddComponent<Camera>();
+    cam.backgroundColor = {1, 0, 0, 1};
+    Render();
+    cam.backgroundColor = {0, 0, 1, 1};
+    FrameImage last = Render();
+    CloseWindow();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    int w = 0, hgt = 0, n = 0;
+    unsigned char* px = stbi_load(path.string().c_str(), &w, &hgt, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, last.width);
+    EXPECT_EQ(hgt, last.height);
+    EXPECT_EQ(px[2], 255) << "blue, the last frame";
+    EXPECT_EQ(px[0], 0);
+    stbi_image_free(px);
+    SetUp();
+}
+
+TEST_F(Window, F11AndAltEnterToggleFullscreen) {
+    ASSERT_FALSE(IsFullscreen());
+    detail::DispatchSdlEvent(Key(SDLK_F11));
+    const bool afterF11 = IsFullscreen();
+    detail::DispatchSdlEvent(Key(SDLK_RETURN, KMOD_LALT));
+    EXPECT_EQ(IsFullscreen(), !afterF11);
+    detail::DispatchSdlEvent(Key(SDLK_RETURN));  // Enter alone does nothing
+    EXPECT_EQ(IsFullscreen(), !afterF11);
+    SetFullscreen(false);
+    EXPECT_FALSE(IsFullscreen());
+}

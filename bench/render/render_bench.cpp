@@ -38,7 +38,7 @@ void* operator new(size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { std::free(p); }  // pairs with the malloc above
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 using namespace ostrel;
@@ -217,6 +217,9 @@ void RunTimed(benchmark::State& state, bool full) {
         for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure;)
             times.push_back(frame());
         const long allocs = gAllocations.load() - allocBefore;
+        double total = 0;
+        for (double t : times) total += t;
+        state.counters["mean_ms"] = 1000.0 * total / double(times.size());
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
         state.SetIterationTime(median);

@@ -15,6 +15,9 @@ public:
     Vec3 size = Vec3::One();
 
     void DescribeShape(ColliderShapeDesc& d) const override;
+
+protected:
+    ShapeFields shapeFields() const override { return {&center, unsigned(sizeof(Vec3) * 2)}; }
 };
 
 }  // namespace ostrel

@@ -20,6 +20,9 @@ public:
     int direction = 1;
 
     void DescribeShape(ColliderShapeDesc& d) const override;
+
+protected:
+    ShapeFields shapeFields() const override { return {&center, unsigned(sizeof(Vec3) + 2 * sizeof(float) + sizeof(int))}; }
 };
 
 }  // namespace ostrel

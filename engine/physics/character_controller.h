@@ -44,6 +44,11 @@ public:
 
     void DescribeShape(ColliderShapeDesc& d) const override;
 
+protected:
+    ShapeFields shapeFields() const override {
+        return {&height, unsigned(2 * sizeof(float) + sizeof(Vec3))};
+    }
+
 private:
     bool isGrounded_ = false;
     bool warnedInactive_ = false;

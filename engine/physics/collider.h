@@ -55,6 +55,13 @@ public:
     virtual void DescribeShape(ColliderShapeDesc& desc) const = 0;
 
 protected:
+    // The contiguous fields that define the shape (compared byte-wise at every sync, so an
+    // unchanged collider costs no DescribeShape call). At most 32 bytes.
+    struct ShapeFields {
+        const void* data;
+        unsigned size;
+    };
+    virtual ShapeFields shapeFields() const = 0;
     detail::PhysicsBody* body() const { return body_; }
 
 private:

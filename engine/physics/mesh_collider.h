@@ -23,6 +23,12 @@ public:
     bool convex = false;
 
     void DescribeShape(ColliderShapeDesc& d) const override;
+
+protected:
+    // The mesh pointer and `convex`; the mesh's own version is compared separately.
+    ShapeFields shapeFields() const override {
+        return {&sharedMesh, unsigned(sizeof(sharedMesh) + sizeof(bool))};
+    }
 };
 
 }  // namespace ostrel

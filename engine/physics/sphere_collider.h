@@ -15,6 +15,9 @@ public:
     float radius = 0.5f;
 
     void DescribeShape(ColliderShapeDesc& d) const override;
+
+protected:
+    ShapeFields shapeFields() const override { return {&center, unsigned(sizeof(Vec3) + sizeof(float))}; }
 };
 
 }  // namespace ostrel

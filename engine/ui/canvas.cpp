@@ -55,6 +55,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
+    if (!Engine::exists()) return;
     if (auto* ui = Engine::current().FindModule<UIModule>()) ui->UnregisterCanvas(this);
 }
 

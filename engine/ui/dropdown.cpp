@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
@@ -190,6 +191,7 @@ void Dropdown::Show() {
 }
 
 void Dropdown::Hide() {
+    if (!Engine::exists()) return;  // the engine is tearing down: everything goes anyway
     // Deactivate at once (no more hits this frame), destroy at the end of the frame.
     if (GameObject* l = list_.get()) {
         l->SetActive(false);

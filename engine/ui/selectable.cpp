@@ -104,7 +104,7 @@ Selectable* Selectable::FindSelectable(MoveDirection dir) const {
         Selectable* s = r.get();
         return (s && s->isActiveAndEnabled() && s->IsInteractable()) ? s : nullptr;
     }
-    auto* ui = Engine::current().FindModule<UIModule>();
+    auto* ui = Engine::exists() ? Engine::current().FindModule<UIModule>() : nullptr;
     if (!ui) return nullptr;
     const Vec2 d = dir == MoveDirection::Up     ? Vec2{0, 1}
                    : dir == MoveDirection::Down ? Vec2{0, -1}
@@ -143,7 +143,8 @@ void Selectable::OnEnable() {
 }
 
 void Selectable::OnDisable() {
-    if (auto* ui = Engine::current().FindModule<UIModule>()) ui->UnregisterSelectable(this);
+    if (Engine::exists())
+        if (auto* ui = Engine::current().FindModule<UIModule>()) ui->UnregisterSelectable(this);
     isPointerDown_ = isPointerInside_ = false;
 }
 

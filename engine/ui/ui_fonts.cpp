@@ -20,10 +20,20 @@ const FontAtlas& Large(bool bold) {
         s.path = bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
                       : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         s.pixelSize = 64.0f;
+        s.oversample = 1;
         s.pageSize = 2048;
         std::string error;
         atlas[i] = FontAtlas::Bake(s, &error);
         if (!atlas[i]) Debug::LogWarning("[UI] large font atlas unavailable: " + error);
+        // Drawn near its bake size (40..64+ px per em from 64 texels): plain bilinear, no mip
+        // chain — mipmapped atlas pages lost thin marks (the acute of "á") and bled the edges
+        // of neighbouring glyph cells at 4K.
+        if (atlas[i])
+            for (int p = 0; p < atlas[i]->pageCount(); ++p) {
+                atlas[i]->page(p)->mipmaps = false;
+                atlas[i]->page(p)->filter = TextureFilter::Bilinear;
+                atlas[i]->page(p)->MarkDirty();
+            }
     });
     if (atlas[i]) return *atlas[i];
     return bold ? FontAtlas::DefaultBold() : FontAtlas::Default();

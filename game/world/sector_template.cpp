@@ -94,7 +94,7 @@ void BuildFloor(GameObject& root, StaircaseSector& sector, int slot) {
 
     // The stencilled number above the sealed door, readable from the landing.
     auto& label = GameObject::Create(slot == 0 ? "floorNumber_0" : "floorNumber_1", &floor.transform());
-    label.transform().SetLocalPosition({0, 2.66f, kLandingZMin + 0.012f});
+    label.transform().SetLocalPosition({0, 2.52f, kLandingZMin + 0.012f});
     label.transform().SetLocalEulerAngles({0, 180, 0});
     auto& text = label.AddComponent<ostrel::TextMesh>();
     text.fontSize = 0.62f;

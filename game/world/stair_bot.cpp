@@ -29,8 +29,18 @@ void StairBot::Start() {
 }
 
 void StairBot::Walk(BotMode newMode, int newTargetFloor) {
+    const bool reversing = newMode != mode && mode != BotMode::None && newMode != BotMode::None;
     mode = newMode;
     targetFloor = newTargetFloor;
+    if (reversing && next_ > 0 && next_ < path_.size()) {
+        // Mid-leg: walk back the way it came, to the landing the leg started from.
+        std::vector<ostrel::Vec3> back(path_.begin(), path_.begin() + std::ptrdiff_t(next_));
+        std::reverse(back.begin(), back.end());
+        path_ = std::move(back);
+        next_ = 0;
+        legFloor_ = floor_;
+        return;
+    }
     path_.clear();
     if (started_) PlanLeg();
 }

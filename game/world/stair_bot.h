@@ -34,7 +34,8 @@ public:
     bool idle() const { return mode == BotMode::None || path_.empty(); }
     // Legs walked since the bot started (one per floor).
     int legsWalked() const { return legs_; }
-    // Changes direction (and target) mid-walk; the current leg is re-planned from here.
+    // Changes direction and target. Reversing mid-leg walks back to the landing the leg started
+    // from; otherwise the next leg is planned from the floor the bot stands on.
     void Walk(BotMode newMode, int newTargetFloor = -1);
 
     void Start() override;

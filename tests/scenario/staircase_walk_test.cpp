@@ -129,6 +129,18 @@ TEST_F(StaircaseWalkTest, TheBotWalksDownToFloorFortyAndBackThroughTheTriggers) 
     EXPECT_TRUE(h.log().Contains("[Event] Scripted 'DiagnosticDisabled' configured 0-0 → SPAWN SKIP"));
 }
 
+TEST_F(StaircaseWalkTest, TurningBackMidFlightReturnsUpThroughTheSameTriggers) {
+    bot->Walk(BotMode::Descend, -1);
+    ASSERT_TRUE(h.StepUntil([&] { return counter->currentFloor == 3; }, 5000));
+    // Half-way down the next flight, turn round.
+    const float startY = bot->transform().position().y;
+    ASSERT_TRUE(h.StepUntil([&] { return bot->transform().position().y < startY - 1.0f; }, 500));
+    EXPECT_EQ(bot->floor(), 3);
+    std::vector<int> up = WalkTo(BotMode::Ascend, 0);
+    EXPECT_EQ(up, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(GameManager::FloorsCompleted, 3);
+}
+
 TEST(StaircaseBotModeTest, TheGameSceneBuiltWithDescendWalksDownOnItsOwn) {
     ostrel::testing::Harness h{{.frameSeconds = 0.1}};
     RegisterScenes();

@@ -103,6 +103,10 @@ void PhysicsWorld::Register(Collider& c) {
     slots_.back().body = b;
     slots_.back().collider = &c;
     slots_.back().transform = b->transform;
+    Collider::ShapeFields f = c.shapeFields();
+    slots_.back().shapeBytes = static_cast<const unsigned char*>(f.data);
+    slots_.back().shapeSize = std::min(f.size, unsigned(sizeof(SyncSlot::shapeCopy)));
+    slots_.back().meshCollider = dynamic_cast<const MeshCollider*>(&c);
     c.body_ = b;
     SyncBody(*b);
 }
@@ -192,10 +196,14 @@ void PhysicsWorld::SyncAll() {
 }
 
 bool PhysicsWorld::SlotChanged(const SyncSlot& s) {
-    ColliderShapeDesc d;
-    s.collider->DescribeShape(d);
-    return !s.descValid || !(d == s.desc) || s.trigger != s.collider->isTrigger ||
-           !ChainMatches(s, s.transform);
+    if (!s.valid || s.trigger != s.collider->isTrigger ||
+        std::memcmp(s.shapeBytes, s.shapeCopy, s.shapeSize) != 0)
+        return true;
+    if (s.meshCollider) {
+        const Mesh* m = s.meshCollider->sharedMesh.get();
+        if ((m ? m->version() : 0) != s.meshVersion) return true;
+    }
+    return !ChainMatches(s, s.transform);
 }
 
 bool PhysicsWorld::SyncBody(PhysicsBody& b) {
@@ -205,6 +213,10 @@ bool PhysicsWorld::SyncBody(PhysicsBody& b) {
     c.DescribeShape(d);
     bool shapeChanged = !b.descValid || !(d == b.desc) || b.trigger != c.isTrigger;
     bool poseChanged = !ChainMatches(slot, b.transform);
+    std::memcpy(slot.shapeCopy, slot.shapeBytes, slot.shapeSize);
+    slot.meshVersion = d.meshVersion;
+    slot.trigger = c.isTrigger;
+    slot.valid = true;
     if (!shapeChanged && !poseChanged) return false;
 
     const Transform& t = *b.transform;
@@ -219,9 +231,6 @@ bool PhysicsWorld::SyncBody(PhysicsBody& b) {
         }
     }
     if (shapeChanged) RebuildShape(b, d, b.scale);
-    slot.desc = b.desc;
-    slot.descValid = true;
-    slot.trigger = b.trigger;
 
     Vec3 local = Vec3::Scale(b.desc.center, b.scale);
     b.shapeOrigin = b.position + b.rotation * local;

@@ -21,6 +21,7 @@
 
 namespace ostrel {
 class Mesh;
+class MeshCollider;
 }
 
 namespace ostrel::detail {
@@ -54,9 +55,10 @@ struct PhysicsBody {
     bool trigger = false;
     bool inWorld = false;
 
+    // Destroyed bottom-up: a scaled wrapper (shape) goes before the shared tree it wraps.
+    std::shared_ptr<MeshShapeData> mesh;       // shared triangle tree
     btCollisionObject object;
     std::unique_ptr<btCollisionShape> shape;   // owned: primitives, scaled mesh wrapper, hull
-    std::shared_ptr<MeshShapeData> mesh;       // shared triangle tree
     btCollisionShape* activeShape = nullptr;   // what the object uses
 
     ColliderShapeDesc desc;
@@ -83,9 +85,13 @@ struct SyncSlot {
     PhysicsBody* body = nullptr;
     Collider* collider = nullptr;
     const Transform* transform = nullptr;
-    ColliderShapeDesc desc;  // as last built
+    const unsigned char* shapeBytes = nullptr;  // the collider's shape fields
+    unsigned shapeSize = 0;
+    unsigned char shapeCopy[32] = {};            // as last built
+    const MeshCollider* meshCollider = nullptr;
+    uint64_t meshVersion = 0;
     bool trigger = false;
-    bool descValid = false;
+    bool valid = false;
     int depth = -1;  // -1: unknown or deeper than kMaxChain, forces a sync
     TransformLevel chain[kMaxChain];
 };

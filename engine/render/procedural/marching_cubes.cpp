@@ -142,7 +142,8 @@ MeshPtr Polygonise(const Sdf& sdf, const Bounds& boxIn, const PolygoniseSettings
     }
     const Vec3 size = boxIn.size();
     const float longest = std::max({size.x, size.y, size.z});
-    const int res = std::clamp(s.resolution, 2, 1024);
+    // 256 cells a side already needs ~300 MB of grid; nothing in the game comes close.
+    const int res = std::clamp(s.resolution, 2, 256);
     const float h = longest > 0 ? longest / float(res) : 1.0f;
     const int nx = std::max(1, int(std::ceil(size.x / h - 1e-4f)));
     const int ny = std::max(1, int(std::ceil(size.y / h - 1e-4f)));

@@ -12,7 +12,7 @@
 namespace ostrel::procedural {
 
 struct PolygoniseSettings {
-    int resolution = 64;     // cells along the box's longest side (cells are cubes)
+    int resolution = 64;     // cells along the box's longest side (cells are cubes), 2..256
     int threads = 0;         // 0 = hardware threads, capped at 8; 1 = on the calling thread
     bool skipFarCells = true;  // skip sampling blocks whose centre is far from the surface
     Color color = Color::White();  // vertex colour (empty colour array when white)

@@ -3,7 +3,8 @@
 // one or more square single-channel Texture2D pages (row 0 = bottom, like GL) and keeps per-glyph
 // metrics at the bake size, y up. Lookups never fail: a code point the font lacks falls back to
 // '?' (HasGlyph tells whether it is really covered). Default() / DefaultBold() are the game's
-// DejaVu Sans faces, baked on first use (the renderer warms them up at start-up).
+// DejaVu Sans faces, baked on first use (call them during start-up to keep the ~13 ms bake
+// off the first frame).
 // Read Glyph and FontAtlas::Find first.
 #pragma once
 

@@ -127,10 +127,10 @@ void LayoutText(const FontAtlas& font, std::string_view utf8, const TextLayoutSe
     Scratch& sc = ThreadScratch();
     Decode(utf8, sc.cps);
     const int n = int(sc.cps.size());
-    const float scale = s.fontSize / font.pixelSize();
+    const float scale = std::max(0.0f, s.fontSize) / font.pixelSize();
     const float spacing = s.characterSpacing * s.fontSize;
     const float baseLine = font.lineHeight() * scale;
-    const float lineHeight = baseLine * s.lineSpacing;
+    const float lineHeight = std::max(1e-6f, baseLine * std::max(0.0f, s.lineSpacing));
     const float ascent = font.ascent() * scale;
     const float spaceAdvance = font.Find(' ').advance * scale;
 

@@ -134,7 +134,8 @@ void TextMesh::Rebuild() {
         bool same = current.size() == size_t(f.pageCount());
         for (int p = 0; same && p < f.pageCount(); ++p) {
             const auto& mat = current[size_t(p)];
-            same = mat && mat->shader() == Shader::Find("Ostrel/Text") && mat->GetTexture("_MainTex") == f.page(p);
+            // Any material that samples this page stays (a custom text shader, say).
+            same = mat && mat->GetTexture("_MainTex") == f.page(p);
         }
         if (!same) {
             std::vector<MaterialPtr> mats;

@@ -2,7 +2,8 @@
 // TextMesh lays its text out with LayoutText in the object's local XY plane (em size
 // `fontSize` in local units, readable from a camera looking along +Z) and draws it through the
 // MeshRenderer on the same object (added when missing), one sub-mesh and material per atlas
-// page, shader "Ostrel/Text" with the page as "_MainTex". The mesh is rebuilt in LateUpdate
+// page, shader "Ostrel/Text" with the page as "_MainTex" (materials already on the renderer that
+// sample the right pages are kept, so labels can use their own shader). The mesh is rebuilt in LateUpdate
 // when a field changed, or at once by ForceMeshUpdate(); after that, characterInfo() and
 // meshInfo() describe the quads, and edited meshInfo() vertices go back to the mesh with
 // UpdateVertexData(). The box is centred on the object: x in [-width/2, width/2] (width 0 = no

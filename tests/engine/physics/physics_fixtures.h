@@ -140,17 +140,30 @@ inline float GroundBelow(Vec3 p, float fallback = -1e9f) {
     return fallback;
 }
 
+// Counts that outlive the trigger that reports them.
+struct Tally {
+    int enters = 0;
+    int exits = 0;
+};
+
 // Records trigger callbacks on its object.
 class TriggerLog : public Component {
 public:
     int enters = 0;
     int exits = 0;
     std::vector<std::string> tags;
+    std::vector<Collider*> others;
+    Tally* tally = nullptr;
     void OnTriggerEnter(Collider& other) override {
         ++enters;
+        if (tally) ++tally->enters;
         tags.push_back(other.gameObject().tag());
+        others.push_back(&other);
     }
-    void OnTriggerExit(Collider&) override { ++exits; }
+    void OnTriggerExit(Collider&) override {
+        ++exits;
+        if (tally) ++tally->exits;
+    }
 };
 
 inline GameObject& AddTrigger(Vec3 center, Vec3 size, std::string name = "Trigger") {

@@ -64,6 +64,13 @@ TEST_F(RaycastTest, SeesRotatedScaledAndMeshCollidersWhereTheirTransformsPutThem
     turned.transform().SetPosition({10, 0, 3});
     ASSERT_TRUE(Physics::Raycast({10, 0, -10}, Vec3::Forward(), 100.0f, Physics::kAllLayers, hit));
     EXPECT_NEAR(hit.point.z, -1.0f, 1e-3f);
+    // Resized, or offset by its centre, in the same frame too.
+    turned.size = {2, 1, 1};
+    ASSERT_TRUE(Physics::Raycast({10, 0, -10}, Vec3::Forward(), 100.0f, Physics::kAllLayers, hit));
+    EXPECT_NEAR(hit.point.z, 1.0f, 1e-3f);
+    turned.center = {-1, 0, 0};  // local -X is world +Z after the turn... scaled by 2
+    ASSERT_TRUE(Physics::Raycast({10, 0, -10}, Vec3::Forward(), 100.0f, Physics::kAllLayers, hit));
+    EXPECT_NEAR(hit.point.z, 3.0f, 1e-3f);
 
     // A mesh floor under a scaled parent, hit from above and from below (two-sided).
     GameObject& parent = GameObject::Create("Sector");
@@ -83,6 +90,14 @@ TEST_F(RaycastTest, SeesRotatedScaledAndMeshCollidersWhereTheirTransformsPutThem
     ASSERT_TRUE(Physics::Raycast({1.8f, -5, 1.8f}, Vec3::Up(), 100.0f, Physics::kAllLayers, hit));
     EXPECT_NEAR(hit.normal.y, -1.0f, 1e-3f);
     EXPECT_FALSE(Physics::Raycast({2.2f, 5, 0}, Vec3::Down(), 7.5f)) << "outside the scaled quad";
+    // Another mesh put in its place is seen at once; an empty one is no collider.
+    auto wide = std::make_shared<Mesh>();
+    wide->subMeshes.resize(1);
+    AddQuad(*wide, {-2, 0, -2}, {-2, 0, 2}, {2, 0, 2}, {2, 0, -2});
+    mc.sharedMesh = wide;
+    EXPECT_TRUE(Physics::Raycast({2.2f, 5, 0}, Vec3::Down(), 7.5f));
+    mc.sharedMesh = std::make_shared<Mesh>();
+    EXPECT_FALSE(Physics::Raycast({1.8f, 5, 1.8f}, Vec3::Down(), 7.5f));
 }
 
 TEST_F(RaycastTest, LayerMasksFilterAndTriggersAreNotHit) {

@@ -39,6 +39,21 @@ TEST_F(TriggerTest, ThePlayerWalkingThroughFiresOneEntryWithItsTagAndOneExit) {
     EXPECT_EQ(log->exits, 1);
     ASSERT_EQ(log->tags.size(), 1u);
     EXPECT_EQ(log->tags[0], "Player");
+    EXPECT_EQ(log->others[0], player) << "the controller itself is the entering collider";
+}
+
+TEST_F(TriggerTest, DisablingTheColliderInsideIsSilentAndEnablingItAgainEntersAgain) {
+    GameObject& t = AddTrigger(player->transform().position(), {3, 1.5f, 3});
+    auto* log = t.GetComponent<TriggerLog>();
+    PhysicsSteps(1);
+    ASSERT_EQ(log->enters, 1);
+    player->enabled = false;
+    h.Step(5);
+    EXPECT_EQ(log->exits, 0) << "a disabled collider leaves without an exit";
+    player->enabled = true;
+    PhysicsSteps(1);
+    EXPECT_EQ(log->enters, 2);
+    EXPECT_EQ(log->exits, 0);
 }
 
 TEST_F(TriggerTest, LeavingAndComingBackFiresAgain) {
@@ -78,12 +93,13 @@ class SilencedTrigger : public TriggerTest, public ::testing::WithParamInterface
 
 TEST_P(SilencedTrigger, FiresNothing) {
     GameObject& t = AddTrigger(player->transform().position(), {3, 1.5f, 3});
-    auto* log = t.GetComponent<TriggerLog>();
+    Tally tally;
+    t.GetComponent<TriggerLog>()->tally = &tally;
     // Silenced in the same frame as it appears around the player, before any physics step.
     GetParam().silence(t, *player);
     h.Step(5);
-    EXPECT_EQ(log->enters, 0);
-    EXPECT_EQ(log->exits, 0);
+    EXPECT_EQ(tally.enters, 0);
+    EXPECT_EQ(tally.exits, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -52,13 +52,13 @@ TEST(TextLayout, WrapsWordsInsideTheWidthAndSplitsOnlyWordsThatCannotFit) {
         EXPECT_GE(ink.first, -2.0f);
         EXPECT_LE(ink.second, 162.0f);
     }
-    // Words that fit move whole: every line but the long word's ends at a word boundary.
-    EXPECT_EQ(LineText(t, text, 0).find(' '), LineText(t, text, 0).find(' '));
+    // Words that fit move whole: a line ends at a space unless it is one piece of a word too
+    // long for any line.
     for (size_t i = 0; i + 1 < t.lines.size(); ++i) {
         const std::string line = LineText(t, text, int(i));
-        if (line.find("Supercal") != std::string::npos || (i > 0 && LineText(t, text, int(i - 1)).find("Supercal") != std::string::npos)) continue;
         const size_t next = size_t(t.lines[i + 1].firstCharacter);
-        EXPECT_TRUE(next == 0 || t.characters[next - 1].character == U' ') << line;
+        const bool atSpace = t.characters[next - 1].character == U' ';
+        EXPECT_TRUE(atSpace || line.find(' ') == std::string::npos) << line;
     }
     // The long word is split over several full lines.
     int longLines = 0;
@@ -96,9 +96,9 @@ TEST(TextLayout, AlignsEachLineInsideTheBox) {
         const float block = 2 * LineHeight(24);
         const float top = t.lines.front().top, bottom = t.lines.back().bottom;
         EXPECT_NEAR(top - bottom, block, 1e-3f);
-        if (c.v == TextAlignV::Top) EXPECT_NEAR(top, 250.0f, 1e-3f);
-        if (c.v == TextAlignV::Middle) EXPECT_NEAR((top + bottom) * 0.5f, 150.0f, 1e-3f);
-        if (c.v == TextAlignV::Bottom) EXPECT_NEAR(bottom, 50.0f, 1e-3f);
+        const float anchor = c.v == TextAlignV::Top ? top : c.v == TextAlignV::Bottom ? bottom : (top + bottom) * 0.5f;
+        const float expectAnchor = c.v == TextAlignV::Top ? 250.0f : c.v == TextAlignV::Bottom ? 50.0f : 150.0f;
+        EXPECT_NEAR(anchor, expectAnchor, 1e-3f);
         // Glyph ink sits inside its line's slot.
         for (const auto& ch : t.characters)
             if (ch.isVisible) {
@@ -215,9 +215,13 @@ TEST(TextLayout, OverflowTruncatesOrEndsInAnEllipsis) {
     const TextLayout cut = LayoutText(Font(), text, s);
     EXPECT_TRUE(cut.truncated);
     EXPECT_EQ(cut.preferredHeight, all.preferredHeight);
-    for (const auto& c : cut.characters)
-        if (c.lineNumber >= 2) EXPECT_FALSE(c.isVisible);
-        else EXPECT_EQ(c.isVisible, c.character != U' ');
+    for (const auto& c : cut.characters) {
+        if (c.lineNumber >= 2) {
+            EXPECT_FALSE(c.isVisible);
+        } else {
+            EXPECT_EQ(c.isVisible, c.character != U' ');
+        }
+    }
 
     s.overflow = TextOverflow::Ellipsis;
     const TextLayout dots = LayoutText(Font(), text, s);
@@ -229,4 +233,23 @@ TEST(TextLayout, OverflowTruncatesOrEndsInAnEllipsis) {
     EXPECT_EQ(int(v.size()), dots.visibleCount() * 4 + 4);
     EXPECT_LE(dots.lines[1].width, 200.0f + 1e-3f);
     EXPECT_LE(v[v.size() - 2].position.x, 202.0f);
+}
+
+TEST(TextLayout, DegenerateSettingsGiveEmptyOrSafeLayouts) {
+    TextLayoutSettings s;
+    s.fontSize = 0;
+    s.rect = {0, 0, 100, 50};
+    s.overflow = TextOverflow::Ellipsis;
+    const TextLayout zero = LayoutText(Font(), "Этаж 12", s);
+    EXPECT_EQ(zero.characters.size(), 7u);
+    for (const auto& c : zero.characters) EXPECT_EQ(c.bottomLeft.x, c.topRight.x);
+    s.fontSize = 20;
+    s.rect = {0, 0, 5, 0};  // narrower than any glyph: one character per line, none lost
+    const TextLayout narrow = LayoutText(Font(), "ab cd", s);
+    EXPECT_EQ(narrow.lines.size(), 4u);
+    EXPECT_EQ(narrow.visibleCount(), 4);
+    const TextLayout empty = LayoutText(Font(), "", s);
+    EXPECT_EQ(empty.lines.size(), 1u);
+    EXPECT_EQ(empty.preferredWidth, 0.0f);
+    EXPECT_NEAR(empty.preferredHeight, LineHeight(20), 1e-4f);
 }

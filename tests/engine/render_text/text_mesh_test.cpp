@@ -34,6 +34,18 @@ TEST_F(TextMeshTest, DrawsThroughAMeshRendererWithTheTextShaderAndAtlas) {
     EXPECT_GT(label.mesh()->subMeshes[0].size(), 20u * 6u);
 }
 
+TEST_F(TextMeshTest, KeepsACustomMaterialThatSamplesTheAtlas) {
+    GameObject& go = GameObject::Create("Stencil");
+    auto paint = std::make_shared<Material>(Shader::Find("Ostrel/UnlitTransparent"));
+    paint->SetTexture("_MainTex", FontAtlas::Default().page(0));
+    go.AddComponent<MeshRenderer>().SetSharedMaterial(paint);
+    TextMesh& label = go.AddComponent<TextMesh>("13");
+    label.text = "14";
+    label.ForceMeshUpdate();
+    EXPECT_EQ(go.GetComponent<MeshRenderer>()->sharedMaterial(), paint);
+    EXPECT_EQ(label.meshRenderer(), go.GetComponent<MeshRenderer>());
+}
+
 TEST_F(TextMeshTest, CharacterDataMatchesTheMeshAfterForceMeshUpdate) {
     GameObject& go = GameObject::Create("Label");
     TextMesh& label = go.AddComponent<TextMesh>();

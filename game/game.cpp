@@ -3,10 +3,17 @@
 
 #include "engine/core/core.h"
 #include "game/persistence/brevolt_games_sdk.h"
+#include "game/player/game_layers.h"
+#include "game/scenes/game_scene.h"
+#include "game/scenes/scene_registry.h"
 
 namespace kelvane {
 
-void RegisterGame(const LaunchOptions& options) { (void)options; }
+void RegisterGame(const LaunchOptions& options) {
+    SetUpGameLayers();
+    RegisterScenes();
+    if (!options.bot.empty()) SetBotMode(options.bot);
+}
 
 int DefaultStartScene() {
     for (int index : {0, 1, 2})

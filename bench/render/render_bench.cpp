@@ -30,6 +30,8 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/window.h"
 
+// The replaced operator new uses malloc, so free() is the matching release.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long> gAllocations{0};
 }
@@ -38,7 +40,7 @@ void* operator new(size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }  // pairs with the malloc above
+void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 using namespace ostrel;

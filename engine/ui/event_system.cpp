@@ -91,6 +91,7 @@ void EventSystem::ProcessPointer(int pointerId, Vec2 position, bool down, bool i
     if (!isTouch || down || released) HandleEnterExit(e, hit);
 
     if (pressed) {
+        showsFocus_ = false;
         e.Reset();
         e.eligibleForClick = true;
         e.delta = {};
@@ -237,6 +238,7 @@ void EventSystem::ProcessNavigation() {
                         Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::E);
     const bool cancel = Input::GetKeyDown(Key::Escape);
 
+    if (dir != MoveDirection::None || submit || cancel) showsFocus_ = true;
     GameObject* sel = selected_.get();
     const bool selUsable = sel && sel->activeInHierarchy();
     if (dir != MoveDirection::None) {

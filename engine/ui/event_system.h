@@ -33,6 +33,9 @@ public:
     float repeatRate = 0.1f;            // unscaled seconds between repeats
 
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
+    // Whether the focus is shown: after a navigation key, until the next pointer press (a
+    // control pressed with the mouse keeps the focus for the arrows but does not stay lit).
+    bool showsFocus() const { return showsFocus_; }
     // Moves the focus (OnDeselect on the old, OnSelect on the new). nullptr clears it.
     void SetSelectedGameObject(GameObject* go);
 
@@ -71,6 +74,7 @@ private:
     };
     std::map<int, PointerState> pointers_;
     MoveDirection heldDir_ = MoveDirection::None;
+    bool showsFocus_ = false;
     float nextRepeat_ = 0;
 };
 

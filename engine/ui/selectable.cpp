@@ -32,7 +32,10 @@ SelectionState Selectable::currentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
     if (isPointerDown_ || Time::unscaledTime() < flashUntil_) return SelectionState::Pressed;
     if (isPointerInside_) return SelectionState::Highlighted;
-    if (hasSelection_) return SelectionState::Selected;
+    if (hasSelection_) {
+        const EventSystem* es = EventSystem::current();
+        if (es && es->showsFocus()) return SelectionState::Selected;
+    }
     return SelectionState::Normal;
 }
 

@@ -8,6 +8,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/content/stair_materials.h"
+#include "game/player/game_layers.h"
+#include "game/player/interactables.h"
 #include "game/content/stair_meshes.h"
 #include "game/events/staircase_sector_event_spawner.h"
 #include "game/world/floor_trigger.h"
@@ -143,6 +145,8 @@ void BuildStartSector(GameObject& root) {
     // The entrance door: its own object so that interaction can find it by tag.
     auto& door = GameObject::Create("EntranceDoor", &root.transform());
     door.SetTag("Entrance_Door");
+    door.SetLayer(kInteractLayer);
+    door.AddComponent<EntranceDoorCntrl>();
     door.AddComponent<ostrel::MeshRenderer>(mesh.door, mat.rust);
     door.AddComponent<ostrel::BoxCollider>(Vec3{0, 1.1f, content::kLobbyZMin + 0.06f}, Vec3{1.16f, 2.2f, 0.1f});
 

@@ -357,7 +357,7 @@ TexturePtr MakeBloodTexture(int size, uint32_t seed) {
         for (int x = 0; x < n; ++x) {
             const float u = (float(x) + 0.5f) / float(n);
             const float f = Fbm2({u * 3, v * 3}, seed + 1, Oct(5, 0.55f), 3);
-            canvas.grow[size_t(y) * size_t(n) + size_t(x)] = 0.34f * Smooth(-0.25f, 0.45f, f);
+            canvas.grow[size_t(y) * size_t(n) + size_t(x)] = 0.5f * Smooth(-0.3f, 0.55f, f);
         }
     });
     Rng rng(seed);

@@ -68,7 +68,7 @@ TEST_F(RaycastTest, SeesRotatedScaledAndMeshCollidersWhereTheirTransformsPutThem
     turned.size = {2, 1, 1};
     ASSERT_TRUE(Physics::Raycast({10, 0, -10}, Vec3::Forward(), 100.0f, Physics::kAllLayers, hit));
     EXPECT_NEAR(hit.point.z, 1.0f, 1e-3f);
-    turned.center = {-1, 0, 0};  // local -X is world +Z after the turn... scaled by 2
+    turned.center = {-1, 0, 0};  // local -X is world +Z after the turn, and scaled by 2
     ASSERT_TRUE(Physics::Raycast({10, 0, -10}, Vec3::Forward(), 100.0f, Physics::kAllLayers, hit));
     EXPECT_NEAR(hit.point.z, 3.0f, 1e-3f);
 

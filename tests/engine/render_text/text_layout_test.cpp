@@ -253,3 +253,21 @@ TEST(TextLayout, DegenerateSettingsGiveEmptyOrSafeLayouts) {
     EXPECT_EQ(empty.preferredWidth, 0.0f);
     EXPECT_NEAR(empty.preferredHeight, LineHeight(20), 1e-4f);
 }
+
+TEST(TextLayout, KernsPairsAndBreaksAfterHyphens) {
+    TextLayoutSettings s;
+    s.fontSize = 40;
+    s.kerning = false;
+    const float plain = LayoutText(Font(), "AV", s).preferredWidth;
+    s.kerning = true;
+    const float kerned = LayoutText(Font(), "AV", s).preferredWidth;
+    EXPECT_LT(kerned, plain - 1.0f);
+    EXPECT_LT(Font().Kerning(U'A', U'V'), 0.0f);
+    // A hyphenated word wraps after its hyphen when the whole does not fit.
+    const std::string text = "двенадцать-тринадцать";
+    s.rect = {0, 0, LayoutText(Font(), "двенадцать-", s).preferredWidth + 2.0f, 0};
+    const TextLayout t = LayoutText(Font(), text, s);
+    ASSERT_EQ(t.lines.size(), 2u);
+    EXPECT_EQ(t.characters[size_t(t.lines[1].firstCharacter - 1)].character, U'-');
+    EXPECT_EQ(t.characters[size_t(t.lines[1].firstCharacter)].character, U'т');
+}

@@ -1,6 +1,8 @@
 // Pointer routing through simulated mouse and touch input, and keyboard navigation.
 #include "ui_test_util.h"
 
+#include "engine/render/overlay.h"
+
 #include <string>
 #include <vector>
 
@@ -79,6 +81,45 @@ TEST_F(ButtonClicks, HoverHighlightsAndReturnClicksTheSelectedButton) {
     EventSystem::current()->SetSelectedGameObject(&button->gameObject());
     Tap(Key::Return);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonClicks, APressedButtonKeepsTheFocusButOnlyKeysLightItUp) {
+    Click(Center(*button));
+    MouseTo({1800, 1000});
+    EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), &button->gameObject());
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Normal);
+    Tap(Key::Space);  // the focus is there for the keyboard
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Pressed) << "a short press flash";
+    h.StepSeconds(0.3);
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Selected);
+}
+
+TEST_F(ButtonClicks, CanvasGroupsFadeBlockOrDisableAWholePanel) {
+    GameObject& panel = UIFactory::CreateUIObject("Panel", root());
+    RectTransform::Of(panel).Stretch();
+    Image& backdrop = UIFactory::CreateImage(&panel.transform(), "Backdrop", Color{0, 0, 0, 0.5f});
+    backdrop.transform().SetParent(&panel.transform(), false);
+    button->transform().SetParent(&panel.transform(), false);  // drawn above the backdrop
+    CanvasGroup& group = panel.AddComponent<CanvasGroup>();
+    group.interactable = false;
+    h.Step();
+    Click(Center(*button));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->IsInteractable());
+    group.interactable = true;
+    group.blocksRaycasts = false;  // the pointer passes through the whole panel
+    h.Step();
+    EXPECT_EQ(EventSystem::current()->RaycastTop(Center(*button)), nullptr);
+    group.blocksRaycasts = true;
+    group.alpha = 0.5f;
+    h.Step();
+    Click(Center(*button));
+    EXPECT_EQ(clicks, 1);
+    UIDrawList list;
+    PaintOverlays(list, 1920, 1080);
+    ASSERT_FALSE(list.vertices.empty());
+    EXPECT_NEAR(list.vertices.front().color.a, 0.25f, 1e-4f) << "the backdrop's 0.5 times the group's 0.5";
 }
 
 // Records what one touch area receives.

@@ -11,6 +11,7 @@ public:
     BoxCollider() = default;
     BoxCollider(Vec3 center_, Vec3 size_) : center(center_), size(size_) {}
 
+    // Shape fields: keep them together and in this order (see shapeFields()).
     Vec3 center;
     Vec3 size = Vec3::One();
 

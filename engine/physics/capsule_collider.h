@@ -14,6 +14,7 @@ public:
     CapsuleCollider(Vec3 center_, float radius_, float height_, int direction_ = 1)
         : center(center_), radius(radius_), height(height_), direction(direction_) {}
 
+    // Shape fields: keep them together and in this order (see shapeFields()).
     Vec3 center;
     float radius = 0.5f;
     float height = 2.0f;

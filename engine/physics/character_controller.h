@@ -26,6 +26,7 @@ class CharacterController : public Collider {
 public:
     CharacterController() = default;
 
+    // Shape fields: keep them together and in this order (see shapeFields()).
     float height = 2.0f;        // total, including both hemispheres
     float radius = 0.5f;
     Vec3 center;                // capsule centre in the object's space

@@ -46,9 +46,10 @@ public:
 
     // World-space axis-aligned bounds (empty at the object's position while not in the world).
     Bounds bounds() const;
-    // Whether this collider currently takes part in the world.
+    // Whether this collider is registered with the world (enabled, on an active object).
     bool isInWorld() const { return body_ != nullptr; }
 
+    // Register with / leave the world. A subclass overriding them must call these.
     void OnEnable() override;
     void OnDisable() override;
 

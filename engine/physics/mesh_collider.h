@@ -19,6 +19,7 @@ public:
     explicit MeshCollider(std::shared_ptr<Mesh> mesh, bool convex_ = false)
         : sharedMesh(std::move(mesh)), convex(convex_) {}
 
+    // Shape fields: keep them together and in this order (see shapeFields()).
     std::shared_ptr<Mesh> sharedMesh;
     bool convex = false;
 

@@ -11,6 +11,7 @@ public:
     SphereCollider() = default;
     SphereCollider(Vec3 center_, float radius_) : center(center_), radius(radius_) {}
 
+    // Shape fields: keep them together and in this order (see shapeFields()).
     Vec3 center;
     float radius = 0.5f;
 

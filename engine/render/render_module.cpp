@@ -117,6 +117,21 @@ struct RenderModule::Impl {
         float range;
         float score;
         bool shadowed;
+        bool spot = false;
+        Vec3 dir;
+        float cosHalf = 0, sinHalf = 0;
+        // Whether the light can reach anything in the box: its range sphere, and for a spot
+        // its cone, must touch the box's bounding sphere.
+        bool Reaches(const Bounds& b) const {
+            if (!SphereTouchesBox(pos, range, b)) return false;
+            if (!spot) return true;
+            const float r = b.extents.Length();
+            const Vec3 v = b.center - pos;
+            const float t = Vec3::Dot(v, dir);
+            if (t < -r) return false;
+            const float lateral = std::sqrt(std::max(v.SqrLength() - t * t, 0.0f));
+            return cosHalf * lateral - sinHalf * t <= r;
+        }
     };
     struct Object {
         MeshRenderer* renderer;
@@ -148,6 +163,8 @@ struct RenderModule::Impl {
     std::unique_ptr<RenderTexture> headlessTarget;
     UIDrawList overlay;
     gl::FrameUniforms frame{};
+    float lightPos[kMaxLights][4]{}, lightDir[kMaxLights][4]{}, lightCol[kMaxLights][4]{};
+    int shadowSlot = -1;
 
     void GatherCameras() {
         cameras.clear();
@@ -191,7 +208,13 @@ struct RenderModule::Impl {
             if (!frustum.Visible({p, {l->range, l->range, l->range}})) continue;
             const bool shadowed = l == shadowLight;
             const float score = shadowed ? -1.0f : std::max(0.0f, Vec3::Distance(p, eye) - l->range) - l->intensity * 1e-3f;
-            candidates.push_back({l, p, l->range, score, shadowed});
+            FrameLight fl{};
+            fl.light = l;
+            fl.pos = p;
+            fl.range = l->range;
+            fl.score = score;
+            fl.shadowed = shadowed;
+            candidates.push_back(fl);
         }
         std::sort(candidates.begin(), candidates.end(), [](const FrameLight& a, const FrameLight& b) {
             return a.score != b.score ? a.score < b.score : a.light->creationSeq() < b.light->creationSeq();
@@ -302,18 +325,25 @@ void RenderModule::Render() {
             const Vec3 p = m.lights[i].pos;
             const Vec3 dir = l.transform().forward();
             const float half = Mathf::Clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad;
-            f.lightPosRange[i][0] = p.x;
-            f.lightPosRange[i][1] = p.y;
-            f.lightPosRange[i][2] = p.z;
-            f.lightPosRange[i][3] = l.range;
-            f.lightDirCos[i][0] = dir.x;
-            f.lightDirCos[i][1] = dir.y;
-            f.lightDirCos[i][2] = dir.z;
-            f.lightDirCos[i][3] = std::cos(half);
-            f.lightColor[i][0] = l.color.r * l.intensity;
-            f.lightColor[i][1] = l.color.g * l.intensity;
-            f.lightColor[i][2] = l.color.b * l.intensity;
-            f.lightColor[i][3] = l.type == LightType::Spot ? std::cos(half * (1.0f - Mathf::Clamp01(l.spotSoftness))) : -2.0f;
+            float* lp = m.lightPos[i];
+            lp[0] = p.x;
+            lp[1] = p.y;
+            lp[2] = p.z;
+            lp[3] = 1.0f / (l.range * l.range);
+            float* ld = m.lightDir[i];
+            ld[0] = dir.x;
+            ld[1] = dir.y;
+            ld[2] = dir.z;
+            ld[3] = std::cos(half);
+            float* lc = m.lightCol[i];
+            lc[0] = l.color.r * l.intensity;
+            lc[1] = l.color.g * l.intensity;
+            lc[2] = l.color.b * l.intensity;
+            lc[3] = l.type == LightType::Spot ? std::cos(half * (1.0f - Mathf::Clamp01(l.spotSoftness))) : -2.0f;
+            m.lights[i].spot = l.type == LightType::Spot;
+            m.lights[i].dir = dir;
+            m.lights[i].cosHalf = std::cos(half);
+            m.lights[i].sinHalf = std::sin(half);
             if (m.lights[i].shadowed) {
                 shadowSlot = int(i);
                 const Mat4 lview = Mat4::View(p, l.transform().rotation());
@@ -332,8 +362,12 @@ void RenderModule::Render() {
         }
         dev->UploadFrame(f);
 
+        static const char* dbg = getenv("OSTREL_DBG");
+        static bool dbgNoShadowPass = dbg && strstr(dbg, "shadowpass");
+        static bool dbgNoMain = dbg && strstr(dbg, "main");
+        static bool dbgNoFx = dbg && strstr(dbg, "fx");
         // --- shadow pass (the flashlight) ---
-        if (shadowSlot >= 0) {
+        if (shadowSlot >= 0 && !dbgNoShadowPass) {
             Frustum lf;
             lf.From(lightViewProj);
             glBindFramebuffer(GL_FRAMEBUFFER, dev->shadowFbo());
@@ -415,7 +449,7 @@ void RenderModule::Render() {
             o.dist2 = (o.bounds.center - eye).SqrLength();
             o.lightCount = 0;
             for (int li = 0; li < int(m.lights.size()); ++li)
-                if (SphereTouchesBox(m.lights[size_t(li)].pos, m.lights[size_t(li)].range, o.bounds)) o.lights[o.lightCount++] = li;
+                if (m.lights[size_t(li)].Reaches(o.bounds)) o.lights[o.lightCount++] = li;
             gl::MeshGpu* mesh = nullptr;
             const auto& mats = o.renderer->sharedMaterials();
             const int subs = o.renderer->mesh->subMeshCount();
@@ -446,6 +480,7 @@ void RenderModule::Render() {
         uint64_t curVersion = 0;
         bool frontCCW = false;
         for (const Impl::Item& it : m.items) {
+            if (dbgNoMain) break;
             const Impl::Object& o = m.objects[size_t(it.object)];
             if (it.program != curProg) {
                 dev->UseProgram(it.program->program);
@@ -469,8 +504,22 @@ void RenderModule::Render() {
             if (it.program->uModel >= 0) glUniformMatrix4fv(it.program->uModel, 1, GL_FALSE, o.model.data());
             if (it.program->uNormalMatrix >= 0) glUniformMatrix3fv(it.program->uNormalMatrix, 1, GL_FALSE, o.normalMatrix);
             if (it.program->uLightCount >= 0) {
+                // This object's lights, packed in order (the shadowed spot, when it reaches the
+                // object, is first because it is first in the frame's list).
+                float pos[kMaxLights * 4], dir[kMaxLights * 4], col[kMaxLights * 4];
+                for (int k = 0; k < o.lightCount; ++k) {
+                    std::memcpy(pos + k * 4, m.lightPos[o.lights[k]], sizeof(float) * 4);
+                    std::memcpy(dir + k * 4, m.lightDir[o.lights[k]], sizeof(float) * 4);
+                    std::memcpy(col + k * 4, m.lightCol[o.lights[k]], sizeof(float) * 4);
+                }
                 glUniform1i(it.program->uLightCount, o.lightCount);
-                if (o.lightCount > 0) glUniform1iv(it.program->uLightIndex, o.lightCount, o.lights);
+                if (it.program->uLightShadowed >= 0)
+                    glUniform1i(it.program->uLightShadowed, o.lightCount > 0 && o.lights[0] == shadowSlot ? 1 : 0);
+                if (o.lightCount > 0) {
+                    if (it.program->uLightPos >= 0) glUniform4fv(it.program->uLightPos, o.lightCount, pos);
+                    if (it.program->uLightDir >= 0) glUniform4fv(it.program->uLightDir, o.lightCount, dir);
+                    if (it.program->uLightCol >= 0) glUniform4fv(it.program->uLightCol, o.lightCount, col);
+                }
             }
             dev->BindVertexArray(it.mesh->vao);
             const auto& sub = it.mesh->subMeshes[size_t(it.sub)];
@@ -480,7 +529,7 @@ void RenderModule::Render() {
         if (frontCCW) glFrontFace(GL_CW);
 
         // --- image effects ---
-        if (!m.effects.empty()) {
+        if (!m.effects.empty() && !dbgNoFx) {
             dev->SetDepth(false, 8, false);
             stats_.imageEffects += m.RunEffects(m.cameraTarget.get(), w, h);
         }

@@ -193,13 +193,12 @@ void Dropdown::Show() {
 void Dropdown::Hide() {
     if (!Engine::exists()) return;  // the engine is tearing down: everything goes anyway
     // Deactivate at once (no more hits this frame), destroy at the end of the frame.
-    if (GameObject* l = list_.get()) {
-        l->SetActive(false);
-        Destroy(l);
-    }
-    if (GameObject* b = blocker_.get()) {
-        b->SetActive(false);
-        Destroy(b);
+    for (Ref<GameObject>* r : {&list_, &blocker_}) {
+        GameObject* o = r->get();
+        if (o && !o->isDestroying()) {
+            o->SetActive(false);
+            Destroy(o);
+        }
     }
     list_ = nullptr;
     blocker_ = nullptr;

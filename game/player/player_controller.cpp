@@ -33,8 +33,11 @@ PlayerController::PlayerController() {
 
 void PlayerController::Awake() {
     Instance = this;
-    _interactableLayerMask = 1 << LayerMask::NameToLayer("Interact");
-    _wallLayerMask = 1 << LayerMask::NameToLayer("Default");
+    // A layer missing from the table (-1) contributes no bit rather than an undefined shift.
+    const int interactLayer = LayerMask::NameToLayer("Interact");
+    const int defaultLayer = LayerMask::NameToLayer("Default");
+    _interactableLayerMask = interactLayer >= 0 ? 1 << interactLayer : 0;
+    _wallLayerMask = defaultLayer >= 0 ? 1 << defaultLayer : 0;
     _combinedLayerMask = _interactableLayerMask | _wallLayerMask;
     _characterController = GetComponent<CharacterController>();
     _audioSource = GetComponent<AudioSource>();

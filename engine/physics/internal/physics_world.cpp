@@ -17,6 +17,17 @@ constexpr float kMinExtent = 1e-4f;
 
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
+// Constant sizes let the compiler compare in registers instead of calling memcmp.
+bool SameBytes(const unsigned char* a, const unsigned char* b, unsigned n) {
+    switch (n) {
+    case 16: return std::memcmp(a, b, 16) == 0;
+    case 17: return std::memcmp(a, b, 17) == 0;
+    case 20: return std::memcmp(a, b, 20) == 0;
+    case 24: return std::memcmp(a, b, 24) == 0;
+    default: return std::memcmp(a, b, n) == 0;
+    }
+}
+
 bool SameLevel(const TransformLevel& l, const Transform* t) {
     return l.t == t && l.localPosition == t->localPosition() &&
            l.localRotation == t->localRotation() && l.localScale == t->localScale();
@@ -197,7 +208,7 @@ void PhysicsWorld::SyncAll() {
 
 bool PhysicsWorld::SlotChanged(const SyncSlot& s) {
     if (!s.valid || s.trigger != s.collider->isTrigger ||
-        std::memcmp(s.shapeBytes, s.shapeCopy, s.shapeSize) != 0)
+        !SameBytes(s.shapeBytes, s.shapeCopy, s.shapeSize))
         return true;
     if (s.meshCollider) {
         const Mesh* m = s.meshCollider->sharedMesh.get();

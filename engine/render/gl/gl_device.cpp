@@ -73,6 +73,7 @@ bool Device::BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string*
     std::string fs = std::string(kGlslFrameBlock) + defines;
     if (desc.kind == ShaderKind::Surface) vs += kGlslSurfaceVertex;
     vs += desc.vertexSource;
+    if (const char* d = getenv("OSTREL_DBG")) { if (strstr(d, "notap")) fs += "#define DBG_NOSHADOWTAP\n"; if (strstr(d, "noloop")) fs += "#define DBG_NOLOOP\n"; }
     fs += kGlslFragment;
     fs += desc.fragmentSource;
     GLuint v = Compile(GL_VERTEX_SHADER, vs, log);
@@ -136,7 +137,10 @@ bool Device::BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string*
     out.uModel = glGetUniformLocation(prog, "uModel");
     out.uNormalMatrix = glGetUniformLocation(prog, "uNormalMatrix");
     out.uLightCount = glGetUniformLocation(prog, "uLightCount");
-    out.uLightIndex = glGetUniformLocation(prog, "uLightIndex");
+    out.uLightShadowed = glGetUniformLocation(prog, "uLightShadowed");
+    out.uLightPos = glGetUniformLocation(prog, "uLightPos");
+    out.uLightDir = glGetUniformLocation(prog, "uLightDir");
+    out.uLightCol = glGetUniformLocation(prog, "uLightCol");
     out.uAlphaTexture = glGetUniformLocation(prog, "uAlphaTexture");
     out.uLightViewProj = glGetUniformLocation(prog, "uLightViewProj");
     out.uFade = glGetUniformLocation(prog, "uFade");

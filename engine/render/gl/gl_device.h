@@ -40,9 +40,6 @@ struct FrameUniforms {
     float screen[4];
     float shadowParams[4];
     float shadowBias[4];
-    float lightPosRange[8][4];
-    float lightDirCos[8][4];
-    float lightColor[8][4];
 };
 
 struct ProgramInfo {
@@ -59,7 +56,8 @@ struct ProgramInfo {
         GLint texelSizeLocation;  // "<name>_TexelSize" if used
     };
     std::vector<Prop> props;
-    GLint uModel = -1, uNormalMatrix = -1, uLightCount = -1, uLightIndex = -1;
+    GLint uModel = -1, uNormalMatrix = -1, uLightCount = -1, uLightShadowed = -1;
+    GLint uLightPos = -1, uLightDir = -1, uLightCol = -1;
     GLint uAlphaTexture = -1, uLightViewProj = -1, uFade = -1, uDissolveScale = -1;
     GLint uCameraDepth = -1;
 };

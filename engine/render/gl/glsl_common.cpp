@@ -15,9 +15,6 @@ layout(std140) uniform OstrelFrame {
     vec4 uScreen;           // width, height, 1/width, 1/height
     vec4 uShadowParams;     // x = shadowed light slot (-1 none), y = texel size, z = strength, w = soft
     vec4 uShadowBias;       // x = normal offset (m)
-    vec4 uLightPosRange[8]; // xyz position, w range
-    vec4 uLightDirCos[8];   // xyz spot direction, w cos(outer half-angle)
-    vec4 uLightColor[8];    // rgb colour × intensity, w cos(inner half-angle), -2 for point lights
 };
 )";
 
@@ -34,13 +31,18 @@ vec4 OstrelShadowCoord(vec3 worldPos, vec3 normal) {
 )";
 
 const char* const kGlslFragment = R"(
+// The lights touching the object being drawn (at most 8, the shadowed spot first). Sent per
+// draw and read with constant indices in a fixed-bound loop, which the compiler unrolls: no
+// indirect uniform reads per pixel.
 uniform int uLightCount;
-uniform int uLightIndex[8];
+uniform int uLightShadowed;  // light 0 is the shadowed spot
+uniform vec4 uLightPos[8];   // xyz position, w = 1 / range²
+uniform vec4 uLightDir[8];   // xyz spot direction, w = cos(outer half-angle)
+uniform vec4 uLightCol[8];   // rgb colour × intensity, w = cos(inner half-angle); -2 for points
 uniform sampler2DShadow uShadowMap;
 
 float OstrelShadow(vec4 sp) {
     vec3 p = sp.xyz / sp.w;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     float s;
     if (uShadowParams.w > 0.5) {
         // Four bilinear comparison taps one texel apart: a soft 4×4 texel penumbra.
@@ -52,33 +54,32 @@ float OstrelShadow(vec4 sp) {
     } else {
         s = texture(uShadowMap, p);
     }
+    // Outside the map (beyond the cone or the range) counts as lit; the border is depth 1.
+    s = p.z >= 1.0 ? 1.0 : s;
     return mix(1.0, s, uShadowParams.z);
 }
 
 vec3 OstrelLighting(vec3 albedo, vec3 N, vec3 wp, vec4 shadowPos, float specular, float shininess) {
     vec3 V = normalize(uCameraPos.xyz - wp);
     vec3 sum = uAmbient.rgb * albedo;
-    int shadowSlot = int(uShadowParams.x);
-    for (int i = 0; i < uLightCount; ++i) {
-        int li = uLightIndex[i];
-        vec4 pr = uLightPosRange[li];
-        vec3 Lv = pr.xyz - wp;
+#ifdef DBG_NOLOOP
+    return albedo;
+#endif
+    for (int i = 0; i < 8; ++i) {
+        if (i >= uLightCount) break;
+        vec3 Lv = uLightPos[i].xyz - wp;
         float d2 = dot(Lv, Lv);
-        float x = d2 / (pr.w * pr.w);
-        if (x >= 1.0) continue;
-        float w = 1.0 - x;
+        float x = d2 * uLightPos[i].w;
+        float w = max(1.0 - x, 0.0);
         // Inverse-square-like falloff, windowed to reach exactly 0 at the range.
         float att = w * w / (1.0 + 8.0 * x);
         vec3 L = Lv * inversesqrt(max(d2, 1e-8));
-        float ndl = dot(N, L);
-        if (ndl <= 0.0) continue;
-        vec4 c = uLightColor[li];
-        if (c.w > -1.5) {
-            vec4 dc = uLightDirCos[li];
-            att *= smoothstep(dc.w, c.w, dot(-L, dc.xyz));
-            if (att <= 0.0) continue;
-            if (li == shadowSlot) att *= OstrelShadow(shadowPos);
-        }
+        float ndl = max(dot(N, L), 0.0);
+        vec4 c = uLightCol[i];
+        if (c.w > -1.5) att *= smoothstep(uLightDir[i].w, c.w, dot(-L, uLightDir[i].xyz));
+#ifndef DBG_NOSHADOWTAP
+        if (i == 0 && uLightShadowed != 0) att *= OstrelShadow(shadowPos);
+#endif
         vec3 H = normalize(L + V);
         float s = specular * pow(max(dot(N, H), 0.0), shininess);
         sum += c.rgb * (att * ndl) * (albedo + vec3(s));

@@ -125,7 +125,7 @@ std::unique_ptr<FontAtlas> FontAtlas::Bake(const FontBakeSettings& s, std::strin
     while (!pending.empty()) {
         std::fill(bitmap.begin(), bitmap.end(), 0);
         stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, bitmap.data(), pageSize, pageSize, 0, 1, nullptr))
+        if (!stbtt_PackBegin(&pc, bitmap.data(), pageSize, pageSize, 0, std::clamp(s.padding, 1, 32), nullptr))
             return fail("cannot start packing");
         stbtt_PackSetOversampling(&pc, unsigned(over), unsigned(over));
         packed.assign(pending.size(), stbtt_packedchar{});
@@ -245,7 +245,6 @@ const FontAtlas& FontAtlas::DefaultBold() {
     static const std::unique_ptr<FontAtlas> atlas = [] {
         FontBakeSettings s;
         s.path = kDejaVuSansBold;
-        s.pixelSize = 26.0f;  // the wider bold face fills one 1024 page at 26 px
         std::string err;
         auto a = Bake(s, &err);
         if (!a) {

@@ -3,7 +3,7 @@
 // one or more square single-channel Texture2D pages (row 0 = bottom, like GL) and keeps per-glyph
 // metrics at the bake size, y up. Lookups never fail: a code point the font lacks falls back to
 // '?' (HasGlyph tells whether it is really covered). Default() / DefaultBold() are the game's
-// DejaVu Sans faces, baked on first use (call them during start-up to keep the ~13 ms bake
+// DejaVu Sans faces, baked on first use (call them during start-up to keep the ~25 ms bake
 // off the first frame).
 // Read Glyph and FontAtlas::Find first.
 #pragma once
@@ -29,11 +29,14 @@ const std::vector<CodePointRange>& DefaultCodePointRanges();
 
 struct FontBakeSettings {
     std::string path;                 // .ttf file
-    // Em size in pixels at which glyphs are rasterised. With 2× oversampling the default
-    // ranges of DejaVu Sans fill one 1024² page at 28 px (the bold face at 26 px).
-    float pixelSize = 28.0f;
+    // Em size in pixels at which glyphs are rasterised. With 2× oversampling (80 texels per em)
+    // the default ranges of DejaVu Sans, regular or bold, fit one 2048² page at 40 px.
+    float pixelSize = 40.0f;
     int oversample = 2;               // horizontal and vertical oversampling (1..4)
-    int pageSize = 1024;              // width = height of each atlas page
+    int pageSize = 2048;              // width = height of each atlas page
+    // Empty texels between glyphs. 8 keeps neighbours apart down to the third mip level
+    // (text drawn at an eighth of the bake size).
+    int padding = 8;
     std::vector<CodePointRange> ranges = DefaultCodePointRanges();
 };
 

@@ -124,7 +124,13 @@ class Respawner : public Component {
 public:
     void OnTriggerEnter(Collider&) override {
         if (++g_respawnerCalls > 1) return;
-        AddTrigger(transform().position(), {3, 1.5f, 3}, "Respawned");
+        static const Prefab respawned{"Respawned", [](GameObject& root) {
+            auto& box = root.AddComponent<BoxCollider>();
+            box.size = {3, 1.5f, 3};
+            box.isTrigger = true;
+            root.AddComponent<TriggerLog>();
+        }};
+        Instantiate(respawned, transform().position());
         Destroy(&gameObject());
     }
 };

@@ -2,6 +2,8 @@
 // R8 page, with '?' standing in for what the font lacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <set>
 
 #include "engine/render/text/font_atlas.h"
@@ -24,7 +26,7 @@ TEST(FontAtlas, CoversTheGamesFourLanguagesAndPunctuation) {
     }
     EXPECT_EQ(f.pageCount(), 1);
     EXPECT_TRUE(f.page(0)->singleChannel);
-    EXPECT_EQ(f.page(0)->width(), 1024);
+    EXPECT_EQ(f.page(0)->width(), 2048);
     const FontAtlas& bold = FontAtlas::DefaultBold();
     EXPECT_NE(&bold, &f);
     EXPECT_EQ(bold.pageCount(), 1);
@@ -78,4 +80,28 @@ TEST(FontAtlas, SmallPagesSpillOntoMorePages) {
     EXPECT_GT(pages.size(), 1u);
     EXPECT_FALSE(FontAtlas::Bake({.path = "/nonexistent/font.ttf"}, &err));
     EXPECT_NE(err.find("/nonexistent/font.ttf"), std::string::npos);
+}
+
+TEST(FontAtlas, GlyphsSitFarEnoughApartForMipmapsNotToBleed) {
+    const FontAtlas& f = FontAtlas::Default();
+    const float n = float(f.page(0)->width());
+    std::vector<std::array<float, 4>> rects;  // texel x0, y0, x1, y1
+    std::vector<char32_t> cps;
+    for (const CodePointRange& r : DefaultCodePointRanges())
+        for (char32_t c = r.first; c <= r.last; ++c)
+            if (f.HasGlyph(c) && f.Find(c).hasBitmap()) {
+                const Glyph& g = f.Find(c);
+                rects.push_back({g.uvMin.x * n, g.uvMin.y * n, g.uvMax.x * n, g.uvMax.y * n});
+            }
+    ASSERT_GT(rects.size(), 500u);
+    float closest = 1e9f;
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const auto& a = rects[i];
+            const auto& b = rects[j];
+            const float gap = std::max({b[0] - a[2], a[0] - b[2], b[1] - a[3], a[1] - b[3]});
+            closest = std::min(closest, gap);
+        }
+    // 8 texels: at the third mip level neighbouring glyphs still do not share a texel.
+    EXPECT_GE(closest, 8.0f - 1e-3f);
 }

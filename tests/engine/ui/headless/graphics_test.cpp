@@ -48,8 +48,9 @@ TEST_F(UITest, FilledImagesDrawTheirFillAmount) {
         EXPECT_NEAR(DrawnArea(list, 0.25f), 400 * 40 * fill, 1.0f);
         // A sweep is not linear in area, but quarter turns of a square are exact quarters.
         const float pieArea = DrawnArea(list, 0.5f);
-        if (fill == 0.25f || fill == 0.5f || fill == 0.75f || fill == 1.0f)
+        if (fill == 0.25f || fill == 0.5f || fill == 0.75f || fill == 1.0f) {
             EXPECT_NEAR(pieArea, 200 * 200 * fill, 1.0f);
+        }
         EXPECT_GT(pieArea, lastPie);
         lastPie = pieArea;
     }

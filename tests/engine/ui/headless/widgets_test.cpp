@@ -158,6 +158,18 @@ TEST_F(DropdownTest, AClickOutsideOrEscapeClosesTheListWithoutAChoice) {
     EXPECT_FALSE(dropdown->IsExpanded());
 }
 
+TEST_F(DropdownTest, LeavingTheSceneWithTheListOpenLeavesNothingBehind) {
+    Click(Center(*dropdown));
+    ASSERT_TRUE(dropdown->IsExpanded());
+    h.RegisterScene(1, "Menu", [] { UIFactory::CreateCanvas("MenuCanvas"); });
+    h.LoadScene(1);
+    h.Step(2);
+    EXPECT_TRUE(FindObjectsOfType<DropdownList>(true).empty());
+    EXPECT_TRUE(FindObjectsOfType<Dropdown>(true).empty());
+    Click({960, 540});  // events keep flowing in the new scene
+    EXPECT_TRUE(changes.empty());
+}
+
 class ScrollTest : public UITest {
 protected:
     ScrollTest() {

@@ -362,12 +362,8 @@ void RenderModule::Render() {
         }
         dev->UploadFrame(f);
 
-        static const char* dbg = getenv("OSTREL_DBG");
-        static bool dbgNoShadowPass = dbg && strstr(dbg, "shadowpass");
-        static bool dbgNoMain = dbg && strstr(dbg, "main");
-        static bool dbgNoFx = dbg && strstr(dbg, "fx");
         // --- shadow pass (the flashlight) ---
-        if (shadowSlot >= 0 && !dbgNoShadowPass) {
+        if (shadowSlot >= 0) {
             Frustum lf;
             lf.From(lightViewProj);
             glBindFramebuffer(GL_FRAMEBUFFER, dev->shadowFbo());
@@ -473,6 +469,36 @@ void RenderModule::Render() {
             return a.key > b.key;  // back to front for blending
         });
 
+        // --- depth pre-pass ---
+        // Software rasterisers pay for every shaded fragment: laying down the opaque depth
+        // first (no colour, trivial shader) means the lit pass shades each pixel about once.
+        {
+            const gl::ProgramInfo& pre = dev->DepthPrepass();
+            dev->UseProgram(pre.program);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            bool ccw = false;
+            for (const Impl::Item& it : m.items) {
+                if (it.queue >= kTransparentQueueStart) break;
+                const Material& mat = *it.material;
+                if (!mat.zWrite() || mat.zTest() != 4) continue;
+                if (mat.shader()->desc().fadeInShadow && mat.GetFloat(FadeId()) > 0.0f) continue;  // dissolving
+                const Impl::Object& o = m.objects[size_t(it.object)];
+                dev->SetBlend(BlendMode::Opaque);
+                dev->SetDepth(true, 4, true);
+                dev->SetCull(mat.cull());
+                if (o.mirrored != ccw) {
+                    glFrontFace(o.mirrored ? GL_CCW : GL_CW);
+                    ccw = o.mirrored;
+                }
+                glUniformMatrix4fv(pre.uModel, 1, GL_FALSE, o.model.data());
+                dev->BindVertexArray(it.mesh->vao);
+                const auto& sub = it.mesh->subMeshes[size_t(it.sub)];
+                glDrawElements(GL_TRIANGLES, GLsizei(sub.second), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(sub.first) * 4));
+            }
+            if (ccw) glFrontFace(GL_CW);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
+
         // --- draw ---
         dev->BindTexture(15, shadowTex);
         const gl::ProgramInfo* curProg = nullptr;
@@ -480,7 +506,6 @@ void RenderModule::Render() {
         uint64_t curVersion = 0;
         bool frontCCW = false;
         for (const Impl::Item& it : m.items) {
-            if (dbgNoMain) break;
             const Impl::Object& o = m.objects[size_t(it.object)];
             if (it.program != curProg) {
                 dev->UseProgram(it.program->program);
@@ -528,8 +553,9 @@ void RenderModule::Render() {
         }
         if (frontCCW) glFrontFace(GL_CW);
 
+
         // --- image effects ---
-        if (!m.effects.empty() && !dbgNoFx) {
+        if (!m.effects.empty()) {
             dev->SetDepth(false, 8, false);
             stats_.imageEffects += m.RunEffects(m.cameraTarget.get(), w, h);
         }

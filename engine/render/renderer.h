@@ -3,6 +3,7 @@
 // materials; material() / materials() replace them by private copies on first call (once per
 // slot), so changing those values affects only this object. sharedMaterial() returns whatever
 // the slot holds now (the copy, once taken). SetSharedMaterial puts a shared one back.
+// Subclasses that override OnEnable / OnDisable must call these (they register the renderer).
 // Read MeshRenderer (mesh_renderer.h) for the usual drawing component.
 #pragma once
 

@@ -11,7 +11,9 @@
 namespace ostrel {
 namespace {
 
+// Materials may be made on content-loading threads: the registry is guarded.
 struct ShaderRegistry {
+    std::recursive_mutex mutex;
     std::vector<std::unique_ptr<Shader>> owned;
     std::vector<Shader*> all;
     std::unordered_map<std::string, Shader*> byName;
@@ -33,10 +35,8 @@ PropertyIds& Ids() {
 }
 
 void EnsureBuiltins() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    RegisterBuiltinShaders();
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterBuiltinShaders(); });
 }
 
 }  // namespace
@@ -54,6 +54,7 @@ const Shader::Declared* Shader::FindProperty(int id) const {
 
 Shader* Shader::Register(ShaderDesc desc) {
     auto& r = Registry();
+    std::lock_guard lock(r.mutex);
     if (auto it = r.byName.find(desc.name); it != r.byName.end()) return it->second;
     std::unique_ptr<Shader> s(new Shader(std::move(desc)));
     Shader* raw = s.get();
@@ -66,6 +67,7 @@ Shader* Shader::Register(ShaderDesc desc) {
 Shader* Shader::Find(std::string_view name) {
     EnsureBuiltins();
     auto& r = Registry();
+    std::lock_guard lock(r.mutex);
     if (auto it = r.byName.find(std::string(name)); it != r.byName.end()) return it->second;
     if (r.warned.insert(std::string(name)).second)
         Debug::LogWarning("Shader not found: " + std::string(name));

@@ -13,7 +13,8 @@ void SubtitleCntrl::Awake() { Instance = this; }
 
 void SubtitleCntrl::Start() {
     txt = GetComponent<Text>();
-    SetText("");
+    // A line requested before the first frame (an event starting with the scene) keeps showing.
+    if (!currentMessage) SetText("");
 }
 
 void SubtitleCntrl::OnDestroy() {

@@ -41,7 +41,7 @@ public:
     // For the HUD and tests: what is on screen and what waits.
     const std::string& shownText() const;
     size_t queuedCount() const { return messageQueue.size(); }
-    bool isShowing() const { return bool(displayRoutine_); }
+    bool isShowing() const { return IsRoutineRunning(displayRoutine_); }
 
 private:
     void ProcessQueue();

@@ -14,7 +14,7 @@ namespace {
 using namespace ostrel;
 using procedural::Sdf;
 
-constexpr Vec3 kGrip{0.16f, -0.175f, 0.33f};     // centre of the hand on the torch
+constexpr Vec3 kGrip{0.15f, -0.158f, 0.34f};     // centre of the hand on the torch
 constexpr Vec3 kAxis{-0.06f, 0.08f, 1.0f};       // slightly inwards and up, before normalising
 constexpr float kTorchRadius = 0.017f;
 

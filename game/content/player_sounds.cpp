@@ -84,9 +84,9 @@ Buffer Heartbeat() {
     beat.Mix(pulse(64.0f, 41.0f, 0.15, 1.0f, 5501), 0.0);
     beat.Mix(pulse(78.0f, 50.0f, 0.12, 0.7f, 5502), 0.24);
     beat.LowPass(180.0f).Normalize(0.9f);
-    // Mixing never shortens; cut back to one period in case a pulse ran past the end.
+    // Exactly one period (mixing may have grown it; the silence may be a frame short).
     const size_t frames = size_t(period * beat.sampleRate() + 0.5);
-    if (beat.frames() > frames) beat = beat.Slice(0.0, double(frames) / beat.sampleRate());
+    beat.samples().resize(frames * size_t(beat.channels()), 0.0f);
     return beat;
 }
 

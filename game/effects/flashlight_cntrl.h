@@ -30,7 +30,7 @@ public:
     void StopFlicker();
     void SetArmVisibility(bool isVisible);
 
-    bool isFlickering() const { return bool(flickerRoutine_); }
+    bool isFlickering() const { return IsRoutineRunning(flickerRoutine_); }
     float originalIntensity() const { return originalIntensity_; }
 
 private:

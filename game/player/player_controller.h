@@ -73,7 +73,7 @@ public:
     float pitch() const { return _rotationY; }
     ostrel::GameObject* currentInteractable() const { return _currentInteractable.get(); }
     ostrel::Vec3 movementInput() const { return _movementInput; }
-    bool heartbeatRunning() const { return bool(_heartbeatRoutine); }
+    bool heartbeatRunning() const { return IsRoutineRunning(_heartbeatRoutine); }
 
 private:
     void CheckInteraction();

@@ -68,7 +68,7 @@ void Model(GameObject& root, const MeshPtr& mesh, const MaterialPtr& mat) {
 
 void BuildInteractable(GameObject& root, std::string_view tag) {
     SetUpGameLayers();
-    root.SetTag(tag);
+    root.SetTag(std::string(tag));
     root.SetLayer(kInteractLayer);
     auto& box = root.AddComponent<BoxCollider>();
     const PropAssets& a = Props();

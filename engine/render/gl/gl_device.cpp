@@ -73,7 +73,6 @@ bool Device::BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string*
     std::string fs = std::string(kGlslFrameBlock) + defines;
     if (desc.kind == ShaderKind::Surface) vs += kGlslSurfaceVertex;
     vs += desc.vertexSource;
-    if (const char* d = getenv("OSTREL_DBG")) { if (strstr(d, "notap")) fs += "#define DBG_NOSHADOWTAP\n"; if (strstr(d, "noloop")) fs += "#define DBG_NOLOOP\n"; }
     fs += kGlslFragment;
     fs += desc.fragmentSource;
     GLuint v = Compile(GL_VERTEX_SHADER, vs, log);
@@ -219,6 +218,20 @@ void main() { if (OstrelNoise3(vObjectPos * uDissolveScale) * 0.98 + 0.01 < uFad
         return false;
     }
 
+    ShaderDesc prepass;
+    prepass.name = "Hidden/Ostrel/DepthPrepass";
+    prepass.vertexSource = R"(
+void main() {
+    vec4 wp = uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * wp;
+}
+)";
+    prepass.fragmentSource = "void main() {}\n";
+    if (!BuildProgram(prepass, prepass_, &log)) {
+        if (error) *error = "Depth pre-pass shader failed: " + log;
+        return false;
+    }
+
     glGenVertexArrays(1, &overlayVao_);
     glGenBuffers(1, &overlayVbo_);
     glGenBuffers(1, &overlayIbo_);
@@ -245,7 +258,8 @@ void Device::Shutdown() {
     programs_.clear();
     if (caster_.program) glDeleteProgram(caster_.program);
     if (casterFade_.program) glDeleteProgram(casterFade_.program);
-    caster_ = casterFade_ = {};
+    if (prepass_.program) glDeleteProgram(prepass_.program);
+    caster_ = casterFade_ = prepass_ = {};
     for (auto& m : meshes_) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo) glDeleteBuffers(1, &m.vbo);

@@ -105,6 +105,8 @@ public:
     const ProgramInfo* Program(const Shader* shader);
     const ProgramInfo& ShadowCaster(bool dissolve) const { return dissolve ? casterFade_ : caster_; }
     const ProgramInfo& Overlay() const;
+    // Depth only, with the same position maths as every surface shader (invariant).
+    const ProgramInfo& DepthPrepass() const { return prepass_; }
     GLuint ShadowMap(int size);
     int shadowMapSize() const { return shadowSize_; }
     GLuint shadowFbo() const { return shadowFbo_; }
@@ -138,7 +140,7 @@ private:
 
     int64_t frame_ = 0;
     std::vector<ProgramInfo> programs_;  // index = Shader::gpuProgram - 1
-    ProgramInfo caster_, casterFade_;
+    ProgramInfo caster_, casterFade_, prepass_;
     // deques: records handed out by pointer stay put while more are added in a frame
     std::deque<MeshGpu> meshes_;
     std::vector<uint32_t> freeMeshes_;

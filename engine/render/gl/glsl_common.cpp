@@ -25,6 +25,8 @@ layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
+// Every surface shader and the depth pre-pass compute positions the same way, bit for bit.
+invariant gl_Position;
 vec4 OstrelShadowCoord(vec3 worldPos, vec3 normal) {
     return uShadowMatrix * vec4(worldPos + normal * uShadowBias.x, 1.0);
 }
@@ -59,31 +61,39 @@ float OstrelShadow(vec4 sp) {
     return mix(1.0, s, uShadowParams.z);
 }
 
+// One light's contribution; `i` is a constant at every call, so every uniform read is direct
+// (an indexed loop makes the software rasterizer gather each uniform per pixel).
+vec3 OstrelLight(int i, vec3 albedo, vec3 N, vec3 V, vec3 wp, vec4 shadowPos, float specular, float shininess) {
+    vec3 Lv = uLightPos[i].xyz - wp;
+    float d2 = dot(Lv, Lv);
+    // Smooth falloff (1 - d²/r²)⁴: close to inverse-square near the light, exactly 0 at the
+    // range, and no division per pixel.
+    float w = max(1.0 - d2 * uLightPos[i].w, 0.0);
+    w *= w;
+    float att = w * w;
+    vec3 L = Lv * inversesqrt(max(d2, 1e-8));
+    float ndl = max(dot(N, L), 0.0);
+    vec4 c = uLightCol[i];
+    if (c.w > -1.5) att *= smoothstep(uLightDir[i].w, c.w, dot(-L, uLightDir[i].xyz));
+    if (i == 0 && uLightShadowed != 0) att *= OstrelShadow(shadowPos);
+    vec3 light = c.rgb * (att * ndl);
+    vec3 result = light * albedo;
+    if (specular > 0.0) {
+        // Blinn-Phong with pow(x, n) ≈ exp2(n·(x − 1)·log2 e): one transcendental instead of
+        // two, indistinguishable near the highlight.
+        float ndh = max(dot(N, normalize(L + V)), 0.0);
+        result += light * (specular * exp2(shininess * 1.442695 * (ndh - 1.0)));
+    }
+    return result;
+}
+
 vec3 OstrelLighting(vec3 albedo, vec3 N, vec3 wp, vec4 shadowPos, float specular, float shininess) {
     vec3 V = normalize(uCameraPos.xyz - wp);
     vec3 sum = uAmbient.rgb * albedo;
-#ifdef DBG_NOLOOP
-    return albedo;
-#endif
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uLightCount) break;
-        vec3 Lv = uLightPos[i].xyz - wp;
-        float d2 = dot(Lv, Lv);
-        float x = d2 * uLightPos[i].w;
-        float w = max(1.0 - x, 0.0);
-        // Inverse-square-like falloff, windowed to reach exactly 0 at the range.
-        float att = w * w / (1.0 + 8.0 * x);
-        vec3 L = Lv * inversesqrt(max(d2, 1e-8));
-        float ndl = max(dot(N, L), 0.0);
-        vec4 c = uLightCol[i];
-        if (c.w > -1.5) att *= smoothstep(uLightDir[i].w, c.w, dot(-L, uLightDir[i].xyz));
-#ifndef DBG_NOSHADOWTAP
-        if (i == 0 && uLightShadowed != 0) att *= OstrelShadow(shadowPos);
-#endif
-        vec3 H = normalize(L + V);
-        float s = specular * pow(max(dot(N, H), 0.0), shininess);
-        sum += c.rgb * (att * ndl) * (albedo + vec3(s));
-    }
+#define OSTREL_LIGHT(k) if (uLightCount > k) sum += OstrelLight(k, albedo, N, V, wp, shadowPos, specular, shininess)
+    OSTREL_LIGHT(0); OSTREL_LIGHT(1); OSTREL_LIGHT(2); OSTREL_LIGHT(3);
+    OSTREL_LIGHT(4); OSTREL_LIGHT(5); OSTREL_LIGHT(6); OSTREL_LIGHT(7);
+#undef OSTREL_LIGHT
     return sum;
 }
 

@@ -1,0 +1,35 @@
+// game/player/player_prefab.h — the first-person player of the game scene, as a template.
+// BuildPlayer fills the prefab root (the body: tag "Player", CharacterController sized for the
+// stairs so the transform stands 1.58 above the ground, footstep AudioSource, PlayerController,
+// CursorLockCntrl) with the camera rig (Animator with "IsWalking" and "deathCamAnim",
+// CamAnimHelper) and the main camera below it, the heartbeat source and the two dust anchors.
+// Beside the body, at the scene's top level (so that they can trail it rather than be carried
+// by it), it creates the flashlight (shadowed spot, FlashlightCntrl, the arm holding the torch)
+// and the dust cloud (DustFXCntrl + DustMotes). Registered as the prefab "Player".
+// In a scene: `GameHud hud = BuildGameHud(); SpawnPlayer(position, rotation, hud);`.
+#pragma once
+
+#include "engine/core/core.h"
+#include "game/player/game_hud.h"
+
+namespace kelvane {
+
+class PlayerController;
+
+inline constexpr const char* kPlayerPrefabName = "Player";
+
+// Defaults the scene gives the player.
+inline constexpr ostrel::Vec2 kPlayerLookLimits{-70.0f, 80.0f};   // pitch, degrees (up positive)
+inline constexpr ostrel::Vec2 kPlayerFieldOfView{60.0f, 65.0f};   // standing, walking
+inline constexpr float kPlayerCameraNear = 0.05f;
+
+void BuildPlayer(ostrel::GameObject& root);
+const ostrel::Prefab& PlayerPrefab();
+// Registers "Player" and the test interactables ("Interactable_<tag>").
+void RegisterPlayerPrefabs();
+
+// Instantiates the player at a transform pose (eye height: 1.58 above the floor) and connects
+// it to the HUD's widgets. Returns the player's controller (its object is the body).
+PlayerController& SpawnPlayer(ostrel::Vec3 position, ostrel::Quat rotation, const GameHud& hud);
+
+}  // namespace kelvane

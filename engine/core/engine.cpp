@@ -160,9 +160,13 @@ void Engine::RunStarts() {
     if (st.pendingStart.empty()) return;
     st.startScratch.clear();
     st.startScratch.swap(st.pendingStart);
-    std::stable_sort(st.startScratch.begin(), st.startScratch.end(),
-                     [](Component* a, Component* b) { return a && b && UpdateKeyLess(a, b); });
-    std::vector<Component*> keep;
+    // Keys (order, creation number) are unique, so a plain sort is deterministic; nulls last.
+    std::sort(st.startScratch.begin(), st.startScratch.end(), [](Component* a, Component* b) {
+        if (!a || !b) return a && !b;
+        return UpdateKeyLess(a, b);
+    });
+    std::vector<Component*>& keep = st.startKeep;
+    keep.clear();
     for (size_t i = 0; i < st.startScratch.size(); ++i) {
         Component* c = st.startScratch[i];
         if (!c || c->isDestroying()) continue;
@@ -176,6 +180,7 @@ void Engine::RunStarts() {
     }
     // Not yet startable components wait; ones created during Start calls follow them.
     st.pendingStart.insert(st.pendingStart.begin(), keep.begin(), keep.end());
+    keep.clear();
     st.startScratch.clear();
 }
 

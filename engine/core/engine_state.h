@@ -60,6 +60,7 @@ struct Engine::State {
     std::vector<Component*> updateList;    // started components by (order, seq)
     std::vector<Component*> pendingStart;  // created, not started yet
     std::vector<Component*> startScratch;
+    std::vector<Component*> startKeep;
     bool needsCompaction = false;
     int constructionDepth = 0;
     std::vector<Component*> deferredAwake;

@@ -102,6 +102,7 @@ static void ForgetDestroyed(Engine::State& st) {
     NullOut(st.updateList);
     NullOut(st.pendingStart);
     NullOut(st.startScratch);
+    NullOut(st.startKeep);
     NullOut(st.deferredAwake);
     st.needsCompaction = true;
 }

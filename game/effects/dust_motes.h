@@ -26,10 +26,10 @@ public:
 
     int count = 90;
     ostrel::Vec3 halfExtents{1.1f, 1.0f, 1.4f};  // the box the motes drift in, around this object
-    float moteSize = 0.009f;                     // half the side of a mote's quad
+    float moteSize = 0.012f;                     // half the side of a mote's quad
     float driftSpeed = 0.05f;                    // units per second
     ostrel::Color color{1.0f, 0.95f, 0.78f, 1.0f};
-    float maxAlpha = 0.55f;
+    float maxAlpha = 0.8f;
     uint32_t seed = 20531;
 
     void Start() override;

@@ -75,10 +75,10 @@ TEST(PlayerViewTest, OnFloorThreeTheBeamShowsStairsWallsAndTheNumberWithTheArmAn
     const float landing = stair::LandingTopY(3);
     PlayerController& player = SpawnPlayer(
         {stair::kFlightCenterX, landing + stair::kFlightRise + stair::kPlayerStandHeight + 0.02f, 3.25f},
-        Quat::Euler(0, 180, 0), hud);
+        Quat::Euler(0, 192, 0), hud);
     FloorCounter::Instance()->playerTransform = &player.transform();
     h.Step();
-    InputSimulator::MoveMouse({0, -125});  // 25° down, over the steps to the landing
+    InputSimulator::MoveMouse({0, -100});  // 20° down, over the steps to the landing
     h.StepSeconds(5.2);                   // the opening fade from black has cleared
     hud.subtitles->ShowSubtitle("Floor three. The numbers only ever go up.", 4, false, false);
     h.Step(3);

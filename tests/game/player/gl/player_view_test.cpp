@@ -15,6 +15,7 @@
 #include "engine/render/window.h"
 #include "engine/testing/harness.h"
 #include "game/audio/subtitle_cntrl.h"
+#include "game/effects/black_panel.h"
 #include "game/effects/flashlight_cntrl.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_prefab.h"
@@ -79,7 +80,8 @@ TEST(PlayerViewTest, OnFloorThreeTheBeamShowsStairsWallsAndTheNumberWithTheArmAn
     FloorCounter::Instance()->playerTransform = &player.transform();
     h.Step();
     InputSimulator::MoveMouse({0, -100});  // 20° down, over the steps to the landing
-    h.StepSeconds(5.2);                   // the opening fade from black has cleared
+    hud.blackPanel->FadeOut(50.0f);       // skip the opening fade from black
+    h.StepSeconds(1.0);                   // the torch has caught up with the view
     hud.subtitles->ShowSubtitle("Floor three. The numbers only ever go up.", 4, false, false);
     h.Step(3);
 

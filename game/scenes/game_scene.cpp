@@ -11,7 +11,12 @@
 #include "engine/ui/text.h"
 #include "game/content/stair_materials.h"
 #include "game/effects/material_overlay_cntrl.h"
+#include "game/audio/ambience_manager.h"
+#include "game/effects/cam_overlay.h"
+#include "game/player/game_hud.h"
 #include "game/player/game_manager.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_prefab.h"
 #include "game/world/floor_counter.h"
 #include "game/world/sector_template.h"
 #include "game/world/stair_bot.h"
@@ -114,7 +119,19 @@ void BuildGameScene() {
     gen.staircaseSectorPrefab = StaircaseSectorTemplate();
     gen.staircaseRoot = &root.transform();
 
-    GameObject& body = WalkingBody();
+    // Shared effects every event and the player reach through their Instance.
+    GameObject::Create("AmbienceManager").AddComponent<AmbienceManager>();
+    GameObject::Create("CamOverlay").AddComponent<CamOverlay>();
+
+    // The player walks the stairs; with --bot a stair-walking bot takes its place.
+    ostrel::Transform* walker = nullptr;
+    GameHud playerHud;
+    if (Mode().empty()) {
+        playerHud = BuildGameHud();
+        walker = &SpawnPlayer(EntranceSpawnPosition(), ostrel::Quat::Identity(), playerHud).transform();
+    } else {
+        walker = &WalkingBody().transform();
+    }
 
     auto& hud = GameObject::Create("HUD");
     hud.AddComponent<ostrel::RectTransform>();
@@ -122,7 +139,7 @@ void BuildGameScene() {
     auto& counter = GameObject::Create("FloorCounter").AddComponent<FloorCounter>();
     counter.floorTxt = &HudLabel(hud, "FloorText", {48, -40}, 44);
     counter.depthTxt = &HudLabel(hud, "DepthText", {48, -100}, 30);
-    counter.playerTransform = &body.transform();
+    counter.playerTransform = walker;
     counter.staircaseGenerator = &gen;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_manager.h"
 #include "game/events/event_prefabs.h"
+#include "game/player/player_prefab.h"
 #include "game/scenes/game_scene.h"
 #include "game/world/sector_template.h"
 
@@ -15,6 +16,7 @@ void RegisterScenes() {
 void RegisterPrefabs() {
     RegisterWorldPrefabs();
     RegisterEventPrefabs();
+    RegisterPlayerPrefabs();
 }
 
 }  // namespace kelvane

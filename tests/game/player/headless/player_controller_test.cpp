@@ -49,6 +49,10 @@ TEST_F(PlayerLookTest, TheYawStartsFromTheSpawnHeadingAndTheCameraSitsAtEyeHeigh
     EXPECT_NEAR(player->_cameraTransform->position().y, 1.58f, 0.03f);
     EXPECT_EQ(Camera::main(), player->_mainCamera.get());
     EXPECT_NEAR(Position().y, 1.58f, 0.002f) << "standing on the floor reads the floor counter's start height";
+    EXPECT_TRUE(player->CompareTag("Player")) << "floor triggers know the body by its tag";
+    EXPECT_NE(player->GetComponent<CharacterController>(), nullptr);
+    RegisterPlayerPrefabs();
+    ASSERT_NE(PrefabRegistry::Find("Player"), nullptr);
 }
 
 TEST_F(PlayerLookTest, OnPhonesTheLookJoystickAnglesAreTheView) {

@@ -73,11 +73,14 @@ TEST_F(DeathSequenceTest, RunsItsTimelineOnceAndEndsInTheGameOverScene) {
     h.StepUntil([&] { return hud.blackPanel->alpha() > 0; }, 10);
     EXPECT_NEAR(Time::time() - t0, 2.75f, 0.021f);
     // Fading in at 0.5 per second: black two seconds later, then the game over.
+    const int glitchesBeforeLoad = overlay->glitchCount;
+    const int fallsBeforeLoad = probe.falls;
+    // The scene change destroys the overlay and the probe: read them before it.
     h.StepUntil([&] { return gameOverScenes > 0; }, 200);
     EXPECT_NEAR(Time::time() - t0, 4.75f, 0.05f);
     EXPECT_EQ(gameOverScenes, 1);
-    EXPECT_EQ(overlay->glitchCount, 1);
-    EXPECT_EQ(probe.falls, 1);
+    EXPECT_EQ(glitchesBeforeLoad, 1);
+    EXPECT_EQ(fallsBeforeLoad, 1);
 }
 
 TEST_F(DeathSequenceTest, TheDeadBodyNeitherWalksNorLooksAndTheCameraSinksToTheFloor) {

@@ -89,9 +89,10 @@ GameObject& WalkingBody() {
 }  // namespace
 
 bool SetBotMode(std::string_view mode) {
-    if (mode != "" && mode != "descend" && mode != "ascend") {
+    // "idle": a bot that stands still until a test or tool tells it to walk.
+    if (mode != "" && mode != "descend" && mode != "ascend" && mode != "idle") {
         std::string line = "[Bot] Unknown bot mode '";
-        line.append(mode).append("' (use descend or ascend)");
+        line.append(mode).append("' (use descend, ascend or idle)");
         ostrel::Debug::LogWarning(line);
         return false;
     }

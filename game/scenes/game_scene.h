@@ -1,8 +1,9 @@
 // game/scenes/game_scene.h — the game scene (build index 2): the endless staircase.
 // BuildGameScene creates the game manager, the wall overlay controller, the staircase root with
 // the start sector, the generator (five pooled sectors), the floor counter with its HUD labels
-// and the body that walks the stairs. Until the first-person player exists, that body is a
-// StairBot tagged "Player", driven by the bot mode (SetBotMode, from --bot). Runs headless.
+// and the body that walks the stairs: the first-person player with its HUD, or with a bot mode
+// (SetBotMode: --bot descend/ascend, "idle" for tests) a StairBot tagged "Player" in its place.
+// Runs headless.
 #pragma once
 
 #include <string>

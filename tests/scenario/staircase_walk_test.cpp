@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/player/player_controller.h"
+
 #include "engine/render/text/text_mesh.h"
 #include "engine/testing/harness.h"
 #include "game/events/staircase_event.h"
@@ -32,7 +34,7 @@ protected:
 
     void SetUp() override {
         RegisterScenes();
-        SetBotMode("");
+        SetBotMode("idle");
         h.LoadScene(kGameSceneIndex);
         h.Step();
         gen = StaircaseGenerator::Instance();
@@ -151,6 +153,20 @@ TEST(StaircaseBotModeTest, TheGameSceneBuiltWithDescendWalksDownOnItsOwn) {
     ASSERT_TRUE(h.StepUntil([] { return FloorCounter::Instance() && FloorCounter::Instance()->currentFloor == 6; }, 3000));
     EXPECT_TRUE(h.log().Contains("[Gen] Active floor: 6"));
     EXPECT_FALSE(StaircaseGenerator::Instance()->startSector->activeSelf());
+}
+
+TEST(StaircaseBotModeTest, WithoutABotTheGameSceneIsPlayedByThePlayer) {
+    ostrel::testing::Harness h{{.frameSeconds = 0.02}};
+    RegisterScenes();
+    ASSERT_TRUE(SetBotMode(""));
+    h.LoadScene(kGameSceneIndex);
+    h.Step();
+    EXPECT_EQ(ostrel::FindObjectOfType<StairBot>(), nullptr);
+    PlayerController* player = PlayerController::Instance.get();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->CompareTag("Player"));
+    EXPECT_EQ(FloorCounter::Instance()->playerTransform.get(), &player->transform());
+    EXPECT_NEAR(player->transform().position().y, 1.58f, 0.01f);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(PlayerViewTest, OnFloorThreeTheBeamShowsStairsWallsAndTheNumberWithTheArmAn
     ASSERT_TRUE(OpenWindow(d, &error)) << error;
 
     RegisterScenes();
-    SetBotMode("");
+    SetBotMode("idle");
     h.LoadScene(kGameSceneIndex);
     StairBot* bot = FindObjectOfType<StairBot>();
     ASSERT_NE(bot, nullptr);

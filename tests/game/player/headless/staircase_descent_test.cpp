@@ -40,7 +40,7 @@ std::vector<Vec3> DescentFrom(int floor) {
 TEST(PlayerOnTheStaircaseTest, WalkingDownFromTheEntranceToFloorTenCrossesEveryFloorTriggerInOrder) {
     Harness h{{.frameSeconds = 1.0 / 50.0}};
     RegisterScenes();
-    SetBotMode("");
+    SetBotMode("idle");
     h.LoadScene(kGameSceneIndex);
     // The scene's stand-in body makes way for the player.
     StairBot* bot = FindObjectOfType<StairBot>();

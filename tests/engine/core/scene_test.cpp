@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "engine/testing/harness.h"
 
@@ -48,10 +50,18 @@ TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     SceneManager::Register(4, d);
     auto op = SceneManager::LoadSceneAsync(4);
     op->allowSceneActivation = false;
-    ASSERT_TRUE(h.StepUntil([&] { return op->progress() >= 0.45f; }, 100000));
+    // The worker runs on its own schedule: give it real time between frames (up to 20 s).
+    auto progressReaches = [&](float p) {
+        return h.StepUntil([&] {
+            if (op->progress() >= p) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return false;
+        }, 10000);
+    };
+    ASSERT_TRUE(progressReaches(0.45f));
     EXPECT_LT(op->progress(), 0.9f);
     release = true;
-    ASSERT_TRUE(h.StepUntil([&] { return op->progress() >= 0.9f; }, 100000));
+    ASSERT_TRUE(progressReaches(0.9f));
     h.Step(5);
     EXPECT_FALSE(op->isDone());
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);

@@ -1,5 +1,7 @@
 #include "engine/render/window.h"
 
+#include "engine/platform/system_info.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
@@ -171,6 +173,12 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
     w.lastFrameEnd = std::chrono::steady_clock::now();
     Debug::Log("Renderer: " + w.device.rendererName + " (OpenGL " + std::to_string(version / 10) + "." +
                std::to_string(version % 10) + ")");
+    // Shader level in the usual scale: 45 with compute shaders (GL 4.3+), 40 for GL 4.x, 35 else.
+    const bool compute = version >= 43;
+    const int shaderLevel = compute ? 45 : (version >= 40 ? 40 : 35);
+    const char* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    SystemInfo::SetGraphicsInfo(w.device.rendererName, shaderLevel, compute,
+                                std::string("OpenGL ") + (glVersion ? glVersion : ""));
     if (Engine::exists()) Engine::current().GetOrAddModule<RenderModule>();
     return true;
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -161,6 +163,12 @@ void BuildReferenceScene() {
     rs.fogEndDistance = 12;
 }
 
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 double Seconds() {
     if (const char* s = std::getenv("KELVANE_BENCH_SECONDS")) return std::max(0.5, std::atof(s));
     return 10.0;
@@ -205,20 +213,44 @@ void RunTimed(benchmark::State& state, bool full) {
             engine.RunFrame(dt);
             return dt;
         };
-        for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;) frame();
+        // KELVANE_BENCH_FRAMES=N: N/5 warm-up frames and exactly N measured ones instead of the
+        // timed loops, so that runs under a profiler or counter compare frame for frame.
+        const long fixedFrames =
+            std::getenv("KELVANE_BENCH_FRAMES") ? std::atol(std::getenv("KELVANE_BENCH_FRAMES")) : 0;
+        auto keepGoing = [&](Clock::time_point start, double seconds, long done, long frames) {
+            if (fixedFrames > 0) return done < frames;
+            return std::chrono::duration<double>(Clock::now() - start).count() < seconds;
+        };
+        {
+            const auto start = Clock::now();
+            for (long n = 0; keepGoing(start, measure / 5, n, fixedFrames / 5); ++n) frame();
+        }
         if (full && std::getenv("KELVANE_BENCH_SCREENSHOT")) {
             FrameImage img;
             CaptureNextFrame(&img);
             frame();
             WritePng(std::getenv("KELVANE_BENCH_SCREENSHOT"), img);
         }
+        // KELVANE_BENCH_PASSES=1: every pass ends with glFinish and its mean time is reported
+        // (pass_*_ms). That serialises the driver, so frame times of such a run are not figures.
+        auto* module = engine.FindModule<RenderModule>();
+        module->passTiming = std::getenv("KELVANE_BENCH_PASSES") != nullptr;
+        double passSum[RenderModule::FrameStats::kPassCount] = {};
         std::vector<double> times;
         times.reserve(100000);
         frame();
         const long allocBefore = gAllocations.load();
-        for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure;)
+        const double cpuBefore = ProcessCpuSeconds();
+        const auto measureStart = Clock::now();
+        for (long n = 0; keepGoing(measureStart, measure, n, fixedFrames); ++n) {
             times.push_back(frame());
+            if (module->passTiming)
+                for (int p = 0; p < RenderModule::FrameStats::kPassCount; ++p)
+                    passSum[p] += module->lastFrameStats().passMs[p];
+        }
         const long allocs = gAllocations.load() - allocBefore;
+        // CPU time of every thread per frame (the driver's rasteriser threads included).
+        state.counters["cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - cpuBefore) / double(times.size());
         double total = 0;
         for (double t : times) total += t;
         state.counters["mean_ms"] = 1000.0 * total / double(times.size());
@@ -231,6 +263,11 @@ void RunTimed(benchmark::State& state, bool full) {
         const auto& st = engine.FindModule<RenderModule>()->lastFrameStats();
         state.counters["draws"] = st.drawCalls;
         state.counters["shadow_draws"] = st.shadowCasterDraws;
+        if (module->passTiming) {
+            static const char* const names[] = {"clear", "shadow", "scene", "effects", "overlay", "present"};
+            for (int p = 0; p < RenderModule::FrameStats::kPassCount; ++p)
+                state.counters[std::string("pass_") + names[p] + "_ms"] = passSum[p] / double(times.size());
+        }
     }
 }
 

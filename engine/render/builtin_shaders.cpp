@@ -27,12 +27,13 @@ out vec4 vColor;
 out vec4 vShadowPos;
 out vec3 vObjectPos;
 uniform vec4 _MainTex_ST;
+uniform vec4 _Color;
 void main() {
     vec4 wp = uModel * vec4(aPosition, 1.0);
     vWorldPos = wp.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
-    vColor = aColor;
+    vColor = aColor * _Color;  // the material tint rides on the vertex colour: one multiply less per pixel
     vObjectPos = aPosition;
     vShadowPos = OstrelShadowCoord(wp.xyz, normalize(vNormal));
     gl_Position = uViewProj * wp;
@@ -50,7 +51,6 @@ uniform sampler2D _MainTex;
 uniform sampler2D _DetailTex;
 uniform sampler2D _DirtTex;
 uniform sampler2D _BloodTex;
-uniform vec4 _Color;
 uniform float _DetailScale;
 uniform float _DetailStrength;
 uniform float _BlendAmount;
@@ -61,31 +61,38 @@ uniform float _Shininess;
 uniform vec4 _EmissionColor;
 out vec4 fragColor;
 void main() {
-    vec3 albedo = texture(_MainTex, vUV).rgb * _Color.rgb * vColor.rgb;
+    vec3 albedo = texture(_MainTex, vUV).rgb * vColor.rgb;
     vec3 N = normalize(vNormal);
     float spec = _Specular;
-    if (_DetailStrength > 0.0) {
-        // Noise as a height field: tints the albedo and tilts the normal by its screen-space
-        // gradient, which gives concrete a rough look without a normal map.
-        float h = texture(_DetailTex, vUV * _DetailScale).r;
-        albedo *= 1.0 + (h - 0.5) * 0.6 * _DetailStrength;
-        N = OstrelBumpNormal(N, vWorldPos, h * _DetailStrength * 0.04);
-    }
+#ifdef OSTREL_DETAIL
+    // Noise as a height field: tints the albedo and tilts the normal by its screen-space
+    // gradient, which gives concrete a rough look without a normal map.
+    float h = texture(_DetailTex, vUV * _DetailScale).r;
+    albedo *= 1.0 + (h - 0.5) * 0.6 * _DetailStrength;
+    N = OstrelBumpNormal(N, vWorldPos, h * _DetailStrength * 0.04);
+#endif
     // Both overlays carry a growth value in alpha: a texel is covered once the amount passes
     // 1 - alpha, so a rising amount reads as dirt or blood spreading over the wall.
-    if (_BlendAmount > 0.0) {
-        vec4 d = texture(_DirtTex, vUV * _OverlayScale);
-        float cover = smoothstep(1.0 - _BlendAmount, 1.12 - _BlendAmount, d.a);
-        albedo = mix(albedo, albedo * d.rgb, cover);
-    }
-    if (_BloodAmount > 0.0) {
-        vec4 b = texture(_BloodTex, vUV * _OverlayScale * 0.73 + vec2(0.31, 0.17));
-        float cover = smoothstep(1.0 - _BloodAmount, 1.12 - _BloodAmount, b.a);
-        albedo = mix(albedo, b.rgb, cover);
-        spec = mix(spec, 0.6, cover);
-    }
-    vec3 c = OstrelLighting(albedo, N, vWorldPos, vShadowPos, spec, _Shininess) + _EmissionColor.rgb;
-    fragColor = vec4(OstrelFog(c, vWorldPos), 1.0);
+#ifdef OSTREL_DIRT
+    vec4 d = texture(_DirtTex, vUV * _OverlayScale);
+    float dirt = smoothstep(1.0 - _BlendAmount, 1.12 - _BlendAmount, d.a);
+    albedo = mix(albedo, albedo * d.rgb, dirt);
+#endif
+#ifdef OSTREL_BLOOD
+    vec4 b = texture(_BloodTex, vUV * _OverlayScale * 0.73 + vec2(0.31, 0.17));
+    float blood = smoothstep(1.0 - _BloodAmount, 1.12 - _BloodAmount, b.a);
+    albedo = mix(albedo, b.rgb, blood);
+    spec = mix(spec, 0.6, blood);
+#endif
+    // One distance to the eye serves the highlights and the fog.
+    vec3 toEye = uCameraPos.xyz - vWorldPos;
+    float eyeDist2 = dot(toEye, toEye);
+    float invEye = inversesqrt(max(eyeDist2, 1e-8));
+    vec3 c = OstrelLightingV(albedo, N, toEye * invEye, vWorldPos, vShadowPos, spec, _Shininess);
+#ifdef OSTREL_EMISSION
+    c += _EmissionColor.rgb;
+#endif
+    fragColor = vec4(OstrelFogAt(c, eyeDist2 * invEye), 1.0);
 }
 )";
 
@@ -97,7 +104,6 @@ in vec4 vColor;
 in vec4 vShadowPos;
 in vec3 vObjectPos;
 uniform sampler2D _MainTex;
-uniform vec4 _Color;
 uniform float _FadeAmount;
 uniform float _DissolveScale;
 uniform vec4 _EdgeColor;
@@ -106,21 +112,25 @@ uniform float _Specular;
 uniform float _Shininess;
 out vec4 fragColor;
 void main() {
-    float edge = 0.0;
-    if (_FadeAmount > 0.0) {
-        // Dissolve: object-space noise in [0.01, 0.99] against the fade amount, so 0 keeps
-        // every fragment and 1 removes every fragment; a thin glowing rim follows the front.
-        float n = OstrelNoise3(vObjectPos * _DissolveScale) * 0.98 + 0.01;
-        if (n < _FadeAmount) discard;
-        edge = 1.0 - smoothstep(0.0, 0.06, n - _FadeAmount);
-    }
-    vec3 albedo = texture(_MainTex, vUV).rgb * _Color.rgb * vColor.rgb;
+    vec3 c = vec3(0.0);
+#ifdef OSTREL_DISSOLVE
+    // Dissolve: object-space noise in [0.01, 0.99] against the fade amount, so 0 keeps
+    // every fragment and 1 removes every fragment; a thin glowing rim follows the front.
+    // Compiled in only while fading: a shader that may discard loses early depth rejection.
+    float n = OstrelNoise3(vObjectPos * _DissolveScale) * 0.98 + 0.01;
+    if (n < _FadeAmount) discard;
+    c += _EdgeColor.rgb * (1.0 - smoothstep(0.0, 0.06, n - _FadeAmount));
+#endif
+    vec3 albedo = texture(_MainTex, vUV).rgb * vColor.rgb;
     vec3 N = normalize(vNormal);
-    vec3 V = normalize(uCameraPos.xyz - vWorldPos);
-    vec3 c = OstrelLighting(albedo, N, vWorldPos, vShadowPos, _Specular, _Shininess);
-    c += _RimColor.rgb * pow(1.0 - max(dot(N, V), 0.0), 3.0);
-    c += _EdgeColor.rgb * edge;
-    fragColor = vec4(OstrelFog(c, vWorldPos), 1.0);
+    vec3 toEye = uCameraPos.xyz - vWorldPos;
+    float eyeDist2 = dot(toEye, toEye);
+    float invEye = inversesqrt(max(eyeDist2, 1e-8));
+    vec3 V = toEye * invEye;
+    c += OstrelLightingV(albedo, N, V, vWorldPos, vShadowPos, _Specular, _Shininess);
+    float rim = 1.0 - max(dot(N, V), 0.0);
+    c += _RimColor.rgb * (rim * rim * rim);
+    fragColor = vec4(OstrelFogAt(c, eyeDist2 * invEye), 1.0);
 }
 )";
 
@@ -239,7 +249,13 @@ const char* kBlitFragment = R"(
 in vec2 vUV;
 uniform sampler2D _MainTex;
 out vec4 fragColor;
-void main() { fragColor = texture(_MainTex, vUV); }
+void main() {
+#ifdef OSTREL_PIXEL_ALIGNED
+    fragColor = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0);
+#else
+    fragColor = texture(_MainTex, vUV);
+#endif
+}
 )";
 
 const char* kPostFragment = R"(
@@ -262,27 +278,47 @@ float Hash12(vec2 p) {
     return fract((p3.x + p3.y) * p3.z);
 }
 void main() {
-    vec2 uv = vUV;
     float t = uCameraPos.w;
-    if (_DistortionAmount > 0.0) {
-        // Horizontal tearing in bands that re-roll twenty times a second, plus a slow wave.
-        float band = floor(uv.y * 48.0);
-        float tear = Hash12(vec2(band, floor(t * 20.0))) - 0.5;
-        uv.x += tear * _DistortionAmount * 0.06 + sin(uv.y * 30.0 + t * 7.0) * _DistortionAmount * 0.004;
-    }
-    vec3 c = texture(_MainTex, uv).rgb * _Brightness;
+    // Each stage is compiled in only while its material value is on (keywords).
+#ifdef OSTREL_DISTORT
+    // Horizontal tearing in bands that re-roll twenty times a second, plus a slow wave.
+    vec2 uv = vUV;
+    float band = floor(uv.y * 48.0);
+    float tear = Hash12(vec2(band, floor(t * 20.0))) - 0.5;
+    uv.x += tear * _DistortionAmount * 0.06 + sin(uv.y * 30.0 + t * 7.0) * _DistortionAmount * 0.004;
+    vec3 c = texture(_MainTex, uv).rgb;
+#elif defined(OSTREL_PIXEL_ALIGNED)
+    vec3 c = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0).rgb;
+#else
+    vec3 c = texture(_MainTex, vUV).rgb;
+#endif
     float l = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(l), c, _Saturation);
-    // Contrast pivots on a dark mid-grey: the stairwell is mostly shadow, and pivoting on 0.5
-    // would crush everything below it to black.
-    c = (c - 0.25) * _Contrast + 0.25;
-    c *= _Tint.rgb;
+    // Brightness, contrast and tint fold into one multiply-add per channel (k and b come from
+    // uniforms alone). Contrast pivots on a dark mid-grey: the stairwell is mostly shadow,
+    // and pivoting on 0.5 would crush everything below it to black.
+    vec3 k = _Tint.rgb * (_Brightness * _Contrast);
+    vec3 b = _Tint.rgb * (0.25 - 0.25 * _Contrast);
+    c = c * k + b;
+#ifdef OSTREL_VIGNETTE
     float r = length(vUV - 0.5) * 1.41421356;
     c *= 1.0 - _VignetteIntensity * smoothstep(_VignetteRadius - 0.45, _VignetteRadius + 0.25, r);
+#endif
     // Two faint scanlines: a bright one across at _yScanline, a dark one down at _xScanline.
+#ifdef OSTREL_SCANLINE_Y
     c += vec3(0.035) * (1.0 - smoothstep(0.0, 0.0035, abs(vUV.y - _yScanline)));
+#endif
+#ifdef OSTREL_SCANLINE_X
     c *= 1.0 - 0.12 * (1.0 - smoothstep(0.0, 0.0025, abs(vUV.x - _xScanline)));
-    c += vec3((Hash12(gl_FragCoord.xy + fract(t * 7.31) * 1024.0) - 0.5) * _NoiseAmount);
+#endif
+#ifdef OSTREL_GRAIN
+    // Film grain: an integer hash of the pixel and a seed that changes every frame.
+    uvec2 q = uvec2(gl_FragCoord.xy);
+    uint h = q.x * 1973u + q.y * 9277u + uint(fract(t * 7.31) * 1024.0) * 26699u;
+    h = (h ^ (h >> 15u)) * 0x2c1b3c6du;
+    h ^= h >> 12u;
+    c += vec3((float(h & 0xFFFFu) * (1.0 / 65535.0) - 0.5) * _NoiseAmount);
+#endif
     fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";
@@ -313,6 +349,13 @@ void RegisterBuiltinShaders() {
                    Tex("_BloodTex", DefaultTexture::Clear), F("_BloodAmount", 0), F("_OverlayScale", 1),
                    C("_EmissionColor", 0, 0, 0), I("_Cull", 2)})
         lit.properties.push_back(p);
+    lit.lighting = true;
+    // Blood is glossy: it switches the highlights on even on a matte wall.
+    lit.keywords = {{"_Specular", "OSTREL_SPECULAR"},
+                    {"_DetailStrength", "OSTREL_DETAIL"},
+                    {"_BlendAmount", "OSTREL_DIRT"},
+                    {"_BloodAmount", "OSTREL_BLOOD OSTREL_SPECULAR"},
+                    {"_EmissionColor", "OSTREL_EMISSION"}};
     Shader::Register(lit);
 
     ShaderDesc creature;
@@ -324,6 +367,8 @@ void RegisterBuiltinShaders() {
                    F("_DissolveScale", 6), C("_EdgeColor", 0.35f, 0.08f, 0.04f), C("_RimColor", 0.04f, 0.04f, 0.05f)})
         creature.properties.push_back(p);
     creature.fadeInShadow = true;
+    creature.lighting = true;
+    creature.keywords = {{"_Specular", "OSTREL_SPECULAR"}, {"_FadeAmount", "OSTREL_DISSOLVE"}};
     Shader::Register(creature);
 
     ShaderDesc figure;
@@ -401,6 +446,12 @@ void RegisterBuiltinShaders() {
                        F("_Contrast", 1), C("_Tint", 1, 1, 1, 1), F("_VignetteIntensity", 0),
                        F("_VignetteRadius", 0.75f), F("_NoiseAmount", 0), F("_DistortionAmount", 0),
                        F("_yScanline", -1), F("_xScanline", -1)};
+    // Scanline positions below -0.01 are off screen: the line cannot show.
+    post.keywords = {{"_DistortionAmount", "OSTREL_DISTORT"},
+                     {"_VignetteIntensity", "OSTREL_VIGNETTE"},
+                     {"_NoiseAmount", "OSTREL_GRAIN"},
+                     {"_yScanline", "OSTREL_SCANLINE_Y", -0.01f},
+                     {"_xScanline", "OSTREL_SCANLINE_X", -0.01f}};
     Shader::Register(post);
 
     ShaderDesc error;

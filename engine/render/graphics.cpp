@@ -31,7 +31,12 @@ void Graphics::Blit(RenderTexture& src, RenderTexture& dst, Material* material) 
     }
     static Shader* copy = Shader::Find("Ostrel/Blit");
     Shader* shader = material && material->shader() ? material->shader() : copy;
-    const gl::ProgramInfo* prog = d->Program(shader);
+    // Same size: each destination pixel reads exactly its own source texel (no filtering).
+    const bool aligned = dst.width() == src.width() && dst.height() == src.height();
+    auto keyOf = [&](const Material* m) {
+        return (m ? m->keywordMask() : 0u) | (aligned ? gl::variant::kPixelAligned : 0u);
+    };
+    const gl::ProgramInfo* prog = d->Program(shader, keyOf(material));
     if (!prog || shader->desc().kind != ShaderKind::ImageEffect) {
         static bool warned = false;
         if (!warned && shader != copy)
@@ -39,7 +44,7 @@ void Graphics::Blit(RenderTexture& src, RenderTexture& dst, Material* material) 
         warned = true;
         shader = copy;
         material = nullptr;
-        prog = d->Program(copy);
+        prog = d->Program(copy, keyOf(nullptr));
         if (!prog) return;
     }
     const GLuint srcColor = d->Target(src).color;

@@ -1,5 +1,6 @@
 #include "engine/render/material.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -96,6 +97,18 @@ void Material::SetFloat(int id, float v) {
     s.v = {v, 0, 0, 0};
 }
 float Material::GetFloat(int id) const { return Read(id).x; }
+
+uint32_t Material::keywordMask() const {
+    if (!shader_) return 0;
+    uint32_t mask = 0;
+    const auto& ids = shader_->keywordIds();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const auto* d = shader_->FindProperty(ids[i].property);
+        const ShaderPropertyType type = d ? d->type : ShaderPropertyType::Float;
+        if (Shader::KeywordLevel(type, Read(ids[i].property)) > ids[i].threshold) mask |= 1u << i;
+    }
+    return mask;
+}
 
 void Material::SetInt(int id, int v) {
     Value& s = Slot(id, ShaderPropertyType::Int);

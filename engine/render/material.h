@@ -88,6 +88,9 @@ public:
     int zTest() const;
     int cull() const;
 
+    // The shader keywords (ShaderDesc::keywords) these values switch on, bit i for keyword i.
+    uint32_t keywordMask() const;
+
     // Bumped by every change (the device re-sends uniforms only then).
     uint64_t version() const { return version_; }
 

@@ -1,7 +1,9 @@
 // engine/render/quality_settings.h — quality levels: 0 low, 1 high (the default).
-// Level 0: 1024² shadow map with a single filtered tap, textures above 256 px uploaded at half
-// size. Level 1: 2048² shadow map with 4-tap PCF soft edges, full-size textures. Changing the
-// level takes effect from the next frame (textures are re-uploaded once).
+// Level 1: 512² flashlight shadow map with soft edges (two bilinear PCF taps), full-size
+// textures, trilinear filtering where a texture asks for it. Level 0: 256² shadow map with a
+// single filtered tap, textures above 256 px uploaded at half size, trilinear textures drawn
+// with the nearest mip level (bilinear within it). Changing the level takes effect from the
+// next frame (textures are re-uploaded once).
 #pragma once
 
 namespace ostrel {
@@ -14,6 +16,8 @@ public:
     static bool softShadows();
     // Textures wider or taller than this many pixels are halved (0 = never).
     static int textureHalvingThreshold();
+    // False at level 0: TextureFilter::Trilinear samples one mip level.
+    static bool trilinearFiltering();
     static constexpr int kLevelCount = 2;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/render_module.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,16 @@ struct Frustum {
     }
 };
 
+// How far a light can still change a pixel: the falloff (1 − d²/r²)⁴ times its brightest
+// channel stays under half a step of 8-bit colour (for albedo plus highlight up to 2) beyond
+// r·√(1 − (1/(510·peak))^¼). Objects past that are drawn without it: same picture, less work.
+float VisibleReach(const Light& l) {
+    const float peak = std::max({l.color.r, l.color.g, l.color.b}) * l.intensity;
+    const float floorLevel = 1.0f / (510.0f * std::max(peak, 1e-6f));
+    if (floorLevel >= 1.0f) return 0.0f;
+    return l.range * std::sqrt(1.0f - std::sqrt(std::sqrt(floorLevel)));
+}
+
 bool SphereTouchesBox(Vec3 c, float r, const Bounds& b) {
     const Vec3 mn = b.min(), mx = b.max();
     float d2 = 0;
@@ -114,7 +125,7 @@ struct RenderModule::Impl {
     struct FrameLight {
         Light* light;
         Vec3 pos;
-        float range;
+        float range;  // visible reach (VisibleReach), at most the light's range
         float score;
         bool shadowed;
         bool spot = false;
@@ -140,6 +151,7 @@ struct RenderModule::Impl {
         bool mirrored;
         Bounds bounds;
         int lightCount;
+        int spotCount;  // the first spotCount of `lights` are spots
         int lights[kMaxLights];
         float dist2;
     };
@@ -205,13 +217,15 @@ struct RenderModule::Impl {
         for (Light* l : detail::LiveLights().items) {
             if (!l->isActiveAndEnabled() || l->isDestroying() || l->intensity <= 0 || l->range <= 0) continue;
             const Vec3 p = l->transform().position();
-            if (!frustum.Visible({p, {l->range, l->range, l->range}})) continue;
+            const float reach = VisibleReach(*l);
+            if (reach <= 0 || !frustum.Visible({p, {reach, reach, reach}})) continue;
             const bool shadowed = l == shadowLight;
-            const float score = shadowed ? -1.0f : std::max(0.0f, Vec3::Distance(p, eye) - l->range) - l->intensity * 1e-3f;
+            const float score =
+                shadowed ? -1.0f : std::max(0.0f, Vec3::Distance(p, eye) - reach) - l->intensity * 1e-3f;
             FrameLight fl{};
             fl.light = l;
             fl.pos = p;
-            fl.range = l->range;
+            fl.range = reach;
             fl.score = score;
             fl.shadowed = shadowed;
             candidates.push_back(fl);
@@ -267,6 +281,15 @@ void RenderModule::Render() {
 
     dev->BeginFrame();
     dev->ResetStateCache();
+    using Clock = std::chrono::steady_clock;
+    auto passStart = Clock::now();
+    auto mark = [&](int pass) {
+        if (!passTiming) return;
+        glFinish();
+        const auto now = Clock::now();
+        stats_.passMs[pass] += float(std::chrono::duration<double, std::milli>(now - passStart).count());
+        passStart = now;
+    };
     const int W = screen.width, H = screen.height;
     const RenderSettings& rs = settings_;
     const int shadowSize = QualitySettings::shadowMapSize();
@@ -319,6 +342,7 @@ void RenderModule::Render() {
         f.screen[3] = 1.0f / float(H);
         f.shadowParams[0] = -1;
         int shadowSlot = -1;
+        int shadowMode = 0;  // of the shadowed light: 1 one tap, 2 soft (two taps)
         Mat4 lightViewProj;
         for (size_t i = 0; i < m.lights.size(); ++i) {
             const Light& l = *m.lights[i].light;
@@ -330,16 +354,22 @@ void RenderModule::Render() {
             lp[1] = p.y;
             lp[2] = p.z;
             lp[3] = 1.0f / (l.range * l.range);
+            const bool spot = l.type == LightType::Spot;
+            // The cone term is smoothstep(cos outer, cos inner, dot(L, −axis)) with its ramp
+            // folded into one multiply-add; a point light's comes out as exactly 1.
+            const float cosOuter = std::cos(half);
+            const float cosInner = std::cos(half * (1.0f - Mathf::Clamp01(l.spotSoftness)));
+            const float ramp = 1.0f / std::max(cosInner - cosOuter, 1e-4f);
             float* ld = m.lightDir[i];
-            ld[0] = dir.x;
-            ld[1] = dir.y;
-            ld[2] = dir.z;
-            ld[3] = std::cos(half);
+            ld[0] = spot ? -dir.x : 0.0f;
+            ld[1] = spot ? -dir.y : 0.0f;
+            ld[2] = spot ? -dir.z : 0.0f;
+            ld[3] = spot ? -cosOuter * ramp : 1.0f;
             float* lc = m.lightCol[i];
             lc[0] = l.color.r * l.intensity;
             lc[1] = l.color.g * l.intensity;
             lc[2] = l.color.b * l.intensity;
-            lc[3] = l.type == LightType::Spot ? std::cos(half * (1.0f - Mathf::Clamp01(l.spotSoftness))) : -2.0f;
+            lc[3] = spot ? ramp : 0.0f;
             m.lights[i].spot = l.type == LightType::Spot;
             m.lights[i].dir = dir;
             m.lights[i].cosHalf = std::cos(half);
@@ -357,10 +387,12 @@ void RenderModule::Render() {
                 f.shadowParams[1] = 1.0f / float(shadowSize);
                 f.shadowParams[2] = Mathf::Clamp01(l.shadowStrength);
                 f.shadowParams[3] = (QualitySettings::softShadows() && l.shadows == LightShadows::Soft) ? 1.0f : 0.0f;
+                shadowMode = f.shadowParams[3] > 0.5f ? 2 : 1;
                 f.shadowBias[0] = l.shadowBias;
             }
         }
         dev->UploadFrame(f);
+        mark(FrameStats::kClear);
 
         // --- shadow pass (the flashlight) ---
         if (shadowSlot >= 0) {
@@ -410,6 +442,7 @@ void RenderModule::Render() {
             glDisable(GL_POLYGON_OFFSET_FILL);
             stats_.shadowMap = true;
         }
+        mark(FrameStats::kShadow);
 
         // --- target ---
         const int w = W, h = H;
@@ -435,6 +468,7 @@ void RenderModule::Render() {
             dev->SetDepth(true, 4, true);
             glClear(clear);
         }
+        mark(FrameStats::kClear);
 
         // --- visible items ---
         m.items.clear();
@@ -443,16 +477,28 @@ void RenderModule::Render() {
             if (!(cam->cullingMask & (1u << (o.renderer->gameObject().layer() & 31)))) continue;
             if (!frustum.Visible(o.bounds)) continue;
             o.dist2 = (o.bounds.center - eye).SqrLength();
+            // Spots first (the shadowed one, first in the frame's list, leads), then points:
+            // the shader variant knows which lights need the cone term.
             o.lightCount = 0;
-            for (int li = 0; li < int(m.lights.size()); ++li)
-                if (m.lights[size_t(li)].Reaches(o.bounds)) o.lights[o.lightCount++] = li;
+            o.spotCount = 0;
+            for (int pass = 0; pass < 2; ++pass)
+                for (int li = 0; li < int(m.lights.size()); ++li) {
+                    const Impl::FrameLight& fl = m.lights[size_t(li)];
+                    if (fl.spot != (pass == 0) || !fl.Reaches(o.bounds)) continue;
+                    o.lights[o.lightCount++] = li;
+                    if (fl.spot) ++o.spotCount;
+                }
             gl::MeshGpu* mesh = nullptr;
             const auto& mats = o.renderer->sharedMaterials();
             const int subs = o.renderer->mesh->subMeshCount();
             for (int s = 0; s < subs; ++s) {
                 Material* mat = mats[size_t(std::min(s, int(mats.size()) - 1))].get();
                 if (!mat || !mat->shader() || FadedOut(*mat)) continue;
-                const gl::ProgramInfo* prog = dev->Program(mat->shader());
+                const bool shadowed = o.lightCount > 0 && o.lights[0] == shadowSlot;
+                const uint32_t key = mat->keywordMask() |
+                                     gl::variant::Lights(o.lightCount, o.spotCount, shadowed ? shadowMode : 0) |
+                                     (rs.fog ? gl::variant::kFog : 0u);
+                const gl::ProgramInfo* prog = dev->Program(mat->shader(), key);
                 if (!prog) prog = dev->Program(Shader::Find("Hidden/Ostrel/Error"));
                 if (!prog || mat->shader()->desc().kind != ShaderKind::Surface) continue;
                 if (!mesh) mesh = dev->Mesh(*o.renderer->mesh);
@@ -469,35 +515,9 @@ void RenderModule::Render() {
             return a.key > b.key;  // back to front for blending
         });
 
-        // --- depth pre-pass ---
-        // Software rasterisers pay for every shaded fragment: laying down the opaque depth
-        // first (no colour, trivial shader) means the lit pass shades each pixel about once.
-        {
-            const gl::ProgramInfo& pre = dev->DepthPrepass();
-            dev->UseProgram(pre.program);
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            bool ccw = false;
-            for (const Impl::Item& it : m.items) {
-                if (it.queue >= kTransparentQueueStart) break;
-                const Material& mat = *it.material;
-                if (!mat.zWrite() || mat.zTest() != 4) continue;
-                if (mat.shader()->desc().fadeInShadow && mat.GetFloat(FadeId()) > 0.0f) continue;  // dissolving
-                const Impl::Object& o = m.objects[size_t(it.object)];
-                dev->SetBlend(BlendMode::Opaque);
-                dev->SetDepth(true, 4, true);
-                dev->SetCull(mat.cull());
-                if (o.mirrored != ccw) {
-                    glFrontFace(o.mirrored ? GL_CCW : GL_CW);
-                    ccw = o.mirrored;
-                }
-                glUniformMatrix4fv(pre.uModel, 1, GL_FALSE, o.model.data());
-                dev->BindVertexArray(it.mesh->vao);
-                const auto& sub = it.mesh->subMeshes[size_t(it.sub)];
-                glDrawElements(GL_TRIANGLES, GLsizei(sub.second), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(sub.first) * 4));
-            }
-            if (ccw) glFrontFace(GL_CW);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        }
+        // No depth pre-pass: with opaque draws front to back, early depth rejection already
+        // skips nearly every hidden fragment, and on a software rasteriser a second pass
+        // over the geometry costs more (about 1 ms at 720p) than the overdraw it saves.
 
         // --- draw ---
         dev->BindTexture(15, shadowTex);
@@ -528,16 +548,16 @@ void RenderModule::Render() {
             }
             if (it.program->uModel >= 0) glUniformMatrix4fv(it.program->uModel, 1, GL_FALSE, o.model.data());
             if (it.program->uNormalMatrix >= 0) glUniformMatrix3fv(it.program->uNormalMatrix, 1, GL_FALSE, o.normalMatrix);
-            if (it.program->uLightCount >= 0) {
-                // This object's lights, packed in order (the shadowed spot, when it reaches the
-                // object, is first because it is first in the frame's list).
+            if (it.program->uLightCount >= 0 || it.program->uLightPos >= 0) {
+                // This object's lights, packed spots first (the shadowed spot, when it reaches
+                // the object, leads because it is first in the frame's list), then points.
                 float pos[kMaxLights * 4], dir[kMaxLights * 4], col[kMaxLights * 4];
                 for (int k = 0; k < o.lightCount; ++k) {
                     std::memcpy(pos + k * 4, m.lightPos[o.lights[k]], sizeof(float) * 4);
                     std::memcpy(dir + k * 4, m.lightDir[o.lights[k]], sizeof(float) * 4);
                     std::memcpy(col + k * 4, m.lightCol[o.lights[k]], sizeof(float) * 4);
                 }
-                glUniform1i(it.program->uLightCount, o.lightCount);
+                if (it.program->uLightCount >= 0) glUniform1i(it.program->uLightCount, o.lightCount);
                 if (it.program->uLightShadowed >= 0)
                     glUniform1i(it.program->uLightShadowed, o.lightCount > 0 && o.lights[0] == shadowSlot ? 1 : 0);
                 if (o.lightCount > 0) {
@@ -552,7 +572,7 @@ void RenderModule::Render() {
             ++stats_.drawCalls;
         }
         if (frontCCW) glFrontFace(GL_CW);
-
+        mark(FrameStats::kScene);
 
         // --- image effects ---
         if (!m.effects.empty()) {
@@ -560,6 +580,7 @@ void RenderModule::Render() {
             stats_.imageEffects += m.RunEffects(m.cameraTarget.get(), w, h);
         }
         dev->cameraDepthTexture = 0;
+        mark(FrameStats::kEffects);
     }
 
     // --- UI overlays on top of everything ---
@@ -569,8 +590,10 @@ void RenderModule::Render() {
     stats_.overlayCommands = int(m.overlay.commands.size());
     dev->DrawOverlay(m.overlay, W, H);
     dev->BindVertexArray(0);
+    mark(FrameStats::kOverlay);
 
     detail::FinishWindowFrame();
+    mark(FrameStats::kPresent);
 }
 
 }  // namespace ostrel

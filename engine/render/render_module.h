@@ -36,8 +36,13 @@ public:
         bool shadowMap = false;    // a shadow map was rendered
         int imageEffects = 0;      // OnRenderImage calls
         int overlayCommands = 0;
+        // Milliseconds per pass, filled only while passTiming is on (each pass then ends with
+        // glFinish, which serialises the driver: for profiling, not for play).
+        enum Pass { kClear, kShadow, kScene, kEffects, kOverlay, kPresent, kPassCount };
+        float passMs[kPassCount] = {};
     };
     const FrameStats& lastFrameStats() const { return stats_; }
+    bool passTiming = false;
 
     struct Impl;
 

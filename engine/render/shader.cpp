@@ -1,7 +1,8 @@
 #include "engine/render/shader.h"
 
-#include <memory>
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -44,6 +45,16 @@ void EnsureBuiltins() {
 Shader::Shader(ShaderDesc desc) : desc_(std::move(desc)) {
     for (const ShaderProperty& p : desc_.properties)
         declared_.push_back({PropertyToID(p.name), p.type, p.defaultValue, p.defaultTexture});
+    if (desc_.keywords.size() > size_t(kMaxKeywords)) {
+        Debug::LogWarning("Shader " + desc_.name + " declares more than 8 keywords; the rest are always on");
+    }
+    for (size_t i = 0; i < desc_.keywords.size() && i < size_t(kMaxKeywords); ++i)
+        keywordIds_.push_back({PropertyToID(desc_.keywords[i].property), desc_.keywords[i].threshold});
+}
+
+float Shader::KeywordLevel(ShaderPropertyType type, const Vec4& v) {
+    if (type == ShaderPropertyType::Color || type == ShaderPropertyType::Vector) return std::max({v.x, v.y, v.z});
+    return v.x;
 }
 
 const Shader::Declared* Shader::FindProperty(int id) const {

@@ -2,7 +2,8 @@
 // Every shader is registered once (the built-in "Ostrel/..." shaders at start-up) and lives for
 // the whole process; Shader::Find returns a stable pointer or nullptr. The declared property
 // list is what Material::HasProperty answers from, headless or not. With a GL device every
-// registered shader is compiled when the window opens (warm-up), never in the middle of play.
+// registered shader is compiled for its default values when the window opens (warm-up); the
+// variants that keywords and light mixes call for compile on first use (gl/gl_device.h).
 // Property ids from PropertyToID are process-wide and stable; resolve them once per class.
 // Read ShaderDesc, then material.h.
 #pragma once
@@ -26,6 +27,17 @@ struct ShaderProperty {
     ShaderPropertyType type = ShaderPropertyType::Float;
     Vec4 defaultValue;                          // float/int in x; colour as r,g,b,a
     DefaultTexture defaultTexture = DefaultTexture::White;
+};
+
+// A compile-time switch driven by a material value: while the material's `property` is above
+// `threshold` (for a colour or vector: its largest x, y, z / r, g, b component) the program is
+// compiled with `#define <define>` (several names may be given, separated by spaces), otherwise
+// the code behind it is left out. Software rasterisers run both sides of a branch on a uniform, so optional layers
+// cost nothing only when they are compiled out.
+struct ShaderKeyword {
+    std::string property;
+    std::string define;
+    float threshold = 0.0f;
 };
 
 // Blending of the colour output.
@@ -53,6 +65,11 @@ struct ShaderDesc {
     int cull = 2;                // 0 off, 1 front, 2 back; a material's "_Cull" overrides
     bool castShadows = true;     // drawn into the shadow map (opaque queues only)
     bool fadeInShadow = false;   // the shadow caster dissolves by "_FadeAmount" too
+    // Up to 8 material keywords (see ShaderKeyword).
+    std::vector<ShaderKeyword> keywords;
+    // Lit by the frame's lights (OstrelLighting): compiled per number of lights reaching the
+    // object and per shadow mode of its first light (OSTREL_LIGHTS, OSTREL_SHADOW).
+    bool lighting = false;
 };
 
 class Shader {
@@ -81,6 +98,16 @@ public:
     };
     const Declared* FindProperty(int id) const;
     const std::vector<Declared>& properties() const { return declared_; }
+    // Bit i set when keyword i of the description is on for these values (see ShaderKeyword).
+    struct KeywordId {
+        int property;
+        float threshold;
+    };
+    const std::vector<KeywordId>& keywordIds() const { return keywordIds_; }
+    // The value a keyword compares with its threshold: x for numbers, the largest of x, y, z
+    // for colours and vectors.
+    static float KeywordLevel(ShaderPropertyType type, const Vec4& v);
+    static constexpr int kMaxKeywords = 8;
     // False once the GL device failed to compile it (it then draws as the error shader).
     bool isSupported() const { return supported_; }
 
@@ -92,6 +119,7 @@ private:
     explicit Shader(ShaderDesc desc);
     ShaderDesc desc_;
     std::vector<Declared> declared_;
+    std::vector<KeywordId> keywordIds_;
 };
 
 // The built-in shaders; registered on first use of Shader::Find / All.

@@ -68,7 +68,52 @@ GLenum CompareFunc(int code) {
     }
 }
 
-bool Device::BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string* log, const char* defines) {
+uint32_t Device::RelevantKeyBits(const ShaderDesc& desc) {
+    uint32_t bits = 0;
+    const size_t keywords = std::min(desc.keywords.size(), size_t(Shader::kMaxKeywords));
+    for (size_t i = 0; i < keywords; ++i) bits |= 1u << i;
+    if (desc.lighting) bits |= variant::kLights | variant::kSpots | variant::kShadow;
+    if (desc.kind == ShaderKind::Surface) bits |= variant::kFog;
+    if (desc.kind == ShaderKind::ImageEffect) bits |= variant::kPixelAligned;
+    return bits;
+}
+
+uint32_t Device::DefaultKey(const Shader& shader, bool fog) {
+    uint32_t key = 0;
+    const auto& ids = shader.keywordIds();
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (const auto* d = shader.FindProperty(ids[i].property);
+            d && Shader::KeywordLevel(d->type, d->defaultValue) > ids[i].threshold)
+            key |= 1u << i;
+    if (fog) key |= variant::kFog;
+    key |= variant::kPixelAligned;
+    return key & RelevantKeyBits(shader.desc());
+}
+
+std::string Device::VariantDefines(const ShaderDesc& desc, uint32_t key) {
+    std::string d;
+    auto define = [&](const std::string& names) {
+        // A keyword may switch on several names, separated by spaces.
+        size_t at = 0;
+        while (at < names.size()) {
+            const size_t end = std::min(names.find(' ', at), names.size());
+            if (end > at) d += "#define " + names.substr(at, end - at) + "\n";
+            at = end + 1;
+        }
+    };
+    for (size_t i = 0; i < desc.keywords.size(); ++i)
+        if (i >= size_t(Shader::kMaxKeywords) || (key >> i) & 1u) define(desc.keywords[i].define);
+    if (desc.lighting) {
+        d += "#define OSTREL_LIGHTS " + std::to_string((key & variant::kLights) >> variant::kLightShift) + "\n";
+        d += "#define OSTREL_SPOTS " + std::to_string((key & variant::kSpots) >> variant::kSpotShift) + "\n";
+        d += "#define OSTREL_SHADOW " + std::to_string((key & variant::kShadow) >> variant::kShadowShift) + "\n";
+    }
+    if (key & variant::kFog) d += "#define OSTREL_FOG\n";
+    if (key & variant::kPixelAligned) d += "#define OSTREL_PIXEL_ALIGNED\n";
+    return d;
+}
+
+bool Device::BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string* log, const std::string& defines) {
     std::string vs = std::string(kGlslFrameBlock) + defines;
     std::string fs = std::string(kGlslFrameBlock) + defines;
     if (desc.kind == ShaderKind::Surface) vs += kGlslSurfaceVertex;
@@ -119,7 +164,7 @@ bool Device::BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string*
         return 0;
     };
 
-    glUseProgram(prog);
+    glUseProgram(prog);  // the previous program is restored below (the state cache stays right)
     int unit = 0;
     if (const Shader* s = out.shader) {
         for (const auto& d : s->properties()) {
@@ -148,7 +193,7 @@ bool Device::BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string*
     if (GLint sm = glGetUniformLocation(prog, "uShadowMap"); sm >= 0) glUniform1i(sm, kShadowUnit);
     if (out.uCameraDepth >= 0) glUniform1i(out.uCameraDepth, kCameraDepthUnit);
     if (out.uLightCount >= 0) glUniform1i(out.uLightCount, 0);
-    glUseProgram(0);
+    glUseProgram(curProgram_);
     return true;
 }
 
@@ -168,24 +213,15 @@ bool Device::Initialize(std::string* error) {
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
     glGenVertexArrays(1, &emptyVao_);
 
-    // Warm-up: every registered shader is compiled now, never in the middle of play.
-    const auto& shaders = Shader::All();
-    programs_.resize(shaders.size());
-    for (size_t i = 0; i < shaders.size(); ++i) {
-        Shader* s = shaders[i];
-        programs_[i].shader = s;
-        std::string log;
-        if (BuildProgram(s->desc(), programs_[i], &log)) {
-            s->gpuProgram = uint32_t(i + 1);
-            s->supported_ = true;
-        } else {
-            s->gpuProgram = 0;
-            s->supported_ = false;
-            Debug::LogError("Shader " + s->name() + " failed to compile: " + log);
-        }
-        if (s->name() == "Ostrel/UI") overlayProgram_ = int(i);
+    // Warm-up: every registered shader is compiled now for its default values, never in the
+    // middle of play; other variants compile on first use.
+    for (Shader* s : Shader::All()) {
+        s->gpuProgram = 0;
+        s->supported_ = true;
+        Program(s, DefaultKey(*s, true));
+        if (s->name() == "Ostrel/UI") overlayProgram_ = Program(s, 0);
     }
-    if (overlayProgram_ < 0 || !programs_[size_t(overlayProgram_)].program) {
+    if (!overlayProgram_) {
         if (error) *error = "The renderer's built-in shaders did not compile on this OpenGL driver.";
         return false;
     }
@@ -218,20 +254,6 @@ void main() { if (OstrelNoise3(vObjectPos * uDissolveScale) * 0.98 + 0.01 < uFad
         return false;
     }
 
-    ShaderDesc prepass;
-    prepass.name = "Hidden/Ostrel/DepthPrepass";
-    prepass.vertexSource = R"(
-void main() {
-    vec4 wp = uModel * vec4(aPosition, 1.0);
-    gl_Position = uViewProj * wp;
-}
-)";
-    prepass.fragmentSource = "void main() {}\n";
-    if (!BuildProgram(prepass, prepass_, &log)) {
-        if (error) *error = "Depth pre-pass shader failed: " + log;
-        return false;
-    }
-
     glGenVertexArrays(1, &overlayVao_);
     glGenBuffers(1, &overlayVbo_);
     glGenBuffers(1, &overlayIbo_);
@@ -252,14 +274,14 @@ void main() {
 }
 
 void Device::Shutdown() {
-    for (auto& p : programs_)
+    for (auto& p : programStore_)
         if (p.program) glDeleteProgram(p.program);
     for (const Shader* s : Shader::All()) s->gpuProgram = 0;
-    programs_.clear();
+    programStore_.clear();
+    shaderPrograms_.clear();
     if (caster_.program) glDeleteProgram(caster_.program);
     if (casterFade_.program) glDeleteProgram(casterFade_.program);
-    if (prepass_.program) glDeleteProgram(prepass_.program);
-    caster_ = casterFade_ = prepass_ = {};
+    caster_ = casterFade_ = {};
     for (auto& m : meshes_) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
@@ -482,7 +504,10 @@ GLuint Device::Texture(const Texture2D& ctex) {
         minF = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
         magF = GL_LINEAR;
     } else if (tex.filter == TextureFilter::Trilinear) {
-        minF = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+        // Blending two mip levels costs a software rasteriser about a millisecond per 720p
+        // frame: the low quality level samples the nearest one.
+        minF = mips ? (QualitySettings::trilinearFiltering() ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                    : GL_LINEAR;
         magF = GL_LINEAR;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
@@ -570,28 +595,46 @@ void Device::FreeTargetSlot(uint32_t index) {
     t = TargetGpu{};
 }
 
-const ProgramInfo* Device::Program(const Shader* shader) {
-    if (!shader) return nullptr;
-    if (!shader->gpuProgram && shader->supported_) {
-        // Registered after the warm-up (game or tool shaders): compile once, now.
-        ProgramInfo info;
-        info.shader = shader;
-        std::string log;
-        if (BuildProgram(shader->desc(), info, &log)) {
-            programs_.push_back(std::move(info));
-            shader->gpuProgram = uint32_t(programs_.size());
-            ResetStateCache();
-        } else {
-            shader->supported_ = false;
-            Debug::LogError("Shader " + shader->name() + " failed to compile: " + log);
-        }
+ProgramInfo* Device::CompileVariant(const Shader* shader, uint32_t key) {
+    ProgramInfo info;
+    info.shader = shader;
+    info.key = key;
+    std::string log;
+    if (!BuildProgram(shader->desc(), info, &log, VariantDefines(shader->desc(), key))) {
+        Debug::LogError("Shader " + shader->name() + " (variant " + std::to_string(key) +
+                        ") failed to compile: " + log);
+        return nullptr;
     }
-    if (!shader->gpuProgram || shader->gpuProgram > programs_.size()) return nullptr;
-    const ProgramInfo& p = programs_[shader->gpuProgram - 1];
-    return p.program ? &p : nullptr;
+    programStore_.push_back(std::move(info));
+    return &programStore_.back();
 }
 
-const ProgramInfo& Device::Overlay() const { return programs_[size_t(overlayProgram_)]; }
+const ProgramInfo* Device::Program(const Shader* shader, uint32_t key) {
+    if (!shader) return nullptr;
+    if (!shader->gpuProgram || shader->gpuProgram > shaderPrograms_.size() ||
+        shaderPrograms_[shader->gpuProgram - 1].shader != shader) {
+        if (!shader->supported_) return nullptr;
+        ShaderPrograms sp;
+        sp.shader = shader;
+        sp.keyBits = RelevantKeyBits(shader->desc());
+        shaderPrograms_.push_back(std::move(sp));
+        shader->gpuProgram = uint32_t(shaderPrograms_.size());
+    }
+    ShaderPrograms& sp = shaderPrograms_[shader->gpuProgram - 1];
+    key &= sp.keyBits;
+    for (const auto& v : sp.variants)
+        if (v.first == key) return v.second ? v.second : sp.first;
+    ProgramInfo* p = CompileVariant(shader, key);
+    sp.variants.emplace_back(key, p);
+    if (!sp.first) sp.first = p;
+    // A shader none of whose variants compiles draws as the error shader.
+    shader->supported_ = sp.first != nullptr;
+    return p ? p : sp.first;
+}
+
+const ProgramInfo& Device::Overlay() const {
+    return *overlayProgram_;
+}
 
 GLuint Device::ShadowMap(int size) {
     if (shadowTex_ && shadowSize_ == size) return shadowTex_;

@@ -1,8 +1,9 @@
 // engine/render/gl/gl_device.h — engine-internal: the OpenGL 3.3 device.
-// Owns every GL object: compiled programs (one per registered Shader, all compiled by
-// Initialize — the warm-up), uploaded meshes and textures (found through their gpuHandle and
-// re-uploaded when their version changes), render targets, the shadow map, the frame uniform
-// buffer and a small state cache. Exactly one device exists while the window is open
+// Owns every GL object: compiled programs (per registered Shader and variant key; Initialize
+// compiles each shader's default variant — the warm-up — the rest compile on first use),
+// uploaded meshes and textures (found through their gpuHandle and re-uploaded when their
+// version changes), render targets, the shadow map, the frame uniform buffer and a small
+// state cache. Exactly one device exists while the window is open
 // (ActiveDevice()); everything else in the renderer asks it and does nothing when it is null.
 // Includes epoxy: only renderer .cpp files include this header.
 #pragma once
@@ -42,9 +43,27 @@ struct FrameUniforms {
     float shadowBias[4];
 };
 
+// Variant keys: the compile-time switches a program was built with. A shader is compiled once
+// per key in use (only the bits its description makes relevant count, see Device::Program).
+namespace variant {
+constexpr uint32_t kKeywords = 0xFFu;  // material keywords, bit i = ShaderDesc::keywords[i]
+constexpr int kLightShift = 8;         // 4 bits: lights reaching the object, 0..8
+constexpr int kShadowShift = 12;       // 2 bits: the first light's shadow, 0 none, 1 one tap, 2 soft
+constexpr uint32_t kLights = 0xFu << kLightShift;
+constexpr uint32_t kShadow = 0x3u << kShadowShift;
+constexpr uint32_t kFog = 1u << 14;           // surface shaders: RenderSettings::fog
+constexpr uint32_t kPixelAligned = 1u << 15;  // image effects: source texel (x, y) is pixel (x, y)
+constexpr int kSpotShift = 16;                // 4 bits: how many of the lights (the first ones) are spots
+constexpr uint32_t kSpots = 0xFu << kSpotShift;
+constexpr uint32_t Lights(int count, int spots, int shadowMode) {
+    return (uint32_t(count) << kLightShift) | (uint32_t(spots) << kSpotShift) | (uint32_t(shadowMode) << kShadowShift);
+}
+}  // namespace variant
+
 struct ProgramInfo {
     GLuint program = 0;
     const Shader* shader = nullptr;
+    uint32_t key = 0;
     struct Prop {
         int id;
         ShaderPropertyType type;  // as declared
@@ -101,12 +120,17 @@ public:
     GLuint DefaultTexture(ostrel::DefaultTexture d) const;
     TargetGpu& Target(RenderTexture& rt);             // creates / resizes
     void ReleaseTarget(const RenderTexture& rt);
-    // The shader's program; a shader registered after start-up is compiled on first use.
-    const ProgramInfo* Program(const Shader* shader);
+    // The shader's program for a variant key (see namespace variant); each variant, and a
+    // shader registered after start-up, is compiled on first use. A variant that fails to
+    // compile falls back to the shader's first program; nullptr when there is none.
+    const ProgramInfo* Program(const Shader* shader, uint32_t key = 0);
+    // The key bits that matter to this shader.
+    static uint32_t RelevantKeyBits(const ShaderDesc& desc);
+    // The variant for the shader's declared default values (what the warm-up compiles).
+    static uint32_t DefaultKey(const Shader& shader, bool fog);
+    int programCount() const { return int(programStore_.size()); }
     const ProgramInfo& ShadowCaster(bool dissolve) const { return dissolve ? casterFade_ : caster_; }
     const ProgramInfo& Overlay() const;
-    // Depth only, with the same position maths as every surface shader (invariant).
-    const ProgramInfo& DepthPrepass() const { return prepass_; }
     GLuint ShadowMap(int size);
     int shadowMapSize() const { return shadowSize_; }
     GLuint shadowFbo() const { return shadowFbo_; }
@@ -134,13 +158,23 @@ public:
     std::string rendererName;
 
 private:
-    bool BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string* log, const char* defines = "");
+    bool BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string* log, const std::string& defines = {});
+    static std::string VariantDefines(const ShaderDesc& desc, uint32_t key);
+    // Compiles (shader, key) into the store; nullptr on failure (logged).
+    ProgramInfo* CompileVariant(const Shader* shader, uint32_t key);
     GLuint MakeSolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     GLuint MakeNoiseTexture();
 
     int64_t frame_ = 0;
-    std::vector<ProgramInfo> programs_;  // index = Shader::gpuProgram - 1
-    ProgramInfo caster_, casterFade_, prepass_;
+    struct ShaderPrograms {
+        const Shader* shader = nullptr;
+        uint32_t keyBits = 0;
+        std::vector<std::pair<uint32_t, ProgramInfo*>> variants;  // nullptr: failed to compile
+        ProgramInfo* first = nullptr;                             // fallback for failed variants
+    };
+    std::deque<ProgramInfo> programStore_;        // stable addresses: draws hold pointers
+    std::vector<ShaderPrograms> shaderPrograms_;  // index = Shader::gpuProgram - 1
+    ProgramInfo caster_, casterFade_;
     // deques: records handed out by pointer stay put while more are added in a frame
     std::deque<MeshGpu> meshes_;
     std::vector<uint32_t> freeMeshes_;
@@ -156,7 +190,7 @@ private:
     size_t overlayVboSize_ = 0, overlayIboSize_ = 0;
     GLuint shadowTex_ = 0, shadowFbo_ = 0;
     int shadowSize_ = 0;
-    int overlayProgram_ = -1;
+    const ProgramInfo* overlayProgram_ = nullptr;
 
     // state cache
     GLuint curProgram_ = 0, curVao_ = 0;

@@ -25,7 +25,8 @@ layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
-// Every surface shader and the depth pre-pass compute positions the same way, bit for bit.
+// Every surface shader computes positions the same way, bit for bit: a second draw of the
+// same geometry (another material on it, an overlay) meets the first at equal depth.
 invariant gl_Position;
 vec4 OstrelShadowCoord(vec3 worldPos, vec3 normal) {
     return uShadowMatrix * vec4(worldPos + normal * uShadowBias.x, 1.0);
@@ -33,76 +34,167 @@ vec4 OstrelShadowCoord(vec3 worldPos, vec3 normal) {
 )";
 
 const char* const kGlslFragment = R"(
-// The lights touching the object being drawn (at most 8, the shadowed spot first). Sent per
-// draw and read with constant indices in a fixed-bound loop, which the compiler unrolls: no
-// indirect uniform reads per pixel.
+// The lights touching the object being drawn (at most 8, the shadowed spot first), sent per
+// draw. Shaders with ShaderDesc::lighting are compiled per light count and shadow mode
+// (OSTREL_LIGHTS, of which OSTREL_SPOTS spots first; OSTREL_SHADOW 0 none / 1 one filtered
+// tap / 2 soft), so a pixel pays
+// only for the lights that reach its object: software rasterisers execute both sides of a
+// branch on a uniform. Other shaders read uLightCount / uLightShadowed at run time.
+// The specular term is compiled in with OSTREL_SPECULAR (the "_Specular" keyword).
+#if defined(OSTREL_LIGHTS) && !defined(OSTREL_SPOTS)
+#define OSTREL_SPOTS OSTREL_LIGHTS
+#endif
+#if defined(OSTREL_LIGHTS) && !defined(OSTREL_SHADOW)
+#define OSTREL_SHADOW 0
+#endif
 uniform int uLightCount;
 uniform int uLightShadowed;  // light 0 is the shadowed spot
 uniform vec4 uLightPos[8];   // xyz position, w = 1 / range²
-uniform vec4 uLightDir[8];   // xyz spot direction, w = cos(outer half-angle)
-uniform vec4 uLightCol[8];   // rgb colour × intensity, w = cos(inner half-angle); -2 for points
+uniform vec4 uLightDir[8];   // xyz −(spot axis), w = −cos(outer) / (cos inner − cos outer); points 0, 1
+uniform vec4 uLightCol[8];   // rgb colour × intensity, w = 1 / (cos inner − cos outer); points 0
 uniform sampler2DShadow uShadowMap;
 
 float OstrelShadow(vec4 sp) {
     vec3 p = sp.xyz / sp.w;
     float s;
+#if defined(OSTREL_SHADOW) && OSTREL_SHADOW == 1
+    s = texture(uShadowMap, p);
+#elif defined(OSTREL_SHADOW)
+    // Soft: two bilinear comparison taps one texel either side along a diagonal, each
+    // filtering 2×2 depth texels: a 3-texel penumbra for the price of about one tap.
+    // (Four taps cost a millisecond more per 720p frame on a software rasteriser; a
+    // per-pixel alternating diagonal nearly as much.)
+    vec2 o = vec2(uShadowParams.y);
+    s = 0.5 * (texture(uShadowMap, vec3(p.xy - o, p.z)) + texture(uShadowMap, vec3(p.xy + o, p.z)));
+#else
     if (uShadowParams.w > 0.5) {
-        // Four bilinear comparison taps one texel apart: a soft 4×4 texel penumbra.
-        float t = uShadowParams.y;
-        s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) +
-                    texture(uShadowMap, vec3(p.xy + vec2( t, -t), p.z)) +
-                    texture(uShadowMap, vec3(p.xy + vec2(-t,  t), p.z)) +
-                    texture(uShadowMap, vec3(p.xy + vec2( t,  t), p.z)));
+        vec2 o = vec2(uShadowParams.y);
+        s = 0.5 * (texture(uShadowMap, vec3(p.xy - o, p.z)) + texture(uShadowMap, vec3(p.xy + o, p.z)));
     } else {
         s = texture(uShadowMap, p);
     }
+#endif
     // Outside the map (beyond the cone or the range) counts as lit; the border is depth 1.
     s = p.z >= 1.0 ? 1.0 : s;
     return mix(1.0, s, uShadowParams.z);
 }
 
-// One light's contribution; `i` is a constant at every call, so every uniform read is direct
-// (an indexed loop makes the software rasterizer gather each uniform per pixel).
-vec3 OstrelLight(int i, vec3 albedo, vec3 N, vec3 V, vec3 wp, vec4 shadowPos, float specular, float shininess) {
+// One light, added to the diffuse and specular sums; `i` is a constant at every call, so
+// every uniform read is direct (an indexed loop makes the software rasterizer gather each
+// uniform per pixel). R is the eye vector mirrored about N, k the Phong exponent / 8.
+void OstrelLight(int i, vec3 N, vec3 R, vec3 wp, vec4 shadowPos, float k, inout vec3 diffuse, inout vec3 highlight) {
     vec3 Lv = uLightPos[i].xyz - wp;
     float d2 = dot(Lv, Lv);
     // Smooth falloff (1 - d²/r²)⁴: close to inverse-square near the light, exactly 0 at the
     // range, and no division per pixel.
     float w = max(1.0 - d2 * uLightPos[i].w, 0.0);
     w *= w;
-    float att = w * w;
     vec3 L = Lv * inversesqrt(max(d2, 1e-8));
     float ndl = max(dot(N, L), 0.0);
-    vec4 c = uLightCol[i];
-    if (c.w > -1.5) att *= smoothstep(uLightDir[i].w, c.w, dot(-L, uLightDir[i].xyz));
-    if (i == 0 && uLightShadowed != 0) att *= OstrelShadow(shadowPos);
-    vec3 light = c.rgb * (att * ndl);
-    vec3 result = light * albedo;
-    if (specular > 0.0) {
-        // Blinn-Phong with pow(x, n) ≈ exp2(n·(x − 1)·log2 e): one transcendental instead of
-        // two, indistinguishable near the highlight.
-        float ndh = max(dot(N, normalize(L + V)), 0.0);
-        result += light * (specular * exp2(shininess * 1.442695 * (ndh - 1.0)));
+    float att = w * w;
+#ifdef OSTREL_LIGHTS
+    // The object's spot lights come first (OSTREL_SPOTS of them): points skip the cone.
+    if (i < OSTREL_SPOTS) {
+#endif
+        // Spot cone: a smoothstep from the outer to the inner edge with its ramp precomputed
+        // (t = dot(L, −axis) / (cos inner − cos outer) + offset); points carry 0 and 1: t = 1.
+        float t = clamp(dot(L, uLightDir[i].xyz) * uLightCol[i].w + uLightDir[i].w, 0.0, 1.0);
+        att *= t * t * (3.0 - 2.0 * t);
+#ifdef OSTREL_LIGHTS
     }
-    return result;
+#endif
+#ifdef OSTREL_LIGHTS
+#if OSTREL_SHADOW > 0
+    if (i == 0) att *= OstrelShadow(shadowPos);
+#endif
+#else
+    if (i == 0 && uLightShadowed != 0) att *= OstrelShadow(shadowPos);
+#endif
+    vec3 light = uLightCol[i].rgb * (att * ndl);
+    diffuse += light;
+#ifdef OSTREL_SPECULAR
+    // Phong lobe e^(n·(cos − 1)) as (1 + (cos − 1)·n/8)^8: three squarings, no transcendental.
+    float s = max(1.0 + (dot(R, L) - 1.0) * k, 0.0);
+    s *= s;
+    s *= s;
+    s *= s;
+    highlight += light * s;
+#endif
+}
+
+// Ambient plus every light; V is the unit vector towards the eye. `shininess` is a
+// Blinn-Phong exponent (the Phong lobe used here is a quarter of it).
+vec3 OstrelLightingV(vec3 albedo, vec3 N, vec3 V, vec3 wp, vec4 shadowPos, float specular, float shininess) {
+    vec3 diffuse = uAmbient.rgb;
+    vec3 highlight = vec3(0.0);
+    vec3 R = reflect(-V, N);
+    float k = shininess * (0.25 / 8.0);
+#define OSTREL_LIGHT(n) OstrelLight(n, N, R, wp, shadowPos, k, diffuse, highlight)
+#ifdef OSTREL_LIGHTS
+#if OSTREL_LIGHTS > 0
+    OSTREL_LIGHT(0);
+#endif
+#if OSTREL_LIGHTS > 1
+    OSTREL_LIGHT(1);
+#endif
+#if OSTREL_LIGHTS > 2
+    OSTREL_LIGHT(2);
+#endif
+#if OSTREL_LIGHTS > 3
+    OSTREL_LIGHT(3);
+#endif
+#if OSTREL_LIGHTS > 4
+    OSTREL_LIGHT(4);
+#endif
+#if OSTREL_LIGHTS > 5
+    OSTREL_LIGHT(5);
+#endif
+#if OSTREL_LIGHTS > 6
+    OSTREL_LIGHT(6);
+#endif
+#if OSTREL_LIGHTS > 7
+    OSTREL_LIGHT(7);
+#endif
+#else
+    if (uLightCount > 0) OSTREL_LIGHT(0);
+    if (uLightCount > 1) OSTREL_LIGHT(1);
+    if (uLightCount > 2) OSTREL_LIGHT(2);
+    if (uLightCount > 3) OSTREL_LIGHT(3);
+    if (uLightCount > 4) OSTREL_LIGHT(4);
+    if (uLightCount > 5) OSTREL_LIGHT(5);
+    if (uLightCount > 6) OSTREL_LIGHT(6);
+    if (uLightCount > 7) OSTREL_LIGHT(7);
+#endif
+#undef OSTREL_LIGHT
+#ifdef OSTREL_SPECULAR
+    return albedo * diffuse + highlight * specular;
+#else
+    return albedo * diffuse;
+#endif
 }
 
 vec3 OstrelLighting(vec3 albedo, vec3 N, vec3 wp, vec4 shadowPos, float specular, float shininess) {
-    vec3 V = normalize(uCameraPos.xyz - wp);
-    vec3 sum = uAmbient.rgb * albedo;
-#define OSTREL_LIGHT(k) if (uLightCount > k) sum += OstrelLight(k, albedo, N, V, wp, shadowPos, specular, shininess)
-    OSTREL_LIGHT(0); OSTREL_LIGHT(1); OSTREL_LIGHT(2); OSTREL_LIGHT(3);
-    OSTREL_LIGHT(4); OSTREL_LIGHT(5); OSTREL_LIGHT(6); OSTREL_LIGHT(7);
-#undef OSTREL_LIGHT
-    return sum;
+    return OstrelLightingV(albedo, N, normalize(uCameraPos.xyz - wp), wp, shadowPos, specular, shininess);
+}
+
+// Fog towards uFogColor by the distance d from the eye: 1 − exp(−d·density), full from the
+// fog end distance on. Compiled in with OSTREL_FOG (RenderSettings::fog), else a no-op.
+vec3 OstrelFogAt(vec3 c, float d) {
+#ifdef OSTREL_FOG
+    float keep = exp2(-1.442695 * uFogColor.a * d);  // the share of the lit colour left
+    keep = (uFogParams.x > 0.0 && d >= uFogParams.x) ? 0.0 : keep;
+    return mix(uFogColor.rgb, c, keep);
+#else
+    return c;
+#endif
 }
 
 vec3 OstrelFog(vec3 c, vec3 wp) {
-    if (uFogParams.y < 0.5) return c;
-    float d = length(uCameraPos.xyz - wp);
-    float f = 1.0 - exp(-d * uFogColor.a);
-    if (uFogParams.x > 0.0 && d >= uFogParams.x) f = 1.0;
-    return mix(c, uFogColor.rgb, f);
+#ifdef OSTREL_FOG
+    return OstrelFogAt(c, length(uCameraPos.xyz - wp));
+#else
+    return c;
+#endif
 }
 
 float OstrelHash13(vec3 p) {

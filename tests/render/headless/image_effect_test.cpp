@@ -73,13 +73,15 @@ TEST(RenderSettings, EachEngineStartsFromTheDarkDefaults) {
         ostrel::testing::Harness h;
         RenderSettings::current().ambientLight = {1, 1, 1, 1};
         QualitySettings::SetQualityLevel(0);
-        EXPECT_EQ(QualitySettings::shadowMapSize(), 1024);
+        EXPECT_EQ(QualitySettings::shadowMapSize(), 256);
+        EXPECT_FALSE(QualitySettings::trilinearFiltering());
     }
     ostrel::testing::Harness h;
     EXPECT_FLOAT_EQ(RenderSettings::current().ambientLight.r, 0.02f);
     EXPECT_TRUE(RenderSettings::current().fog);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
-    EXPECT_EQ(QualitySettings::shadowMapSize(), 2048);
+    EXPECT_EQ(QualitySettings::shadowMapSize(), 512);
+    EXPECT_TRUE(QualitySettings::trilinearFiltering());
     QualitySettings::SetQualityLevel(7);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
     QualitySettings::SetQualityLevel(-3);

@@ -66,6 +66,37 @@ TEST(Material, PostProcessShaderOffersTheTenCameraEffectProperties) {
         EXPECT_TRUE(m->HasProperty(p)) << p;
 }
 
+TEST(Material, KeywordsAreOnExactlyWhileTheirValueIsAboveTheThreshold) {
+    // Which optional layers a material compiles in: off at the shader defaults, on above the
+    // threshold (a colour by its brightest channel), off again at the default.
+    auto bit = [](const Material& m, const char* define) {
+        const auto& kw = m.shader()->desc().keywords;
+        for (size_t i = 0; i < kw.size(); ++i)
+            if (kw[i].define.rfind(define, 0) == 0) return (m.keywordMask() >> i) & 1u;
+        ADD_FAILURE() << "no keyword " << define;
+        return 0u;
+    };
+    Material lit("Ostrel/Lit");
+    EXPECT_EQ(bit(lit, "OSTREL_BLOOD"), 0u);
+    EXPECT_EQ(bit(lit, "OSTREL_EMISSION"), 0u);
+    EXPECT_EQ(bit(lit, "OSTREL_SPECULAR"), 1u) << "default _Specular 0.15";
+    lit.SetFloat("_BloodAmount", 0.01f);
+    lit.SetColor("_EmissionColor", {0, 0, 0.2f, 1});
+    lit.SetFloat("_Specular", 0.0f);
+    EXPECT_EQ(bit(lit, "OSTREL_BLOOD"), 1u);
+    EXPECT_EQ(bit(lit, "OSTREL_EMISSION"), 1u);
+    EXPECT_EQ(bit(lit, "OSTREL_SPECULAR"), 0u);
+    lit.SetFloat("_BloodAmount", 0.0f);
+    EXPECT_EQ(bit(lit, "OSTREL_BLOOD"), 0u);
+
+    Material post("Ostrel/PostProcess");
+    EXPECT_EQ(post.keywordMask(), 0u) << "the defaults leave the picture unchanged: every stage off";
+    post.SetFloat("_yScanline", 0.0f);  // a line along the bottom edge is on screen
+    EXPECT_EQ(bit(post, "OSTREL_SCANLINE_Y"), 1u);
+    post.SetFloat("_yScanline", -1.0f);
+    EXPECT_EQ(bit(post, "OSTREL_SCANLINE_Y"), 0u);
+}
+
 TEST(Material, DepthStateFollowsZWriteAndZTestControl) {
     auto creature = Make("Ostrel/Creature");
     EXPECT_TRUE(creature->zWrite());

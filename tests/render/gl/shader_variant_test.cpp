@@ -1,0 +1,111 @@
+// Lit materials are compiled per light mix and per switched-on layer: a wall in front of the
+// camera, lit by a point light, the shadowed spot, both or neither, and a blood layer switched
+// on and off between frames. Each picture must follow from the lights and values of its own
+// frame, never from the program the previous frame used.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/procedural/mesh_builder.h"
+#include "engine/render/render_module.h"
+#include "engine/render/render_settings.h"
+#include "gl_fixture.h"
+
+using namespace ostrel;
+using namespace render_test;
+
+namespace {
+
+struct Wall {
+    Camera* camera = nullptr;
+    MaterialPtr material;
+    GameObject* point = nullptr;
+    GameObject* spot = nullptr;
+};
+
+Wall BuildWall() {
+    Wall w;
+    RenderSettings::current().fog = false;
+    auto& camGo = GameObject::Create("Camera");
+    w.camera = &camGo.AddComponent<Camera>();
+    w.camera->backgroundColor = {0, 0, 0, 1};
+
+    w.material = std::make_shared<Material>("Ostrel/Lit");
+    w.material->SetColor("_Color", {0.5f, 0.5f, 0.5f});
+    auto blood = std::make_shared<Texture2D>(4, 4);
+    for (size_t i = 0; i < blood->pixels().size(); i += 4) {
+        blood->pixels()[i] = 200;
+        blood->pixels()[i + 1] = blood->pixels()[i + 2] = 0;
+        blood->pixels()[i + 3] = 255;
+    }
+    blood->MarkDirty();
+    w.material->SetTexture("_BloodTex", blood);
+    procedural::BoxDesc d;
+    d.size = {6, 4, 0.2f};
+    auto& wall = GameObject::Create("Wall");
+    wall.transform().SetPosition({0, 0, 3});
+    wall.AddComponent<MeshRenderer>(procedural::Box(d), w.material);
+
+    w.point = &GameObject::Create("Point");
+    w.point->transform().SetPosition({-0.8f, 0, 1.5f});
+    auto& p = w.point->AddComponent<Light>();
+    p.type = LightType::Point;
+    p.range = 5;
+    p.intensity = 0.5f;
+
+    w.spot = &GameObject::Create("Spot", &camGo.transform());
+    auto& s = w.spot->AddComponent<Light>();
+    s.type = LightType::Spot;
+    s.spotAngle = 40;
+    s.range = 10;
+    s.intensity = 0.5f;
+    s.shadows = LightShadows::Soft;
+    return w;
+}
+
+}  // namespace
+
+class ShaderVariants : public GlTest {};
+
+TEST_F(ShaderVariants, EachMixOfPointAndSpotLightsAddsUpOnTheSameWall) {
+    Wall w = BuildWall();
+    // Left of centre: inside the cone and near the point light.
+    auto lum = [&](bool point, bool spot, int expectedLights) {
+        w.point->SetActive(point);
+        w.spot->SetActive(spot);
+        FrameImage img = Render();
+        EXPECT_EQ(h.engine().FindModule<RenderModule>()->lastFrameStats().lights, expectedLights);
+        const Pixel px = ToPixel(*w.camera, {-0.4f, 0, 2.9f}, img);
+        return Mean(img, px.x, px.y, 3).lum();
+    };
+    const float none = lum(false, false, 0);
+    const float point = lum(true, false, 1);
+    const float spot = lum(false, true, 1);
+    const float both = lum(true, true, 2);
+    std::printf("none %.3f point %.3f spot %.3f both %.3f\n", none, point, spot, both);
+    EXPECT_LT(none, 0.03f);
+    EXPECT_GT(point, none + 0.05f);
+    EXPECT_GT(spot, none + 0.05f);
+    // Light adds up: the two together give what each gives alone (8-bit rounding aside).
+    EXPECT_NEAR(both - none, (point - none) + (spot - none), 0.02f);
+    // Back to the first mix: the same picture as before.
+    EXPECT_FLOAT_EQ(lum(true, false, 1), point);
+}
+
+TEST_F(ShaderVariants, ALayerSwitchedOnAndOffAgainLeavesTheWallAsItWas) {
+    Wall w = BuildWall();
+    w.material->SetFloat("_BloodAmount", 0.0f);
+    FrameImage clean = Render();
+    w.material->SetFloat("_BloodAmount", 1.0f);
+    FrameImage bloody = Render();
+    w.material->SetFloat("_BloodAmount", 0.0f);
+    FrameImage again = Render();
+
+    const Pixel c = ToPixel(*w.camera, {-0.4f, 0, 2.9f}, clean);
+    const Rgb before = Mean(clean, c.x, c.y, 3), during = Mean(bloody, c.x, c.y, 3);
+    EXPECT_GT(during.r - during.g, before.r - before.g + 0.1f) << "the blood layer shows red";
+    EXPECT_EQ(CountDifferent(again, clean, 0, 0, kWidth, kHeight), 0);
+}

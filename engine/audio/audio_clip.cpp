@@ -45,7 +45,7 @@ AudioClipPtr AudioClip::Silent(std::string name, float seconds) {
     const int rate = 48000;
     auto c = std::make_shared<AudioClip>(std::move(name),
                                          std::vector<float>(size_t(std::max(1.0f, seconds * rate)), 0.0f), 1, rate);
-    c->placeholder_ = true;
+    c->missingAssetStandIn_ = true;
     return c;
 }
 

@@ -35,7 +35,7 @@ public:
     int64_t samples() const { return frames_; }       // frames per channel
     float length() const { return sampleRate_ > 0 ? float(double(frames_) / sampleRate_) : 0.0f; }
     const std::vector<float>& data() const { return data_; }
-    bool isPlaceholder() const { return placeholder_; }
+    bool isMissingAssetStandIn() const { return missingAssetStandIn_; }
 
     // Writes the clip as a WAV file (16-bit PCM by default).
     bool SaveWav(const std::filesystem::path& path, bool float32 = false) const;
@@ -48,7 +48,7 @@ private:
     int channels_ = 1;
     int sampleRate_ = 48000;
     int64_t frames_ = 0;
-    bool placeholder_ = false;
+    bool missingAssetStandIn_ = false;
 };
 
 }  // namespace ostrel

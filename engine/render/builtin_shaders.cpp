@@ -63,7 +63,7 @@ out vec4 fragColor;
 void main() {
     vec3 albedo = texture(_MainTex, vUV).rgb * vColor.rgb;
     vec3 N = normalize(vNormal);
-    float spec = _Specular;
+    float specular = _Specular;
 #ifdef OSTREL_DETAIL
     // Noise as a height field: tints the albedo and tilts the normal by its screen-space
     // gradient, which gives concrete a rough look without a normal map.
@@ -82,13 +82,13 @@ void main() {
     vec4 b = texture(_BloodTex, vUV * _OverlayScale * 0.73 + vec2(0.31, 0.17));
     float blood = smoothstep(1.0 - _BloodAmount, 1.12 - _BloodAmount, b.a);
     albedo = mix(albedo, b.rgb, blood);
-    spec = mix(spec, 0.6, blood);
+    specular = mix(specular, 0.6, blood);
 #endif
     // One distance to the eye serves the highlights and the fog.
     vec3 toEye = uCameraPos.xyz - vWorldPos;
     float eyeDist2 = dot(toEye, toEye);
     float invEye = inversesqrt(max(eyeDist2, 1e-8));
-    vec3 c = OstrelLightingV(albedo, N, toEye * invEye, vWorldPos, vShadowPos, spec, _Shininess);
+    vec3 c = OstrelLightingV(albedo, N, toEye * invEye, vWorldPos, vShadowPos, specular, _Shininess);
 #ifdef OSTREL_EMISSION
     c += _EmissionColor.rgb;
 #endif

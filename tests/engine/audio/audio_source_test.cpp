@@ -322,7 +322,7 @@ TEST(AudioClip, AMissingFileGivesSilenceAndOneWarning) {
     auto a = AudioClip::Load("Sounds/does_not_exist.wav");
     auto b = AudioClip::Load("Sounds/does_not_exist.wav");
     ASSERT_TRUE(a && b);
-    EXPECT_TRUE(a->isPlaceholder());
+    EXPECT_TRUE(a->isMissingAssetStandIn());
     EXPECT_GT(a->samples(), 0);
     for (float s : a->data()) ASSERT_EQ(s, 0.0f);
     int warnings = 0;

@@ -17,7 +17,7 @@ TEST(VoiceLines, EveryLanguageHasARadioLineThatLoadsAndPlays) {
     for (const char* lang : {"ru", "en", "es", "pt"}) {
         const std::string path = std::string("Voices/radio_check_") + lang + ".wav";
         auto clip = AudioClip::Load(path);
-        ASSERT_FALSE(clip->isPlaceholder()) << path;
+        ASSERT_FALSE(clip->isMissingAssetStandIn()) << path;
         EXPECT_EQ(clip->sampleRate(), 22050) << path;
         EXPECT_EQ(clip->channels(), 1) << path;
         EXPECT_GT(clip->length(), 1.5f) << path;
@@ -42,6 +42,6 @@ TEST(VoiceLines, EveryLanguageHasARadioLineThatLoadsAndPlays) {
         EXPECT_NEAR(frames / 60.0, clip->length(), 1.0 / 60.0 + 1e-6) << path;
     }
     auto whisper = AudioClip::Load("Voices/whisper_check_en.wav");
-    EXPECT_FALSE(whisper->isPlaceholder());
+    EXPECT_FALSE(whisper->isMissingAssetStandIn());
     EXPECT_GT(whisper->length(), 0.5f);
 }

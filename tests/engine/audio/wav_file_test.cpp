@@ -107,7 +107,7 @@ TEST(WavFile, ClipRoundTripsThroughAFileIn16BitAndFloat) {
         const auto path = h.dataDir() / (asFloat ? "f.wav" : "i.wav");
         ASSERT_TRUE(clip->SaveWav(path, asFloat));
         auto back = AudioClip::Load(path);
-        ASSERT_FALSE(back->isPlaceholder());
+        ASSERT_FALSE(back->isMissingAssetStandIn());
         EXPECT_EQ(back->channels(), 2);
         EXPECT_EQ(back->sampleRate(), 22050);
         EXPECT_EQ(back->samples(), 2205);

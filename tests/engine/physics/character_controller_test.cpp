@@ -13,7 +13,7 @@ enum class Geometry { Boxes, Mesh };
 struct StairCase {
     const char* name;
     Geometry geometry;
-    PlayerSpec player;
+    PlayerShape player;
 };
 
 void BuildFlight(Geometry g) {

@@ -108,22 +108,22 @@ public:
     }
 };
 
-struct PlayerSpec {
+struct PlayerShape {
     float height = 2.0f;
     float radius = 0.5f;
     float skinWidth = 0.08f;
     float stepOffset = 0.3f;
 };
 
-inline CharacterController& AddPlayer(Vec3 position, const PlayerSpec& spec = {}) {
+inline CharacterController& AddPlayer(Vec3 position, const PlayerShape& shape = {}) {
     GameObject& go = GameObject::Create("Player");
     go.SetTag("Player");
     go.transform().SetPosition(position);
     auto& cc = go.AddComponent<CharacterController>();
-    cc.height = spec.height;
-    cc.radius = spec.radius;
-    cc.skinWidth = spec.skinWidth;
-    cc.stepOffset = spec.stepOffset;
+    cc.height = shape.height;
+    cc.radius = shape.radius;
+    cc.skinWidth = shape.skinWidth;
+    cc.stepOffset = shape.stepOffset;
     go.AddComponent<Walker>();
     return cc;
 }

@@ -333,6 +333,14 @@ void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
 
 }  // namespace
 
+// Alpha-blended, drawn back to front in the transparent queue, no depth write, no shadow.
+static void MakeTransparent(ShaderDesc& d) {
+    d.renderQueue = 3000;
+    d.blend = BlendMode::Alpha;
+    d.zWrite = false;
+    d.castShadows = false;
+}
+
 void RegisterBuiltinShaders() {
     const std::vector<ShaderProperty> litBase = {
         Tex("_MainTex", DefaultTexture::White), V("_MainTex_ST", 1, 1, 0, 0), C("_Color", 1, 1, 1),
@@ -377,10 +385,7 @@ void RegisterBuiltinShaders() {
     figure.fragmentSource = kShadowFigureFragment;
     figure.properties = {C("_Color", 0.006f, 0.006f, 0.008f, 0.96f), F("_Visibility", 1), F("_EdgeSoftness", 0.55f),
                          I("_ZWriteControl", 0), I("_ZTestControl", 4), I("_Cull", 2)};
-    figure.renderQueue = 3000;
-    figure.blend = BlendMode::Alpha;
-    figure.zWrite = false;
-    figure.castShadows = false;
+    MakeTransparent(figure);
     Shader::Register(figure);
 
     ShaderDesc unlit;
@@ -393,10 +398,7 @@ void RegisterBuiltinShaders() {
 
     ShaderDesc unlitT = unlit;
     unlitT.name = "Ostrel/UnlitTransparent";
-    unlitT.renderQueue = 3000;
-    unlitT.blend = BlendMode::Alpha;
-    unlitT.zWrite = false;
-    unlitT.castShadows = false;
+    MakeTransparent(unlitT);
     Shader::Register(unlitT);
 
     ShaderDesc text;
@@ -405,11 +407,8 @@ void RegisterBuiltinShaders() {
     text.fragmentSource = kTextFragment;
     text.properties = {Tex("_MainTex", DefaultTexture::White), V("_MainTex_ST", 1, 1, 0, 0), C("_Color", 1, 1, 1),
                        I("_Cull", 0)};
-    text.renderQueue = 3000;
-    text.blend = BlendMode::Alpha;
-    text.zWrite = false;
+    MakeTransparent(text);
     text.cull = 0;
-    text.castShadows = false;
     Shader::Register(text);
 
     ShaderDesc ui;

@@ -19,6 +19,7 @@
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/skinned_mesh_renderer.h"
 
 namespace ostrel {
 namespace {
@@ -145,7 +146,12 @@ struct RenderModule::Impl {
         }
     };
     struct Object {
-        MeshRenderer* renderer;
+        Renderer* renderer;
+        // Its sub-meshes are drawn (for a skinned renderer the bind-pose source, whose layout
+        // the posed copy shares); draw DrawMesh(), which poses a skinned body on first use.
+        const Mesh* mesh;
+        SkinnedMeshRenderer* skinned;
+        const Mesh& DrawMesh() const { return skinned ? *skinned->skinnedMesh() : *mesh; }
         Mat4 model;
         float normalMatrix[9];
         bool mirrored;
@@ -239,15 +245,25 @@ struct RenderModule::Impl {
         }
     }
 
+    // Skinned bodies are posed lazily, when a pass first draws them (DrawMesh): by then every
+    // LateUpdate (the Animator's first) has moved the bones, and culled ones are never skinned.
     void GatherObjects() {
         objects.clear();
         for (Renderer* r : detail::LiveRenderers().items) {
-            auto* mr = dynamic_cast<MeshRenderer*>(r);
-            if (!mr || !mr->mesh || mr->mesh->positions.empty() || mr->sharedMaterials().empty()) continue;
-            if (!mr->isActiveAndEnabled() || mr->isDestroying()) continue;
+            const Mesh* mesh = nullptr;
+            SkinnedMeshRenderer* skinned = nullptr;
+            if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+                mesh = mr->mesh.get();
+            } else if ((skinned = dynamic_cast<SkinnedMeshRenderer*>(r))) {
+                mesh = skinned->sharedMesh.get();
+            }
+            if (!mesh || mesh->positions.empty() || r->sharedMaterials().empty()) continue;
+            if (!r->isActiveAndEnabled() || r->isDestroying()) continue;
             Object o{};
-            o.renderer = mr;
-            o.model = mr->transform().localToWorldMatrix();
+            o.renderer = r;
+            o.mesh = mesh;
+            o.skinned = skinned;
+            o.model = r->transform().localToWorldMatrix();
             o.mirrored = NormalMatrix(o.model, o.normalMatrix);
             objects.push_back(o);
         }
@@ -410,7 +426,7 @@ void RenderModule::Render() {
                 if (!o.renderer->castShadows || !lf.Visible(o.bounds)) continue;
                 gl::MeshGpu* mesh = nullptr;
                 const auto& mats = o.renderer->sharedMaterials();
-                const int subs = o.renderer->mesh->subMeshCount();
+                const int subs = o.mesh->subMeshCount();
                 for (int s = 0; s < subs; ++s) {
                     Material* mat = mats[size_t(std::min(s, int(mats.size()) - 1))].get();
                     if (!mat || !mat->shader() || mat->renderQueue >= kTransparentQueueStart) continue;
@@ -427,7 +443,7 @@ void RenderModule::Render() {
                         glUniform1f(prog.uFade, fade);
                         glUniform1f(prog.uDissolveScale, mat->GetFloat(DissolveScaleId()));
                     }
-                    if (!mesh) mesh = dev->Mesh(*o.renderer->mesh);
+                    if (!mesh) mesh = dev->Mesh(o.DrawMesh());
                     if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
                     // Back faces go into the map (front faces culled): no acne on lit faces.
                     const int cull = mat->cull();
@@ -490,7 +506,7 @@ void RenderModule::Render() {
                 }
             gl::MeshGpu* mesh = nullptr;
             const auto& mats = o.renderer->sharedMaterials();
-            const int subs = o.renderer->mesh->subMeshCount();
+            const int subs = o.mesh->subMeshCount();
             for (int s = 0; s < subs; ++s) {
                 Material* mat = mats[size_t(std::min(s, int(mats.size()) - 1))].get();
                 if (!mat || !mat->shader() || FadedOut(*mat)) continue;
@@ -501,7 +517,7 @@ void RenderModule::Render() {
                 const gl::ProgramInfo* prog = dev->Program(mat->shader(), key);
                 if (!prog) prog = dev->Program(Shader::Find("Hidden/Ostrel/Error"));
                 if (!prog || mat->shader()->desc().kind != ShaderKind::Surface) continue;
-                if (!mesh) mesh = dev->Mesh(*o.renderer->mesh);
+                if (!mesh) mesh = dev->Mesh(o.DrawMesh());
                 if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
                 m.items.push_back({mat->renderQueue, o.dist2, prog, mat, mesh, oi, s});
             }

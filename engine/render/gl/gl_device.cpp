@@ -23,12 +23,6 @@ constexpr int kCameraDepthUnit = 14;
 constexpr int kScratchUnit = 13;
 constexpr int64_t kUnusedFramesBeforeFree = 1800;
 
-struct PackedVertex {
-    float pos[3];
-    float normal[3];
-    float uv[2];
-    uint8_t color[4];
-};
 static_assert(sizeof(PackedVertex) == 36);
 
 uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -405,7 +399,10 @@ MeshGpu* Device::Mesh(const ostrel::Mesh& cmesh) {
     const size_t n = mesh.positions.size();
     if (mesh.normals.size() != n) mesh.RecalculateNormals();
     mesh.RecalculateBounds();
-    std::vector<PackedVertex> verts(n);
+    // Scratch arrays kept by the device: meshes re-uploaded every frame (skinned bodies, text)
+    // allocate nothing once they have reached their size.
+    std::vector<PackedVertex>& verts = uploadVertices_;
+    verts.resize(n);
     for (size_t i = 0; i < n; ++i) {
         PackedVertex& v = verts[i];
         const Vec3 p = mesh.positions[i], nr = mesh.normals[i];
@@ -416,7 +413,8 @@ MeshGpu* Device::Mesh(const ostrel::Mesh& cmesh) {
         const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
         v.color[0] = ToByte(c.r); v.color[1] = ToByte(c.g); v.color[2] = ToByte(c.b); v.color[3] = ToByte(c.a);
     }
-    std::vector<uint32_t> indices;
+    std::vector<uint32_t>& indices = uploadIndices_;
+    indices.clear();
     rec->subMeshes.clear();
     for (const auto& sub : mesh.subMeshes) {
         const uint32_t first = uint32_t(indices.size());
@@ -424,10 +422,19 @@ MeshGpu* Device::Mesh(const ostrel::Mesh& cmesh) {
         rec->subMeshes.emplace_back(first, uint32_t(sub.size()));
     }
     BindVertexArray(rec->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, rec->vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(PackedVertex)), verts.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rec->ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    // A buffer that keeps its size is rewritten in place; one uploaded again is marked dynamic.
+    auto upload = [&](GLenum target, GLuint buffer, size_t& bytesNow, const void* data, size_t bytes) {
+        glBindBuffer(target, buffer);
+        if (bytes == bytesNow && bytes > 0) {
+            glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+        } else {
+            glBufferData(target, GLsizeiptr(bytes), data, rec->uploads > 0 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+            bytesNow = bytes;
+        }
+    };
+    upload(GL_ARRAY_BUFFER, rec->vbo, rec->vboBytes, verts.data(), verts.size() * sizeof(PackedVertex));
+    upload(GL_ELEMENT_ARRAY_BUFFER, rec->ibo, rec->iboBytes, indices.data(), indices.size() * sizeof(uint32_t));
+    ++rec->uploads;
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(offsetof(PackedVertex, pos)));
     glEnableVertexAttribArray(1);

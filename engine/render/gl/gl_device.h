@@ -81,12 +81,22 @@ struct ProgramInfo {
     GLint uCameraDepth = -1;
 };
 
+// One vertex as uploaded: interleaved position, normal, UV and 8-bit colour.
+struct PackedVertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+
 struct MeshGpu {
     const Mesh* owner = nullptr;
     uint64_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<std::pair<uint32_t, uint32_t>> subMeshes;  // first index, count
     int64_t lastUsedFrame = 0;
+    size_t vboBytes = 0, iboBytes = 0;  // what the GL buffers hold now
+    int uploads = 0;
 };
 
 struct TextureGpu {
@@ -177,6 +187,8 @@ private:
     ProgramInfo caster_, casterFade_;
     // deques: records handed out by pointer stay put while more are added in a frame
     std::deque<MeshGpu> meshes_;
+    std::vector<PackedVertex> uploadVertices_;
+    std::vector<uint32_t> uploadIndices_;
     std::vector<uint32_t> freeMeshes_;
     std::deque<TextureGpu> textures_;
     std::vector<uint32_t> freeTextures_;

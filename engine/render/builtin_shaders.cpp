@@ -4,8 +4,9 @@
 // the same shaders and materials answer HasProperty the same way.
 //
 // Per-pixel cost matters most (software GL on few cores is fill-rate bound): optional layers
-// (detail, dirt, blood) sit behind uniform branches that skip their texture reads at amount 0.
+// (detail, dirt, blood) are keywords, compiled out while their amount is 0.
 #include "engine/render/shader.h"
+#include "engine/render/effects/effect_shaders.h"
 
 namespace ostrel {
 namespace {
@@ -458,6 +459,7 @@ void RegisterBuiltinShaders() {
     error.vertexSource = kErrorVertex;
     error.fragmentSource = kErrorFragment;
     Shader::Register(error);
+    RegisterEffectShaders();
 }
 
 }  // namespace ostrel

@@ -236,16 +236,6 @@ void main() {
 }
 )";
 
-const char* kFullscreenVertex = R"(
-out vec2 vUV;
-void main() {
-    // One triangle covering the screen, from the vertex id alone.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUV = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
 const char* kBlitFragment = R"(
 in vec2 vUV;
 uniform sampler2D _MainTex;
@@ -333,6 +323,16 @@ void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
 )";
 
 }  // namespace
+
+const char* const kImageEffectVertex = R"(
+out vec2 vUV;
+void main() {
+    // One triangle covering the screen, from the vertex id alone.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
 
 // Alpha-blended, drawn back to front in the transparent queue, no depth write, no shadow.
 static void MakeTransparent(ShaderDesc& d) {
@@ -429,7 +429,7 @@ void RegisterBuiltinShaders() {
     ShaderDesc blit;
     blit.name = "Ostrel/Blit";
     blit.kind = ShaderKind::ImageEffect;
-    blit.vertexSource = kFullscreenVertex;
+    blit.vertexSource = kImageEffectVertex;
     blit.fragmentSource = kBlitFragment;
     blit.properties = {Tex("_MainTex", DefaultTexture::Black)};
     blit.zWrite = false;

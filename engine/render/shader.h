@@ -131,4 +131,8 @@ private:
 //   "Ostrel/Blit", "Ostrel/PostProcess" (image effects)
 void RegisterBuiltinShaders();
 
+// The vertex stage of image-effect shaders: one triangle covering the target, `out vec2 vUV`
+// running 0..1 across it.
+extern const char* const kImageEffectVertex;
+
 }  // namespace ostrel

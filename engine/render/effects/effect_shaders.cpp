@@ -15,16 +15,6 @@ namespace {
 
 using T = ShaderPropertyType;
 
-// One triangle covering the screen, from the vertex id alone.
-const char* kEffectVertex = R"(
-out vec2 vUV;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUV = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
 // Luma-edge anti-aliasing in one pass: seven reads per pixel, all of them always made (a
 // software rasteriser runs both sides of a branch anyway, and each read costs about as much
 // as a whole copy pass).
@@ -252,7 +242,7 @@ ShaderDesc EffectDesc(const char* name, std::string fragment) {
     ShaderDesc d;
     d.name = name;
     d.kind = ShaderKind::ImageEffect;
-    d.vertexSource = kEffectVertex;
+    d.vertexSource = kImageEffectVertex;
     d.fragmentSource = std::move(fragment);
     d.zWrite = false;
     d.zTest = 8;

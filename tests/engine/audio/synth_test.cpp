@@ -73,7 +73,9 @@ TEST(Synth, FiltersPassAndStopTheBandsTheyAreMadeFor) {
         EXPECT_LE(measured, c.maxDb) << c.what;
         const Biquad f(c.type, 48000, c.cutoff, c.q, c.gainDb);
         const float analytic = Db(f.Magnitude(c.probeHz, 48000));
-        if (analytic > -60.0f) EXPECT_NEAR(measured, analytic, 1.0f) << c.what << " (analytic response)";
+        if (analytic > -60.0f) {
+            EXPECT_NEAR(measured, analytic, 1.0f) << c.what << " (analytic response)";
+        }
     }
 }
 
@@ -100,7 +102,9 @@ TEST(Synth, OscillatorsHaveTheirPitchAndRange) {
         for (size_t i = 1; i < b.frames(); ++i)
             if (b.At(i - 1) < 0 && b.At(i) >= 0) ++rising;
         // A band-limited saw has extra ripple crossings; the sine, square and triangle cross once per cycle.
-        if (w != Wave::Saw) EXPECT_NEAR(rising, 440, 2) << int(w);
+        if (w != Wave::Saw) {
+            EXPECT_NEAR(rising, 440, 2) << int(w);
+        }
         EXPECT_GT(ToneLevel(b, 440.0f), 0.6f) << int(w);
     }
 }

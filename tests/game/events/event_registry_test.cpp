@@ -41,8 +41,9 @@ TEST_F(EventRegistryTest, EqualWidthsKeepLoadOrderAndTheSecondOnTheSameFloorFind
     EXPECT_EQ(Spawner::scriptedSpawnMap.at(3), first);
     ASSERT_TRUE(h.log().Contains("[Event] Scripted 'Second' – no free floors in 3-3"));
     for (const auto& line : h.log().lines())
-        if (line.text.find("no free floors") != std::string::npos)
+        if (line.text.find("no free floors") != std::string::npos) {
             EXPECT_EQ(line.level, ostrel::LogLevel::Warning);
+        }
 }
 
 TEST_F(EventRegistryTest, BadRangesAreSkippedWithTheirOwnLines) {

@@ -131,7 +131,9 @@ TEST_F(StaircaseGeneratorTest, WalkingDownAndUpFollowsTheLayoutTable) {
         int shifts = 0;
         for (const auto& l : h.log().lines()) shifts += l.text.rfind("[Gen] Shifted", 0) == 0 ? 1 : 0;
         EXPECT_EQ(shifts, r.action.empty() ? 0 : 1);
-        if (!r.action.empty()) EXPECT_TRUE(h.log().Contains(r.action));
+        if (!r.action.empty()) {
+            EXPECT_TRUE(h.log().Contains(r.action));
+        }
         ExpectPlacement();
     }
 }

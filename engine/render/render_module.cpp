@@ -358,7 +358,7 @@ void RenderModule::Render() {
         f.screen[3] = 1.0f / float(H);
         f.shadowParams[0] = -1;
         int shadowSlot = -1;
-        int shadowMode = 0;  // of the shadowed light: 1 one tap, 2 soft (two taps)
+        int shadowMode = 0;  // of the shadowed light: 1 hard, 2 soft
         Mat4 lightViewProj;
         for (size_t i = 0; i < m.lights.size(); ++i) {
             const Light& l = *m.lights[i].light;
@@ -402,8 +402,8 @@ void RenderModule::Render() {
                 f.shadowParams[0] = float(i);
                 f.shadowParams[1] = 1.0f / float(shadowSize);
                 f.shadowParams[2] = Mathf::Clamp01(l.shadowStrength);
-                f.shadowParams[3] = (QualitySettings::softShadows() && l.shadows == LightShadows::Soft) ? 1.0f : 0.0f;
-                shadowMode = f.shadowParams[3] > 0.5f ? 2 : 1;
+                f.shadowParams[3] = l.shadows == LightShadows::Soft ? 1.0f : 0.0f;
+                shadowMode = l.shadows == LightShadows::Soft ? 2 : 1;
                 f.shadowBias[0] = l.shadowBias;
             }
         }

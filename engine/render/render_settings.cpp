@@ -24,7 +24,6 @@ int& Level() {
 void QualitySettings::SetQualityLevel(int level) { Level() = level < 0 ? 0 : (level > 1 ? 1 : level); }
 int QualitySettings::GetQualityLevel() { return Level(); }
 int QualitySettings::shadowMapSize() { return Level() == 0 ? 256 : 512; }
-bool QualitySettings::softShadows() { return Level() != 0; }
 int QualitySettings::textureHalvingThreshold() { return Level() == 0 ? 256 : 0; }
 bool QualitySettings::trilinearFiltering() { return Level() != 0; }
 

@@ -36,8 +36,8 @@ vec4 OstrelShadowCoord(vec3 worldPos, vec3 normal) {
 const char* const kGlslFragment = R"(
 // The lights touching the object being drawn (at most 8, the shadowed spot first), sent per
 // draw. Shaders with ShaderDesc::lighting are compiled per light count and shadow mode
-// (OSTREL_LIGHTS, of which OSTREL_SPOTS spots first; OSTREL_SHADOW 0 none / 1 one filtered
-// tap / 2 soft), so a pixel pays
+// (OSTREL_LIGHTS, of which OSTREL_SPOTS spots first; OSTREL_SHADOW 0 none / 1 hard / 2 soft),
+// so a pixel pays
 // only for the lights that reach its object: software rasterisers execute both sides of a
 // branch on a uniform. Other shaders read uLightCount / uLightShadowed at run time.
 // The specular term is compiled in with OSTREL_SPECULAR (the "_Specular" keyword).
@@ -54,26 +54,18 @@ uniform vec4 uLightDir[8];   // xyz −(spot axis), w = −cos(outer) / (cos inn
 uniform vec4 uLightCol[8];   // rgb colour × intensity, w = 1 / (cos inner − cos outer); points 0
 uniform sampler2DShadow uShadowMap;
 
+// One comparison tap of the shadow map, whose filter weighs the 2×2 depth texels around the
+// point: soft lights take it as it is (a one-texel ramp at the shadow's edge), hard lights at
+// the texel's centre, where the weights fall on that texel alone (a crisp edge). Every tap
+// costs a software rasteriser about a millisecond per 720p frame, so there is only one.
 float OstrelShadow(vec4 sp) {
     vec3 p = sp.xyz / sp.w;
-    float s;
 #if defined(OSTREL_SHADOW) && OSTREL_SHADOW == 1
-    s = texture(uShadowMap, p);
-#elif defined(OSTREL_SHADOW)
-    // Soft: two bilinear comparison taps one texel either side along a diagonal, each
-    // filtering 2×2 depth texels: a 3-texel penumbra for the price of about one tap.
-    // (Four taps cost a millisecond more per 720p frame on a software rasteriser; a
-    // per-pixel alternating diagonal nearly as much.)
-    vec2 o = vec2(uShadowParams.y);
-    s = 0.5 * (texture(uShadowMap, vec3(p.xy - o, p.z)) + texture(uShadowMap, vec3(p.xy + o, p.z)));
-#else
-    if (uShadowParams.w > 0.5) {
-        vec2 o = vec2(uShadowParams.y);
-        s = 0.5 * (texture(uShadowMap, vec3(p.xy - o, p.z)) + texture(uShadowMap, vec3(p.xy + o, p.z)));
-    } else {
-        s = texture(uShadowMap, p);
-    }
+    p.xy = (floor(p.xy / uShadowParams.y) + 0.5) * uShadowParams.y;
+#elif !defined(OSTREL_SHADOW)
+    if (uShadowParams.w < 0.5) p.xy = (floor(p.xy / uShadowParams.y) + 0.5) * uShadowParams.y;
 #endif
+    float s = texture(uShadowMap, p);
     // Outside the map (beyond the cone or the range) counts as lit; the border is depth 1.
     s = p.z >= 1.0 ? 1.0 : s;
     return mix(1.0, s, uShadowParams.z);

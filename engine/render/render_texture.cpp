@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/time.h"
 #include "engine/render/gl/gl_device.h"
 
 namespace ostrel {
@@ -12,7 +13,10 @@ namespace {
 struct PoolEntry {
     std::unique_ptr<RenderTexture> rt;
     bool inUse = false;
+    int64_t lastUsedFrame = 0;
 };
+// Free targets unused for this many frames are given back (their GL images with them).
+constexpr int64_t kFramesBeforeRelease = 600;
 std::vector<PoolEntry>& Pool() {
     static std::vector<PoolEntry> pool;
     return pool;
@@ -38,19 +42,28 @@ void RenderTexture::Resize(int width, int height) {
 
 RenderTexture* RenderTexture::GetTemporary(int width, int height, bool withDepth) {
     auto& pool = Pool();
+    const int64_t frame = Time::frameCount();
+    // (A frame count behind an entry's is a new engine's: its entries are stale too.)
+    std::erase_if(pool, [&](const PoolEntry& e) {
+        return !e.inUse && (frame - e.lastUsedFrame >= kFramesBeforeRelease || e.lastUsedFrame > frame);
+    });
     for (auto& e : pool)
         if (!e.inUse && e.rt->width() == width && e.rt->height() == height && e.rt->hasDepth() == withDepth) {
             e.inUse = true;
+            e.lastUsedFrame = frame;
             return e.rt.get();
         }
-    // Reuse a free entry of another size before growing the pool.
+    // A free entry of another size that this frame has not used yet is resized (the window
+    // changed size); one already lent this frame stays as it is, so effects that lend two
+    // sizes every frame keep one target of each instead of resizing one back and forth.
     for (auto& e : pool)
-        if (!e.inUse && e.rt->hasDepth() == withDepth) {
+        if (!e.inUse && e.rt->hasDepth() == withDepth && e.lastUsedFrame != frame) {
             e.rt->Resize(width, height);
             e.inUse = true;
+            e.lastUsedFrame = frame;
             return e.rt.get();
         }
-    pool.push_back({std::make_unique<RenderTexture>(width, height, withDepth), true});
+    pool.push_back({std::make_unique<RenderTexture>(width, height, withDepth), true, frame});
     return pool.back().rt.get();
 }
 

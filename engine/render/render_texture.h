@@ -3,7 +3,9 @@
 // the scene depth, readable by shaders as "_CameraDepthTexture"), `dst` is where the effect
 // writes (the next effect's source, or the screen for the last one). GetTemporary/
 // ReleaseTemporary lend pooled targets for multi-pass effects; a pooled target is reused, not
-// reallocated, while its size stays the same. Headless, targets have a size but no pixels.
+// reallocated, while its size stays the same. Sizes lent in the same frame each keep their
+// own target; a free one not yet used this frame is resized when another size is asked for;
+// one unused for 600 frames is given back. Headless, targets have a size but no pixels.
 #pragma once
 
 #include <cstdint>

@@ -87,3 +87,35 @@ TEST(RenderSettings, EachEngineStartsFromTheDarkDefaults) {
     QualitySettings::SetQualityLevel(-3);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
 }
+
+// The pool of temporary targets: an effect lending two sizes every frame (a half-size
+// estimate and the full-size chain) keeps one target of each, and a window resize reuses a
+// free target instead of growing the pool.
+TEST(ImageEffects, TemporaryTargetsKeepOnePerSizeLentEachFrame) {
+    ostrel::testing::Harness h;
+    auto lendBoth = [] {
+        RenderTexture* full = RenderTexture::GetTemporary(640, 360);
+        RenderTexture::ReleaseTemporary(full);
+        RenderTexture* half = RenderTexture::GetTemporary(320, 180);
+        RenderTexture::ReleaseTemporary(half);
+        return std::pair{full, half};
+    };
+    h.Step();
+    const auto first = lendBoth();
+    EXPECT_NE(first.first, first.second) << "a target lent this frame is not resized for another size";
+    for (int i = 0; i < 5; ++i) {
+        h.Step();
+        const auto again = lendBoth();
+        EXPECT_EQ(again.first, first.first);
+        EXPECT_EQ(again.second, first.second);
+        EXPECT_EQ(again.first->width(), 640);
+        EXPECT_EQ(again.second->width(), 320);
+    }
+
+    // The window grows: the next frame's full-size request takes a free target over.
+    h.Step();
+    RenderTexture* bigger = RenderTexture::GetTemporary(1280, 720);
+    EXPECT_TRUE(bigger == first.first || bigger == first.second);
+    EXPECT_EQ(bigger->width(), 1280);
+    RenderTexture::ReleaseTemporary(bigger);
+}

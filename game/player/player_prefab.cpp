@@ -32,21 +32,12 @@ void MeshChild(GameObject& parent, const char* name, const MeshPtr& mesh, const 
     r.castShadows = false;
 }
 
-// The torch: a warm, slightly green, narrow spot with soft edges and real shadows, and the arm
-// that holds it, lit by the little light that spills back from the torch's head.
+// The torch's beam and the arm that holds it, lit by the little light that spills back from
+// the torch's head.
 FlashlightCntrl& BuildFlashlight(Vec3 position, Quat rotation) {
     auto& go = GameObject::Create("Flashlight");
     go.transform().SetPositionAndRotation(position, rotation);
-    auto& spot = go.AddComponent<Light>();
-    spot.type = LightType::Spot;
-    spot.color = {1.0f, 0.94f, 0.70f};
-    spot.intensity = 2.8f;
-    spot.range = 18.0f;
-    spot.spotAngle = 44.0f;
-    spot.spotSoftness = 0.7f;
-    spot.shadows = LightShadows::Soft;
-    spot.shadowStrength = 0.95f;
-    spot.shadowBias = 0.04f;
+    SetUpTorchBeam(go.AddComponent<Light>());
     auto& fl = go.AddComponent<FlashlightCntrl>();
 
     const content::ArmModel& model = content::FlashlightArm();
@@ -67,6 +58,18 @@ FlashlightCntrl& BuildFlashlight(Vec3 position, Quat rotation) {
 }
 
 }  // namespace
+
+void SetUpTorchBeam(Light& spot) {
+    spot.type = LightType::Spot;
+    spot.color = {1.0f, 0.94f, 0.70f};
+    spot.intensity = 2.8f;
+    spot.range = 18.0f;
+    spot.spotAngle = 44.0f;
+    spot.spotSoftness = 0.7f;
+    spot.shadows = LightShadows::Soft;
+    spot.shadowStrength = 0.95f;
+    spot.shadowBias = 0.04f;
+}
 
 void BuildPlayer(GameObject& root) {
     SetUpGameLayers();

@@ -12,6 +12,10 @@
 #include "engine/core/core.h"
 #include "game/player/game_hud.h"
 
+namespace ostrel {
+class Light;
+}
+
 namespace kelvane {
 
 class PlayerController;
@@ -22,6 +26,10 @@ inline constexpr const char* kPlayerPrefabName = "Player";
 inline constexpr ostrel::Vec2 kPlayerLookLimits{-70.0f, 80.0f};   // pitch, degrees (up positive)
 inline constexpr ostrel::Vec2 kPlayerFieldOfView{60.0f, 65.0f};   // standing, walking
 inline constexpr float kPlayerCameraNear = 0.05f;
+
+// The torch's beam: a warm, slightly green, narrow spot with soft edges and real shadows.
+// The player's flashlight and the stair bot's torch both shine with it.
+void SetUpTorchBeam(ostrel::Light& spot);
 
 void BuildPlayer(ostrel::GameObject& root);
 const ostrel::Prefab& PlayerPrefab();

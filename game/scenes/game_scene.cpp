@@ -75,14 +75,7 @@ GameObject& WalkingBody() {
     cam.farClipPlane = 100;
     auto& torch = GameObject::Create("Torch", &eye.transform());
     torch.transform().SetLocalPosition({0.15f, -0.15f, 0});
-    auto& spot = torch.AddComponent<ostrel::Light>();
-    spot.type = ostrel::LightType::Spot;
-    spot.color = {1.0f, 0.95f, 0.80f};
-    spot.intensity = 3.0f;
-    spot.range = 20;
-    spot.spotAngle = 50;
-    spot.spotSoftness = 0.35f;
-    spot.shadows = ostrel::LightShadows::Soft;
+    SetUpTorchBeam(torch.AddComponent<ostrel::Light>());
     return body;
 }
 

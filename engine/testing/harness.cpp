@@ -1,21 +1,22 @@
 // engine/testing/harness.cpp — a fresh headless engine per test.
 #include "engine/testing/harness.h"
 
+#include "engine/testing/temp_dir.h"
+
 #include <cstdlib>
 #include <system_error>
 
 namespace ostrel::testing {
 namespace fs = std::filesystem;
 
-static fs::path MakeTempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kelvane-test-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) return fs::path(made);
-    return fs::temp_directory_path() / "kelvane-test-fallback";
+static fs::path MakeHarnessDir() {
+    fs::path made = MakeTempDir("kelvane-test");
+    return made.empty() ? fs::temp_directory_path() / "kelvane-test-fallback" : made;
 }
 
 Harness::Harness(const HarnessDesc& desc) : frameSeconds_(desc.frameSeconds) {
     if (desc.dataDir.empty()) {
-        dataDir_ = MakeTempDir();
+        dataDir_ = MakeHarnessDir();
     } else {
         dataDir_ = desc.dataDir;
         ownsDataDir_ = false;

@@ -17,6 +17,7 @@
 #include "engine/platform/system_info.h"
 #include "engine/platform/system_language.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/temp_dir.h"
 
 using namespace ostrel;
 namespace fs = std::filesystem;
@@ -30,11 +31,6 @@ std::string ReadText(const fs::path& p) {
     return ss.str();
 }
 
-fs::path MakeTempDir(const char* tag) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(tag) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
 
 Application::EnvironmentLookup Env(std::map<std::string, std::string> vars) {
     return [vars](const std::string& name) -> std::optional<std::string> {
@@ -207,7 +203,7 @@ TEST(OpenUrl, OnlyWebAddressesReachTheLauncherAsOneArgument) {
 
 TEST(OpenUrl, TheRealLauncherStartsXdgOpenWithoutAShell) {
     // A stand-in xdg-open first in PATH records what it received; no browser is involved.
-    fs::path dir = MakeTempDir("kelvane-url");
+    fs::path dir = ostrel::testing::MakeTempDir("kelvane-url");
     ASSERT_FALSE(dir.empty());
     fs::path record = dir / "record.txt";
     {
@@ -239,7 +235,7 @@ TEST(OpenUrl, TheRealLauncherStartsXdgOpenWithoutAShell) {
 }
 
 TEST(LogFile, LinesAreAppendedAndThePreviousRunIsKept) {
-    fs::path dir = MakeTempDir("kelvane-log");
+    fs::path dir = ostrel::testing::MakeTempDir("kelvane-log");
     ASSERT_FALSE(dir.empty());
     fs::path path = InstallLogFile(dir);
     ASSERT_EQ(path, dir / "kelvane.log");

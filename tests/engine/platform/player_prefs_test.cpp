@@ -12,6 +12,7 @@
 
 #include "engine/platform/player_prefs.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/temp_dir.h"
 
 using namespace ostrel;
 namespace fs = std::filesystem;
@@ -41,9 +42,8 @@ std::vector<std::string> FilesIn(const fs::path& dir) {
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kelvane-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = ostrel::testing::MakeTempDir("kelvane-prefs");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override {
         std::error_code ec;

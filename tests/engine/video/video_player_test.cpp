@@ -11,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/platform/application.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/temp_dir.h"
 #include "engine/video/video_player.h"
 #include "tools/intro/mp4_writer.h"
 
@@ -70,9 +71,8 @@ bool WriteClip(const fs::path& path, bool faststart, bool audio) {
 class VideoPlayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "kelvane-video-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = ostrel::testing::MakeTempDir("kelvane-video");
+        ASSERT_FALSE(dir.empty());
         ASSERT_TRUE(WriteClip(dir / "clip.mp4", true, true));
         ASSERT_TRUE(WriteClip(dir / "silent.mp4", true, false));
         ASSERT_TRUE(WriteClip(dir / "index_at_end.mp4", false, true));

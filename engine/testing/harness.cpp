@@ -1,7 +1,7 @@
 // engine/testing/harness.cpp — a fresh headless engine per test.
 #include "engine/testing/harness.h"
 
-#include "engine/testing/temp_dir.h"
+#include "engine/testing/test_files.h"
 
 #include <cstdlib>
 #include <system_error>

@@ -17,19 +17,14 @@
 #include "engine/platform/system_info.h"
 #include "engine/platform/system_language.h"
 #include "engine/testing/harness.h"
-#include "engine/testing/temp_dir.h"
+#include "engine/testing/test_files.h"
 
 using namespace ostrel;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadText(const fs::path& p) { return ostrel::testing::ReadTextFile(p); }
 
 
 Application::EnvironmentLookup Env(std::map<std::string, std::string> vars) {

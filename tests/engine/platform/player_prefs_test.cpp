@@ -12,19 +12,14 @@
 
 #include "engine/platform/player_prefs.h"
 #include "engine/testing/harness.h"
-#include "engine/testing/temp_dir.h"
+#include "engine/testing/test_files.h"
 
 using namespace ostrel;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadText(const fs::path& p) { return ostrel::testing::ReadTextFile(p); }
 
 void WriteText(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);

@@ -11,7 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/platform/application.h"
 #include "engine/testing/harness.h"
-#include "engine/testing/temp_dir.h"
+#include "engine/testing/test_files.h"
 #include "engine/video/video_player.h"
 #include "tools/intro/mp4_writer.h"
 

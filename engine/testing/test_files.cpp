@@ -1,8 +1,9 @@
-// engine/testing/temp_dir.cpp — unique temp folders through mkdtemp.
-#include "engine/testing/temp_dir.h"
+// engine/testing/test_files.cpp — unique temp folders through mkdtemp, files read back.
+#include "engine/testing/test_files.h"
 
 #include <cstdlib>
-#include <string>
+#include <fstream>
+#include <sstream>
 
 namespace ostrel::testing {
 
@@ -12,6 +13,13 @@ std::filesystem::path MakeTempDir(std::string_view prefix) {
     name.append(6, 'X');
     if (!mkdtemp(name.data())) return {};
     return name;
+}
+
+std::string ReadTextFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 }  // namespace ostrel::testing

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_settings.h"
 #include "engine/core/core.h"
+#include "engine/core/frame_stats.h"
 #include "engine/input/input_module.h"
 #include "engine/platform/application.h"
 #include "engine/platform/cli.h"
@@ -38,12 +39,20 @@ int Run(const ostrel::CommandLine& cl) {
     if (!cl.dataDir.empty()) desc.dataDir = cl.dataDir;
     ostrel::Engine engine(desc);
     ostrel::InstallLogFile();
+    if (cl.fpsCap) ostrel::Application::SetFrameRateOverride(*cl.fpsCap);
 
     if (!cl.headless) {
+        // The player's display settings, unless a flag says otherwise.
+        const kelvane::DisplayChoice display = kelvane::SavedDisplayChoice();
         ostrel::WindowDesc wd;
+        if (display.width > 0 && !cl.width && !cl.height) {
+            wd.width = display.width;
+            wd.height = display.height;
+        }
         if (cl.width) wd.width = cl.width;
         if (cl.height) wd.height = cl.height;
-        wd.fullscreen = cl.fullscreen && !cl.windowed;
+        wd.fullscreen = (cl.fullscreen || display.borderless) && !cl.windowed;
+        wd.vsync = display.vsync;
         if (!cl.screenshot.empty()) ostrel::SetExitScreenshotPath(cl.screenshot);
         std::string error;
         if (!ostrel::OpenWindow(wd, &error)) {
@@ -64,15 +73,26 @@ int Run(const ostrel::CommandLine& cl) {
     // Headless runs with --frames step a fixed 1/60 s as fast as they can; otherwise the loop
     // follows the real clock (the window's vsync or target frame rate paces it).
     const bool fixedStep = cl.headless && cl.frames.has_value();
+    ostrel::FrameStats stats;
+    const bool reportStats = !cl.stats.empty();
     auto last = Clock::now();
     for (int64_t frame = 0; !engine.quitRequested(); ++frame) {
         if (cl.frames && frame >= *cl.frames) break;
+        if (reportStats) stats.BeginFrame();
         auto now = Clock::now();
         double dt = fixedStep ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
         last = now;
         if (frame == 0 && !fixedStep) dt = 1.0 / 60.0;
         engine.RunFrame(dt);
         if (cl.headless && !fixedStep) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    if (reportStats) {
+        stats.BeginFrame();  // closes the last frame
+        ostrel::FrameStats::Context context;
+        context.targetFps = ostrel::Application::targetFrameRate();
+        context.floorReached = kelvane::DeepestFloorReached();
+        ostrel::GetWindowDrawableSize(context.width, context.height);
+        if (!stats.WriteJson(cl.stats, context)) std::fprintf(stderr, "kelvane: cannot write %s\n", cl.stats.c_str());
     }
     if (!cl.headless) ostrel::CloseWindow();
     return 0;

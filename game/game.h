@@ -14,7 +14,19 @@ struct LaunchOptions {
 void RegisterGame(const LaunchOptions& options);
 // The scene the game starts in when no --scene is given.
 int DefaultStartScene();
-// Creates the platform facade's object (kept across scene loads) unless one is live.
+// Creates the platform facade's object (kept across scene loads) unless one is live, and the
+// frame-time overlay (F3).
 void CreatePersistentServices();
+
+// The deepest floor of the current or last run (the frame report's floorReached).
+int DeepestFloorReached();
+
+// The window the player chose in the settings (width 0: the default size).
+struct DisplayChoice {
+    int width = 0, height = 0;
+    bool borderless = false;
+    bool vsync = false;
+};
+DisplayChoice SavedDisplayChoice();
 
 }  // namespace kelvane

@@ -152,6 +152,11 @@ bool Application::isQuitting() {
 }
 
 void Application::SetTargetFrameRate(int fps) { Settings().targetFrameRate = fps > 0 ? fps : -1; }
-int Application::targetFrameRate() { return Settings().targetFrameRate; }
+int Application::targetFrameRate() {
+    const auto& s = Settings();
+    if (s.frameRateOverride) return *s.frameRateOverride > 0 ? *s.frameRateOverride : -1;
+    return s.targetFrameRate;
+}
+void Application::SetFrameRateOverride(std::optional<int> fps) { Settings().frameRateOverride = fps; }
 
 }  // namespace ostrel

@@ -40,6 +40,9 @@ public:
     // 0 or negative: unlimited (vsync paces the loop when it is on).
     static void SetTargetFrameRate(int fps);
     static int targetFrameRate();
+    // A cap that wins over SetTargetFrameRate (--fps-cap: measurements, soak runs); 0 =
+    // unlimited, nullopt = none. Per engine.
+    static void SetFrameRateOverride(std::optional<int> fps);
 
     // --- seams (tests, automation) ---
     // Starts a program from an argument vector (argv[0] is the program); true when it started.

@@ -90,6 +90,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!needValue(v)) return cl;
             if (v != "descend" && v != "ascend") return fail("bad value for --bot (descend, ascend): " + v);
             cl.bot = v;
+        } else if (a == "--fps-cap") {
+            if (!needValue(v)) return cl;
+            int n = 0;
+            if (!ParseNumber(v, n) || n < 0 || n > 1000) return fail("bad value for --fps-cap (0 to 1000): " + v);
+            cl.fpsCap = n;
+        } else if (a == "--stats") {
+            if (!needValue(v)) return cl;
+            if (v.empty()) return fail("empty value for --stats");
+            cl.stats = v;
         } else {
             return fail("unknown option: " + args[i]);
         }
@@ -115,7 +124,9 @@ std::string CommandLineHelp(const std::string& program) {
            "  --screenshot FILE      write the last rendered frame as PNG on exit\n"
            "  --skip-intro           skip the logo and intro video\n"
            "  --no-sound             run without an audio device\n"
-           "  --bot descend|ascend   let a bot walk the stairs (testing and soak runs)\n";
+           "  --bot descend|ascend   let a bot walk the stairs (testing and soak runs)\n"
+           "  --fps-cap N            frames per second over every setting (0 = uncapped)\n"
+           "  --stats FILE           write a JSON frame report to FILE on exit\n";
 }
 
 }  // namespace ostrel

@@ -29,6 +29,8 @@ struct CommandLine {
     std::string lang;              // ru | en | es | pt
     std::string screenshot;        // PNG path written when the game exits
     std::string bot;               // descend | ascend
+    std::optional<int> fpsCap;     // frames per second over every setting; 0 = uncapped
+    std::string stats;             // JSON frame report written here at exit
     bool skipIntro = false;
     bool noSound = false;
 };

@@ -4,6 +4,7 @@
 // Main thread only. Not for game code (include application.h / system_info.h instead).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/platform/application.h"
@@ -14,6 +15,7 @@ struct PlatformSettings {
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     std::string languageOverride;  // "" = none
     int targetFrameRate = -1;
+    std::optional<int> frameRateOverride;
     bool quitting = false;
     Application::Launcher launcher;        // empty = real launcher
     Application::EnvironmentLookup env;    // empty = getenv

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/core/engine.h"
+#include "engine/core/frame_pacer.h"
 #include "engine/core/log.h"
 #include "engine/input/sdl_event_hook.h"
 #include "engine/platform/application.h"
@@ -43,7 +44,7 @@ struct WindowState {
     int presentW = 0, presentH = 0;
     uint32_t screenFbo = 0;
     std::vector<PendingShot> pending;
-    std::chrono::steady_clock::time_point lastFrameEnd{};
+    FramePacer pacer;
 };
 
 WindowState& W() {
@@ -170,7 +171,7 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
     w.fullscreen = desc.fullscreen;
     w.framePresented = false;
     w.listener = detail::AddSdlEventListener(OnSdlEvent);
-    w.lastFrameEnd = std::chrono::steady_clock::now();
+    w.pacer.Reset();
     Debug::Log("Renderer: " + w.device.rendererName + " (OpenGL " + std::to_string(version / 10) + "." +
                std::to_string(version % 10) + ")");
     // Shader level in the usual scale: 45 with compute shaders (GL 4.3+), 40 for GL 4.x, 35 else.
@@ -347,20 +348,7 @@ void FinishWindowFrame() {
 
 void PaceWindowFrame() {
     auto& w = W();
-    const int fps = Application::targetFrameRate();
-    const auto now = std::chrono::steady_clock::now();
-    if (fps > 0 && w.window) {
-        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(1.0 / fps));
-        auto due = w.lastFrameEnd + period;
-        if (due > now) {
-            std::this_thread::sleep_until(due);
-            w.lastFrameEnd = due;
-            return;
-        }
-        // Running late: start counting from now rather than trying to catch up.
-    }
-    w.lastFrameEnd = now;
+    w.pacer.Pace(w.window ? Application::targetFrameRate() : 0);
 }
 
 uint32_t CurrentScreenFbo() { return W().screenFbo; }

@@ -5,7 +5,8 @@
 // calling it again while the window is open only attaches the renderer to the current engine.
 // In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a numbered PNG in the data
 // directory. The frame is drawn and presented in the engine's Render phase; the target frame
-// rate (Application::SetTargetFrameRate) is honoured by sleeping after the swap.
+// rate (Application::targetFrameRate) is honoured after the swap by FramePacer (sleep, then a
+// short spin to the due time), with or without vsync.
 // No SDL or GL type appears here.
 #pragma once
 

@@ -55,15 +55,11 @@ void GameManager::Start() {
     isMobile = BrevoltGamesSDK::IsMobile;
     ApplyCursor();
 
-    if (GameData* d = GameData::data.get()) {
-        if (PlayerController* pc = PlayerController::Instance.get()) pc->SetLookSensitivity(d->sensitivity);
-        if (SettingsPanel* panel = settingsPanel.get()) panel->FillFromRecord(*d);
-        // The toggle only fires on a change, so a run started with the sound off is muted here.
-        ostrel::AudioListener::SetVolume(d->soundEnabled ? 1.0f : 0.0f);
-        RefreshSettings();
-    }
+    TakeRecord();
     // The player's extra settings: mix, view, keys, frame cap (over the 120 above).
-    ApplyGameSettings(GameSettings::current());
+    const GameSettings& extras = GameSettings::current();
+    ApplyGameSettings(extras);
+    display_ = {extras.windowMode, extras.resolution, extras.vsync};
     if (AOController* ao = AOController::Instance.get()) ao->UpdateAOState();
     TranslateDropdowns();
 
@@ -75,6 +71,17 @@ void GameManager::Start() {
     StaircaseSectorEventSpawner::InitializeAllEvents();
     if (BrevoltGamesSDK* sdk = BrevoltGamesSDK::Instance.get()) sdk->RefreshLang();
     initializing = false;
+}
+
+void GameManager::TakeRecord() {
+    GameData* d = GameData::data.get();
+    if (!d || !GameData::dataLoaded) return;
+    recordTaken_ = true;
+    if (PlayerController* pc = PlayerController::Instance.get()) pc->SetLookSensitivity(d->sensitivity);
+    if (SettingsPanel* panel = settingsPanel.get()) panel->FillFromRecord(*d);
+    // The toggle only fires on a change, so a run started with the sound off is muted here.
+    ostrel::AudioListener::SetVolume(d->soundEnabled ? 1.0f : 0.0f);
+    RefreshSettings();
 }
 
 ostrel::Routine GameManager::TimerRoutine() {
@@ -106,6 +113,13 @@ void GameManager::UpdateFloorsCompleted(int floorCount) {
 }
 
 void GameManager::Update() {
+    // A run started straight into the game scene gets the record a moment later.
+    if (!recordTaken_ && GameData::dataLoaded && GameData::data) {
+        initializing = true;
+        TakeRecord();
+        TranslateDropdowns();
+        initializing = false;
+    }
     WatchFocusAndDevices();
     if (runEnded_) return;  // the loading panel is up: nothing may resume the run behind it
     // While a key button waits for its key, Escape and the pause key belong to the panel.

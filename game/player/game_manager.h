@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "game/persistence/game_settings.h"
 
 namespace ostrel {
 class AudioSource;
@@ -92,6 +93,8 @@ private:
     ostrel::Routine TimerRoutine();
     void UpdateTimeUI();
     void RefreshSettings();
+    // Start-up step 3: the player and the panel take the record's settings (once it is there).
+    void TakeRecord();
     void TranslateDropdowns();
     void SaveSessionData();
     void RestoreListenerVolume();
@@ -103,6 +106,13 @@ private:
     bool hadFocus_ = true;
     int sessionSaves_ = 0;
     bool runEnded_ = false;
+    bool recordTaken_ = false;
+    struct DisplayState {
+        WindowMode windowMode = WindowMode::Windowed;
+        std::string resolution;
+        bool vsync = false;
+        bool operator==(const DisplayState&) const = default;
+    } display_;
 };
 
 }  // namespace kelvane

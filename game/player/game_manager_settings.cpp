@@ -88,7 +88,14 @@ void GameManager::ToggleCameraUI(bool) {
 
 void GameManager::ChangeExtraSettings() {
     extrasUnsaved_ = true;
-    ApplyGameSettings(GameSettings::current());
+    const GameSettings& s = GameSettings::current();
+    ApplyGameSettings(s);
+    // The window changes only when one of its own settings did.
+    const DisplayState now{s.windowMode, s.resolution, s.vsync};
+    if (!(now == display_)) {
+        display_ = now;
+        ApplyDisplaySettings(s);
+    }
 }
 
 void GameManager::ApplySettings() {

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/localisation/global_lang_data.h"
+#include "game/persistence/brevolt_games_sdk.h"
 #include "game/persistence/game_data.h"
 #include "game/ui/ui_theme.h"
 
@@ -68,6 +69,8 @@ SettingsPanel& SettingsPanel::Build(Transform& canvas, SettingsPanelCallbacks ca
     UIFactory::CreateImage(&root.transform(), "Shade", ui::kShade);
     GameObject& box = UIFactory::CreateUIObject("Box", &root.transform());
     RectTransform::Of(box).sizeDelta = ui::kSettingsPanelSize;
+    // Nearly opaque: the pause panel must not show through the rows.
+    UIFactory::CreateImage(&box.transform(), "Fill", {0.02f, 0.02f, 0.024f, 0.94f});
     UIFactory::CreatePanel(&box.transform(), "Background");
 
     GameObject& titleGo = UIFactory::CreateUIObject("Title", &box.transform());
@@ -444,6 +447,8 @@ void SettingsPanel::ShowTab(int tab) {
 void SettingsPanel::Open() {
     if (!root_) return;
     FillExtras(GameSettings::current());
+    // The language may have changed since the panel was last shown (the record loads late).
+    Translate(GameData::TextLang(), BrevoltGamesSDK::AutoLangId);
     root_->SetActive(true);
 }
 

@@ -61,6 +61,7 @@ public:
     // automatic resolves to (`autoLangId` for text, the voice rule for voice).
     void Translate(int lang, int autoLangId);
 
+    // Shows the panel with the live settings, captions in the current text language.
     void Open();
     void Close();
     bool isOpen() const;

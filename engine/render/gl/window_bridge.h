@@ -15,7 +15,7 @@ struct FrameTarget {
 // False when no window is open.
 bool BeginWindowFrame(FrameTarget& out);
 void FinishWindowFrame();
-// Sleeps so that frames are at least 1 / targetFrameRate apart (no-op for 0).
+// Holds frames to 1 / targetFrameRate apart (FramePacer; no-op for unlimited).
 void PaceWindowFrame();
 // The framebuffer that RenderTexture::ScreenTarget stands for in the current frame.
 uint32_t CurrentScreenFbo();

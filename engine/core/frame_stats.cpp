@@ -1,0 +1,130 @@
+// engine/core/frame_stats.cpp — timing, percentiles and the report file.
+#include "engine/core/frame_stats.h"
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/heap_counter.h"
+
+namespace ostrel {
+
+namespace {
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Nearest-rank percentile of sorted values.
+double Percentile(const std::vector<float>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    size_t rank = size_t(std::ceil(p / 100.0 * double(sorted.size())));
+    rank = std::clamp<size_t>(rank, 1, sorted.size());
+    return sorted[rank - 1];
+}
+
+std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
+}
+
+}  // namespace
+
+FrameStats::FrameStats() { frameMs_.reserve(1 << 16); }
+
+void FrameStats::BeginFrame() {
+    const auto now = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpuMs();
+    if (started_)
+        AddFrame(std::chrono::duration<double, std::milli>(now - lastWall_).count(), cpu - lastCpuMs_,
+                 HeapCounter::total());
+    started_ = true;
+    lastWall_ = now;
+    lastCpuMs_ = cpu;
+}
+
+void FrameStats::AddFrame(double wallMs, double cpuMs, uint64_t heapTotal) {
+    frameMs_.push_back(float(wallMs));
+    cpuMsTotal_ += cpuMs;
+    ++frames_;
+    if (frames_ == kWarmUpFrames) heapAtWarmUp_ = heapTotal;
+    heapLast_ = heapTotal;
+}
+
+FrameStats::Summary FrameStats::Summarise() const {
+    Summary s;
+    s.frameCount = frames_;
+    if (frames_ == 0) return s;
+    std::vector<float> sorted = frameMs_;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0;
+    for (float f : frameMs_) total += f;
+    s.seconds = total / 1000.0;
+    s.meanMs = total / double(frames_);
+    s.medianMs = Percentile(sorted, 50);
+    s.p95Ms = Percentile(sorted, 95);
+    s.p99Ms = Percentile(sorted, 99);
+    s.maxMs = sorted.back();
+    s.cpuMsPerFrame = cpuMsTotal_ / double(frames_);
+    if (HeapCounter::active() && frames_ > kWarmUpFrames)
+        s.allocationsPerFrame = double(heapLast_ - heapAtWarmUp_) / double(frames_ - kWarmUpFrames);
+    return s;
+}
+
+double FrameStats::PeakRssMb() {
+    rusage ru{};
+    if (getrusage(RUSAGE_SELF, &ru) != 0) return 0;
+    return double(ru.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+std::string FrameStats::ToJson(const Context& c) const {
+    const Summary s = Summarise();
+    std::string j = "{\n";
+    auto add = [&j](const char* key, const std::string& value, bool last = false) {
+        j += std::string("  \"") + key + "\": " + value + (last ? "\n" : ",\n");
+    };
+    add("frameCount", std::to_string(s.frameCount));
+    add("seconds", Num(s.seconds));
+    add("frameTimeMeanMs", Num(s.meanMs));
+    add("frameTimeMedianMs", Num(s.medianMs));
+    add("frameTimeP95Ms", Num(s.p95Ms));
+    add("frameTimeP99Ms", Num(s.p99Ms));
+    add("frameTimeMaxMs", Num(s.maxMs));
+    add("fps", Num(s.meanMs > 0 ? 1000.0 / s.meanMs : 0));
+    add("cpuMsPerFrame", Num(s.cpuMsPerFrame));
+    add("allocationsPerFrame", s.allocationsPerFrame < 0 ? "null" : Num(s.allocationsPerFrame));
+    add("peakRssMb", Num(PeakRssMb()));
+    add("targetFps", std::to_string(c.targetFps > 0 ? c.targetFps : 0));
+    add("floorReached", std::to_string(c.floorReached));
+    add("width", std::to_string(c.width));
+    add("height", std::to_string(c.height), true);
+    j += "}\n";
+    return j;
+}
+
+bool FrameStats::WriteJson(const std::string& path, const Context& context) const {
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << ToJson(context);
+        out.flush();
+        if (!out) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (!ec) return true;
+    std::error_code ignored;
+    std::filesystem::remove(tmp, ignored);
+    return false;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,60 @@
+// engine/core/frame_stats.h — the frame report of a run (--stats FILE).
+// The loop calls BeginFrame() at the start of every frame. A frame's time is the wall time from
+// its start to the next frame's start (pacing and the swap included); the first frame (start-up)
+// is left out. CPU time is the main thread's own CPU time over the same span. Allocations per
+// frame come from HeapCounter and are averaged over the frames after the first 300 (loading and
+// warm-up excluded). ToJson writes one flat object with these keys, kept stable for the
+// benchmarks and soak runs that read them:
+//   frameCount, seconds, frameTimeMeanMs, frameTimeMedianMs, frameTimeP95Ms, frameTimeP99Ms,
+//   frameTimeMaxMs, fps, cpuMsPerFrame, allocationsPerFrame (null when not counted or 300
+//   frames or fewer), peakRssMb, targetFps (0 = uncapped), floorReached, width, height.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+class FrameStats {
+public:
+    static constexpr int kWarmUpFrames = 300;
+
+    struct Summary {
+        int64_t frameCount = 0;
+        double seconds = 0;
+        double meanMs = 0, medianMs = 0, p95Ms = 0, p99Ms = 0, maxMs = 0;
+        double cpuMsPerFrame = 0;
+        double allocationsPerFrame = -1;  // < 0: not counted
+    };
+    // The run's facts the engine does not know.
+    struct Context {
+        int targetFps = 0;
+        int floorReached = 0;
+        int width = 0, height = 0;
+    };
+
+    FrameStats();
+    void BeginFrame();
+    // Adds a frame of this many milliseconds (tests; BeginFrame uses it).
+    void AddFrame(double wallMs, double cpuMs, uint64_t heapTotal);
+    Summary Summarise() const;
+    std::string ToJson(const Context& context) const;
+    // Writes ToJson to `path` (atomically: a temporary file renamed over it); false on failure.
+    bool WriteJson(const std::string& path, const Context& context) const;
+
+    // Peak resident memory of the process in MB (0 where unknown).
+    static double PeakRssMb();
+
+private:
+    std::vector<float> frameMs_;
+    double cpuMsTotal_ = 0;
+    int64_t frames_ = 0;
+    uint64_t heapAtWarmUp_ = 0, heapLast_ = 0;
+    bool started_ = false;
+    std::chrono::steady_clock::time_point lastWall_{};
+    double lastCpuMs_ = 0;
+};
+
+}  // namespace ostrel

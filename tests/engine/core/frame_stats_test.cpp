@@ -1,0 +1,48 @@
+// The frame report: percentiles, CPU time, allocations after the warm-up, the stable keys.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/frame_stats.h"
+#include "engine/core/heap_counter.h"
+
+using namespace ostrel;
+
+TEST(FrameStats, PercentilesCpuAndAllocationsAfterTheWarmUp) {
+    FrameStats s;
+    // 1000 frames: 980 at 8 ms, 19 at 20 ms, one of 50 ms; 2 ms CPU each; three allocations a
+    // frame during the warm-up, one a frame after it.
+    uint64_t heap = 0;
+    for (int i = 1; i <= 1000; ++i) {
+        heap += i <= FrameStats::kWarmUpFrames ? 3 : 1;
+        const double ms = i == 500 ? 50.0 : (i % 50 == 0 ? 20.0 : 8.0);
+        s.AddFrame(ms, 2.0, heap);
+    }
+    HeapCounter::MarkActive();
+    const FrameStats::Summary r = s.Summarise();
+    EXPECT_EQ(r.frameCount, 1000);
+    EXPECT_DOUBLE_EQ(r.medianMs, 8.0);
+    EXPECT_DOUBLE_EQ(r.p95Ms, 8.0);
+    EXPECT_DOUBLE_EQ(r.p99Ms, 20.0);
+    EXPECT_DOUBLE_EQ(r.maxMs, 50.0);
+    EXPECT_NEAR(r.meanMs, (980 * 8.0 + 19 * 20.0 + 50.0) / 1000.0, 1e-9);
+    EXPECT_DOUBLE_EQ(r.cpuMsPerFrame, 2.0);
+    EXPECT_DOUBLE_EQ(r.allocationsPerFrame, 1.0);
+
+    const auto j = nlohmann::json::parse(s.ToJson({.targetFps = 120, .floorReached = 14, .width = 1280, .height = 720}));
+    for (const char* key : {"frameCount", "seconds", "frameTimeMeanMs", "frameTimeMedianMs", "frameTimeP95Ms",
+                            "frameTimeP99Ms", "frameTimeMaxMs", "fps", "cpuMsPerFrame", "allocationsPerFrame",
+                            "peakRssMb", "targetFps", "floorReached", "width", "height"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["floorReached"], 14);
+    EXPECT_EQ(j["frameCount"], 1000);
+    EXPECT_GT(j["peakRssMb"].get<double>(), 1.0);
+}
+
+TEST(FrameStats, AShortRunHasNoAllocationFigureAndAnEmptyOneNoTimes) {
+    FrameStats s;
+    EXPECT_EQ(s.Summarise().frameCount, 0);
+    for (int i = 0; i < FrameStats::kWarmUpFrames; ++i) s.AddFrame(8, 1, uint64_t(i));
+    EXPECT_LT(s.Summarise().allocationsPerFrame, 0);
+    EXPECT_TRUE(nlohmann::json::parse(s.ToJson({}))["allocationsPerFrame"].is_null());
+}

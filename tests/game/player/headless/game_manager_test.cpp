@@ -11,6 +11,8 @@
 #include "engine/render/quality_settings.h"
 #include "engine/ui/ui.h"
 #include "game/audio/ambience_manager.h"
+#include "game/audio/subtitle_backdrop.h"
+#include "game/audio/subtitle_cntrl.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/game_settings.h"
 #include "game/player/game_manager.h"
@@ -217,6 +219,12 @@ TEST_F(GameManagerTest, SettingsChangeTheLiveGameAndOnlyApplySaves) {
     EXPECT_EQ(player->_fieldOfViewSettings, Vec2(90, 95));
     panel.masterSlider->SetValue(0.5f);
     EXPECT_FLOAT_EQ(AudioListener::masterVolume(), 0.5f);
+    panel.musicSlider->SetValue(0.25f);
+    EXPECT_FLOAT_EQ(AudioListener::busVolume(AudioBus::Music), 0.25f);
+    panel.subtitleSizeDropdown->SetValue(2);
+    panel.subtitleBackgroundSlider->SetValue(0.2f);
+    EXPECT_FLOAT_EQ(hud.subtitles->GetComponent<Text>()->fontSize, 48.0f);
+    EXPECT_FLOAT_EQ(hud.subtitles->GetComponentInParent<SubtitleBackdrop>()->backing->color.a, 0.2f);
     EXPECT_EQ(Saves(), saves) << "nothing saved before apply";
     EXPECT_FALSE(PlayerPrefs::HasKey(GameSettings::kStoreKey));
     panel.applyButton->onClick.Invoke();

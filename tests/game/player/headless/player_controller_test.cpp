@@ -161,6 +161,46 @@ TEST_F(PlayerWalkTest, WalkingBobsTheHeadAndPlaysAFootstepAtEachFootfall) {
     EXPECT_NEAR(player->_cameraRig->localPosition().y, 0, 0.01f);
 }
 
+// The comfort settings: invert look flips the vertical mouse; head bob keeps only its share of
+// the walk's sway (0 = a steady camera), while the footsteps keep their rhythm.
+TEST_F(PlayerWalkTest, InvertLookAndHeadBobStrength) {
+    Spawn();
+    player->_invertLook = true;
+    InputSimulator::MoveMouse({0, 100});
+    h.Step();
+    EXPECT_NEAR(player->pitch(), -20, 1e-3f) << "mouse up looks down";
+    player->_invertLook = false;
+
+    struct StepProbe : Component {
+        int steps = 0;
+        StepProbe() { Expose("PlayStepSound", &StepProbe::Step); }
+        void Step() { ++steps; }
+    };
+    auto& probe = player->_cameraRig->gameObject().AddComponent<StepProbe>();
+    for (float bob : {0.0f, 0.5f}) {
+        player->_headBob = bob;
+        InputSimulator::SetAxis("Vertical", 1);
+        float lowest = 0;
+        float tilt = 0;
+        const float until = Time::time() + 3.0f;
+        h.StepUntil([&] {
+            lowest = std::min(lowest, player->_cameraRig->localPosition().y);
+            tilt = std::max(tilt, std::fabs(player->_cameraRig->localEulerAngles().z));
+            return Time::time() > until;
+        });
+        if (bob == 0.0f) {
+            EXPECT_EQ(lowest, 0.0f);
+            EXPECT_LT(tilt, 1e-3f);
+        } else {
+            EXPECT_LT(lowest, -0.01f);
+            EXPECT_GT(lowest, -0.02f) << "half the full dip";
+        }
+        InputSimulator::ReleaseAll();
+        h.StepSeconds(1.0);
+    }
+    EXPECT_GE(probe.steps, 12) << "footsteps keep sounding without the bob";
+}
+
 using PlayerFovTest = PlayerFixture;
 
 TEST_F(PlayerFovTest, TheFieldOfViewEasesToItsTargetAndRestsWithinATenthOfADegree) {

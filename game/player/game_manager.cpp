@@ -122,8 +122,9 @@ void GameManager::Update() {
     }
     WatchFocusAndDevices();
     if (runEnded_) return;  // the loading panel is up: nothing may resume the run behind it
-    // While a key button waits for its key, Escape and the pause key belong to the panel.
-    if (settingsPanel && settingsPanel->capturingKey()) return;
+    // While a key button waits for its key or a list is open, Escape and the pause key belong
+    // to the panel (Escape closes the list, not the pause).
+    if (settingsPanel && settingsPanel->wantsEscape()) return;
     const Key pauseKey = GameSettings::current().keys.pause;
     if (Input::GetKeyDown(pauseKey) || Input::GetKeyDown(Key::Escape)) PauseState(!isPaused);
 }

@@ -46,6 +46,7 @@ void BuildPauseMenu(GameManager& gm) {
     UIFactory::CreateImage(&pause.transform(), "Shade", ui::kShade);
     GameObject& box = UIFactory::CreateUIObject("Box", &pause.transform());
     RectTransform::Of(box).sizeDelta = ui::kPausePanelSize;
+    UIFactory::CreateImage(&box.transform(), "Fill", {0.02f, 0.02f, 0.024f, 0.9f});
     UIFactory::CreatePanel(&box.transform(), "Background");
     auto& col = box.AddComponent<VerticalLayoutGroup>();
     col.padding = {ui::kPanelPadding, ui::kPanelPadding, ui::kPanelPadding, ui::kPanelPadding};

@@ -454,11 +454,28 @@ void SettingsPanel::Open() {
 
 void SettingsPanel::Close() {
     capturing_ = -1;
+    listOpenLastFrame_ = false;
     RefreshKeyLabels();
     if (root_) root_->SetActive(false);
 }
 
 bool SettingsPanel::isOpen() const { return root_ && root_->activeSelf(); }
+
+bool SettingsPanel::wantsEscape() const {
+    if (capturingKey()) return true;
+    // The interface handles Escape before any Update: a list it has just closed counts too.
+    return isOpen() && (listOpenLastFrame_ || AnyListOpen());
+}
+
+bool SettingsPanel::AnyListOpen() const {
+    for (const ostrel::Ref<Dropdown>* d :
+         {&textLanguageDropdown, &voiceLanguageDropdown, &textureQualityDropdown, &subtitleSizeDropdown,
+          &windowModeDropdown, &resolutionDropdown, &frameCapDropdown})
+        if (*d && (*d)->IsExpanded()) return true;
+    return false;
+}
+
+void SettingsPanel::LateUpdate() { listOpenLastFrame_ = AnyListOpen(); }
 
 void SettingsPanel::Update() {
     if (capturing_ < 0 || int(ostrel::Time::frameCount()) == captureFrame_) return;

@@ -68,6 +68,8 @@ public:
     ostrel::GameObject& root() const { return *root_; }
     // True while a key button waits for the next key (Escape and Tab are then the panel's).
     bool capturingKey() const { return capturing_ >= 0; }
+    // True while a key button waits or a dropdown list is open: Escape belongs to the panel.
+    bool wantsEscape() const;
     // The tab shown (0 game, 1 audio, 2 display, 3 controls).
     void ShowTab(int tab);
     int tab() const { return tab_; }
@@ -94,6 +96,7 @@ public:
     static const std::vector<std::string>& Resolutions();
 
     void Update() override;
+    void LateUpdate() override;
 
 private:
     struct Caption {
@@ -109,6 +112,7 @@ private:
     void Changed();  // an extra control changed: click and tell the owner
     void RefreshKeyLabels();
     void TranslateOptions();
+    bool AnyListOpen() const;
 
     SettingsPanelCallbacks cb_;
     ostrel::GameObject* root_ = nullptr;
@@ -120,7 +124,8 @@ private:
     int autoLang_ = 1;
     int tab_ = 0;
     int capturing_ = -1;     // the action whose key is being chosen, or -1
-    int captureFrame_ = -1;  // the frame capture began (its click must not count as the key)
+    int captureFrame_ = -1;
+    bool listOpenLastFrame_ = false;  // the frame capture began (its click must not count as the key)
 };
 
 }  // namespace kelvane

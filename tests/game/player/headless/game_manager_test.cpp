@@ -119,6 +119,16 @@ TEST_F(GameManagerTest, PauseKeysTimeScaleCursorPanelsAndTheDeathLock) {
     EXPECT_TRUE(gm->unsavedSettings);
     EXPECT_EQ(Saves(), saves);
 
+    // Escape with a list open closes the list and leaves the game paused.
+    Tap(Key::Tab);
+    gm->settingsPanel->Open();
+    gm->settingsPanel->textLanguageDropdown->Show();
+    h.Step();
+    Tap(Key::Escape);
+    EXPECT_TRUE(gm->isPaused);
+    Tap(Key::Escape);
+    EXPECT_FALSE(gm->isPaused);
+
     // The death sequence locks pausing; a game already paused can still be resumed.
     gm->PauseLockState(true);
     Tap(Key::Tab);

@@ -1,4 +1,4 @@
-// game/effects/ao_controller.cpp — the ambient-occlusion switch.
+// game/effects/ao_controller.cpp
 #include "game/effects/ao_controller.h"
 
 #include "engine/render/effects/ambient_occlusion.h"
@@ -16,8 +16,8 @@ void AOController::OnDestroy() {
 
 void AOController::UpdateAOState() {
     if (!ao) return;
-    const GameData* d = GameData::data.get();
-    ao->enabled = d && GameData::dataLoaded && d->aoEnabled;
+    const bool on = GameData::dataLoaded && GameData::data && GameData::data->aoEnabled;
+    ao->enabled = on;
 }
 
 }  // namespace kelvane

@@ -1,7 +1,7 @@
-// game/effects/ao_controller.h — switches the camera's ambient occlusion from the saved record.
-// On the game and menu scenes. UpdateAOState turns the effect on exactly while a record is
-// loaded and its aoEnabled is true (off before the record has loaded); the settings code calls
-// it at start-up and whenever the settings are applied.
+// game/effects/ao_controller.h — switches the camera's ambient occlusion with the saved setting.
+// UpdateAOState() turns `ao` on exactly when the saved record has loaded and its aoEnabled is
+// true (before the record exists the picture goes without). The game scene calls it when it
+// starts; the settings code calls it whenever the settings are applied.
 #pragma once
 
 #include "engine/core/core.h"
@@ -15,7 +15,7 @@ namespace kelvane {
 class AOController : public ostrel::Component {
 public:
     static ostrel::Ref<AOController> Instance;
-    ostrel::Ref<ostrel::AmbientOcclusion> ao;  // scene-set
+    ostrel::Ref<ostrel::AmbientOcclusion> ao;  // scene-set: the game camera's effect
 
     void Awake() override;
     void OnDestroy() override;

@@ -13,8 +13,6 @@
 #include "game/content/player_sounds.h"
 #include "game/effects/dust_motes.h"
 #include "game/effects/flashlight_cntrl.h"
-#include "engine/render/effects/ambient_occlusion.h"
-#include "engine/render/effects/fxaa.h"
 #include "game/player/game_layers.h"
 #include "game/player/player_controller.h"
 #include "game/player/test_interactables.h"
@@ -72,11 +70,6 @@ void SetUpTorchBeam(Light& spot) {
     spot.shadowBias = 0.04f;
 }
 
-void AddCameraEffects(GameObject& camera) {
-    camera.AddComponent<AmbientOcclusion>().enabled = false;  // AOController switches it
-    camera.AddComponent<Fxaa>();                              // last: smooths what came before
-}
-
 void BuildPlayer(GameObject& root) {
     SetUpGameLayers();
     const content::PlayerSoundSet& sounds = content::PlayerSounds();
@@ -103,7 +96,6 @@ void BuildPlayer(GameObject& root) {
     cam.farClipPlane = 60.0f;
     cam.backgroundColor = Color::Black();
     eye.AddComponent<AudioListener>();
-    AddCameraEffects(eye);
 
     auto& heart = GameObject::Create("Heartbeat", &root.transform());
     auto& heartbeat = heart.AddComponent<AudioSource>();

@@ -14,8 +14,6 @@
 #include "game/audio/ambience_manager.h"
 #include "game/effects/cam_overlay.h"
 #include "game/player/game_hud.h"
-#include "engine/render/effects/ambient_occlusion.h"
-#include "game/effects/ao_controller.h"
 #include "game/player/game_manager.h"
 #include "game/player/pause_menu.h"
 #include "game/player/player_controller.h"
@@ -76,7 +74,6 @@ GameObject& WalkingBody() {
     cam.fieldOfView = 65;
     cam.nearClipPlane = 0.05f;
     cam.farClipPlane = 100;
-    AddCameraEffects(eye);
     auto& torch = GameObject::Create("Torch", &eye.transform());
     torch.transform().SetLocalPosition({0.15f, -0.15f, 0});
     SetUpTorchBeam(torch.AddComponent<ostrel::Light>());
@@ -131,10 +128,6 @@ void BuildGameScene() {
     } else {
         walker = &WalkingBody().transform();
     }
-
-    // The camera's ambient occlusion follows the settings.
-    auto& aoCntrl = GameObject::Create("AOController").AddComponent<AOController>();
-    aoCntrl.ao = walker->gameObject().GetComponentInChildren<ostrel::AmbientOcclusion>();
 
     auto& hud = GameObject::Create("HUD");
     hud.AddComponent<ostrel::RectTransform>();

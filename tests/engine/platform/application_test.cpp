@@ -64,6 +64,15 @@ TEST(Application, PlatformEmulationSetsTheMobileFlagAndEndsWithTheEngine) {
         EXPECT_TRUE(Application::isMobilePlatform());
         Application::SetTargetFrameRate(60);
         EXPECT_EQ(Application::targetFrameRate(), 60);
+        // --fps-cap wins over whatever the game sets, 0 meaning unlimited.
+        Application::SetFrameRateOverride(0);
+        Application::SetTargetFrameRate(120);
+        EXPECT_EQ(Application::targetFrameRate(), -1);
+        Application::SetFrameRateOverride(30);
+        EXPECT_EQ(Application::targetFrameRate(), 30);
+        Application::SetFrameRateOverride(std::nullopt);
+        EXPECT_EQ(Application::targetFrameRate(), 120);
+        Application::SetFrameRateOverride(200);
     }
     ostrel::testing::Harness next;
     EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxPlayer);

@@ -5,7 +5,7 @@
 
 namespace kelvane {
 
-// Registers "DiagnosticEvent".
+// Registers "DiagnosticEvent", the audio steps "AudioState_*" and the radio messages "RadioComm_*".
 void RegisterEventPrefabs();
 
 }  // namespace kelvane

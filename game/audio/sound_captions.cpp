@@ -1,0 +1,75 @@
+// game/audio/sound_captions.cpp
+#include "game/audio/sound_captions.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/platform/player_prefs.h"
+#include "game/audio/subtitle_cntrl.h"
+#include "game/persistence/game_data.h"
+
+namespace kelvane {
+
+namespace {
+
+using Strs = std::array<std::string_view, 4>;
+
+const Strs& Table(SoundCaption c) {
+    static const Strs kCrying{"[плач]", "[crying]", "[llanto]", "[choro]"};
+    static const Strs kWhispers{"[шёпот]", "[whispers]", "[susurros]", "[sussurros]"};
+    static const Strs kScreaming{"[крики]", "[screaming]", "[gritos]", "[gritos]"};
+    static const Strs kRunning{"[кто-то бежит по лестнице]", "[something running on the stairs]",
+                               "[algo corre por la escalera]", "[algo correndo na escada]"};
+    static const Strs kBehindYou{"[шаги за спиной]", "[footsteps behind you]", "[pasos detrás de ti]",
+                                 "[passos atrás de você]"};
+    static const Strs kShriek{"[визг]", "[shriek]", "[chillido]", "[guincho]"};
+    switch (c) {
+        case SoundCaption::Crying: return kCrying;
+        case SoundCaption::Whispers: return kWhispers;
+        case SoundCaption::Screaming: return kScreaming;
+        case SoundCaption::Running: return kRunning;
+        case SoundCaption::BehindYou: return kBehindYou;
+        case SoundCaption::Shriek: return kShriek;
+    }
+    return kCrying;
+}
+
+}  // namespace
+
+std::string_view SoundCaptions::Text(SoundCaption caption, int lang) {
+    const Strs& t = Table(caption);
+    return t[lang >= 0 && lang < 4 ? size_t(lang) : 1];
+}
+
+bool SoundCaptions::ForClipName(std::string_view name, SoundCaption& out) {
+    if (name == "chase") out = SoundCaption::Running;
+    else if (name == "panic") out = SoundCaption::BehindYou;
+    else if (name == "jumpscare") out = SoundCaption::Shriek;
+    else return false;
+    return true;
+}
+
+bool SoundCaptions::Enabled() {
+    // The extra settings live as one JSON object under "SETTINGS"; a missing or unreadable
+    // record, or a missing key, leaves captions on.
+    const std::string text = ostrel::PlayerPrefs::GetString("SETTINGS");
+    if (text.empty()) return true;
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) return true;
+    const auto it = j.find("soundCaptions");
+    return it == j.end() || !it->is_boolean() || it->get<bool>();
+}
+
+void SoundCaptions::Show(SoundCaption caption) {
+    SubtitleCntrl* subs = SubtitleCntrl::Instance.get();
+    if (!subs || !subs->showSubtitles || subs->isShowingImportant() || !Enabled()) return;
+    subs->ShowSubtitle(std::string(Text(caption, GameData::TextLang())), kDuration, false, false);
+}
+
+void SoundCaptions::ShowForClip(const ostrel::AudioClip& clip) {
+    SoundCaption c;
+    if (ForClipName(clip.name(), c)) Show(c);
+}
+
+}  // namespace kelvane

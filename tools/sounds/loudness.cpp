@@ -8,9 +8,7 @@
 
 namespace kelvane::sounds {
 
-using ostrel::synth::Biquad;
 using ostrel::synth::Buffer;
-using ostrel::synth::FilterType;
 
 float TargetLoudness(Role role) {
     switch (role) {
@@ -38,17 +36,48 @@ std::string_view RoleName(Role role) {
     return "?";
 }
 
+namespace {
+
+// One second-order section in double precision, with the two K-weighting stages of the
+// loudness measure (published analog parameters, bilinear transform at the clip's rate).
+struct KFilter {
+    double b0, b1, b2, a1, a2;
+    double z1 = 0, z2 = 0;
+    double Process(double x) {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+    static KFilter Shelf(int rate) {
+        const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
+        const double k = std::tan(M_PI * f0 / rate);
+        const double vh = std::pow(10.0, gainDb / 20.0), vb = std::pow(vh, 0.4996667741545416);
+        const double a0 = 1.0 + k / q + k * k;
+        return {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+                2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+    }
+    static KFilter LowCut(int rate) {
+        const double f0 = 38.13547087602444, q = 0.5003270373238773;
+        const double k = std::tan(M_PI * f0 / rate);
+        const double a0 = 1.0 + k / q + k * k;
+        return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+    }
+};
+
+}  // namespace
+
 double IntegratedLoudness(const Buffer& b) {
     const int rate = b.sampleRate();
     const int ch = b.channels();
     const size_t n = b.frames();
-    // K-weighting: the head's high-frequency lift, then the low cut.
+    // K-weighting: the head's high-frequency lift, then the low cut, designed for this rate.
+    const KFilter shelf = KFilter::Shelf(rate), cut = KFilter::LowCut(rate);
     std::vector<double> sq(n, 0.0);
     for (int c = 0; c < ch; ++c) {
-        Biquad shelf(FilterType::HighShelf, rate, 1681.97f, 0.7072f, 4.0f);
-        Biquad cut(FilterType::HighPass, rate, 38.14f, 0.5003f);
+        KFilter s1 = shelf, s2 = cut;
         for (size_t i = 0; i < n; ++i) {
-            const double y = cut.Process(shelf.Process(b.At(i, c)));
+            const double y = s2.Process(s1.Process(b.At(i, c)));
             sq[i] += y * y;
         }
     }

@@ -46,8 +46,18 @@ Buffer AmbienceLoop() {
         return float(0.6 + 0.4 * std::sin(t * 2 * M_PI / 12.0 + 0.4));
     }, kBed));
     Buffer hiss = Noise(NoiseColor::Pink, len, 302, 1.0f, kBed).HighPass(1800).LowPass(6000);
+    // Air moving up the shaft: a band of noise whose colour and level drift in slow gusts, so the
+    // bed is heard on small speakers too.
+    Buffer wind = Noise(NoiseColor::Pink, len, 304, 1.0f, kBed).HighPass(250);
+    wind.LowPassSweep([](double t) {
+        return float(650 + 250 * std::sin(t * 2 * M_PI / 17.0) + 120 * std::sin(t * 2 * M_PI / 7.3 + 1.0));
+    }, 1.4f);
+    wind.Multiply(Buffer::Generate(len, [](double t) {
+        const double g = 0.5 + 0.3 * std::sin(t * 2 * M_PI / 17.0 + 0.5) + 0.2 * std::sin(t * 2 * M_PI / 5.1);
+        return float(std::max(0.15, g));
+    }, kBed));
     Buffer bed = drone.Normalize(0.5f);
-    bed.Mix(air.Normalize(0.5f), 0, 0.8f).Mix(hiss, 0, 0.012f);
+    bed.Mix(air.Normalize(0.5f), 0, 0.8f).Mix(hiss, 0, 0.012f).Mix(wind.Normalize(0.5f), 0, 1.4f);
     Rng rng(303);
     // Far rumbles, a few per loop.
     for (double t = 3; t < loop - 2; t += 9 + 7 * rng.Uniform()) {
@@ -55,6 +65,11 @@ Buffer AmbienceLoop() {
                             .ApplyEnvelope(Envelope({{0, 0}, {1.2, 1}, {3.5, 0}}, Curve::Linear))
                             .Normalize(0.5f);
         bed.Mix(rumble, t, 0.7f);
+    }
+    // The building settling: a metal creak now and then, far up or far down.
+    for (double t = 6; t < loop - 4; t += 11 + 8 * rng.Uniform()) {
+        Buffer creak = MetalHit(320 + uint64_t(t), 140 + 90 * rng.Uniform(), 1.8, kBed).LowPass(1200).Pan(rng.Bipolar() * 0.7f);
+        bed.Mix(creak, t, 0.12f);
     }
     // Drips, now and then, somewhere in the shaft.
     for (double t = 1.5; t < loop; t += 2.5 + 6 * rng.Uniform()) {

@@ -15,6 +15,9 @@ Buffer Render(const Recipe& r) {
     if (!r.stereo) b.ToMono();
     else b.ToStereo();
     if (b.sampleRate() != r.storeRate) b.Resample(r.storeRate);
+    // One-shots start from silence (a 1 ms edge keeps the hardest hit click-free); a loop's first
+    // sample continues its last and is left alone.
+    if (r.name.find("_loop") == std::string::npos) b.FadeIn(0.001);
     Master(b, r.role);
     return b;
 }

@@ -19,8 +19,8 @@ const Strs& Table(SoundCaption c) {
     static const Strs kCrying{"[плач]", "[crying]", "[llanto]", "[choro]"};
     static const Strs kWhispers{"[шёпот]", "[whispers]", "[susurros]", "[sussurros]"};
     static const Strs kScreaming{"[крики]", "[screaming]", "[gritos]", "[gritos]"};
-    static const Strs kRunning{"[кто-то бежит по лестнице]", "[something running on the stairs]",
-                               "[algo corre por la escalera]", "[algo correndo na escada]"};
+    static const Strs kApproaching{"[что-то приближается]", "[something is coming]", "[algo se acerca]",
+                                   "[algo está vindo]"};
     static const Strs kBehindYou{"[шаги за спиной]", "[footsteps behind you]", "[pasos detrás de ti]",
                                  "[passos atrás de você]"};
     static const Strs kShriek{"[визг]", "[shriek]", "[chillido]", "[guincho]"};
@@ -28,7 +28,7 @@ const Strs& Table(SoundCaption c) {
         case SoundCaption::Crying: return kCrying;
         case SoundCaption::Whispers: return kWhispers;
         case SoundCaption::Screaming: return kScreaming;
-        case SoundCaption::Running: return kRunning;
+        case SoundCaption::Approaching: return kApproaching;
         case SoundCaption::BehindYou: return kBehindYou;
         case SoundCaption::Shriek: return kShriek;
     }
@@ -43,8 +43,7 @@ std::string_view SoundCaptions::Text(SoundCaption caption, int lang) {
 }
 
 bool SoundCaptions::ForClipName(std::string_view name, SoundCaption& out) {
-    if (name == "chase") out = SoundCaption::Running;
-    else if (name == "panic") out = SoundCaption::BehindYou;
+    if (name == "chase") out = SoundCaption::Approaching;
     else if (name == "jumpscare") out = SoundCaption::Shriek;
     else return false;
     return true;

@@ -15,7 +15,9 @@ class AudioClip;
 
 namespace kelvane {
 
-enum class SoundCaption { Crying, Whispers, Screaming, Running, BehindYou, Shriek };
+// Approaching: the chase sting (a rush, or an entity appearing); BehindYou: for events that know
+// the threat is at the player's back; Shriek: the jumpscare.
+enum class SoundCaption { Crying, Whispers, Screaming, Approaching, BehindYou, Shriek };
 
 class SoundCaptions {
 public:
@@ -23,7 +25,7 @@ public:
 
     // The caption in a text language (0 ru, 1 en, 2 es, 3 pt; others clamp to English).
     static std::string_view Text(SoundCaption caption, int lang);
-    // The caption of a clip of the sound set by its name ("chase", "panic", "jumpscare"), if any.
+    // The caption of a clip of the sound set by its name ("chase", "jumpscare"), if any.
     static bool ForClipName(std::string_view clipName, SoundCaption& out);
 
     // The player's "soundCaptions" setting (default on); read from the stored settings.

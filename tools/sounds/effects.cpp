@@ -202,9 +202,9 @@ Buffer UiClick() {
 
 std::vector<Recipe> EffectRecipes() {
     return {
-        {"chase", Role::Stinger, kRate, false, "rising sting when a monster starts running", Chase},
+        {"chase", Role::Stinger, kRate, false, "rising sting when a monster appears or starts its rush", Chase},
         {"jumpscare", Role::Stinger, kRate, false, "hit, screech and scream of a jumpscare", Jumpscare},
-        {"panic", Role::Stinger, kRate, false, "panicked breathing when something waits behind", Panic},
+        {"panic", Role::Stinger, kRate, false, "panicked breathing right after a jumpscare", Panic},
         {"glitch", Role::Stinger, kRate, false, "digital bursts under a camera glitch", Glitch},
         {"static", Role::Stinger, kRate, false, "camera static at the game-over cut", Static},
         {"door_intro", Role::Effect, kRate, false, "entrance door opening as a run starts", DoorIntro},

@@ -54,10 +54,11 @@ TEST_F(SoundCaptionsTest, LayersAndMonsterStingsShowTheirCaptionInTheTextLanguag
     EXPECT_EQ(subs->shownText(), "[шёпот]");
     h.StepSeconds(2.1);
     GameData::data->textLang = 3;
-    amb->PlaySFX(AudioClip::Silent("panic", 1));
-    EXPECT_EQ(subs->shownText(), "[passos atrás de você]");
+    amb->PlaySFX(AudioClip::Silent("chase", 1));
+    EXPECT_EQ(subs->shownText(), "[algo está vindo]");
     h.StepSeconds(2.1);
     // Clips that do not warn of anything show nothing.
+    amb->PlaySFX(AudioClip::Silent("panic", 1));
     amb->PlaySFX(AudioClip::Silent("paper_pickup", 1));
     EXPECT_EQ(subs->shownText(), "");
     // Every caption has a text in every language.

@@ -1,5 +1,5 @@
 // tools/sounds/beds.cpp — the stairwell's beds and layers: the ambience loop, the creepy pool,
-// the crying clips and the screaming loop. Everything plays far below or above the player, so
+// the crying clips and the formant voices of the screaming loop. Everything plays far below or above the player, so
 // it is dark (low-passed) and sits in the long concrete reverb.
 #include <cmath>
 #include <string>
@@ -272,13 +272,12 @@ Buffer Sobbing(uint64_t seed, VoiceType voice, float pitch, int sobs, bool wail)
     return out.LowPass(3200).Reverb(FarStairwell()).FadeOut(0.6);
 }
 
-// --- screaming ---
+}  // namespace
 
-// Many far voices screaming and wailing, staggered, panned and some reversed, over a low moan,
-// so that 40 s of the loop never repeats a shape.
-Buffer ScreamLoop() {
-    const double loop = 40, fade = 3, len = loop + fade;
-    Buffer bed = Silence(len, 2, kBed);
+// Many far voices screaming and wailing, staggered and panned, some reversed, over a low moan;
+// dry (the caller adds its own voices, then the stairwell).
+Buffer ScreamBed(double len, int rate) {
+    Buffer bed = Silence(len, 2, rate);
     Rng rng(601);
     int k = 0;
     for (double t = 0; t < len - 1; t += 0.6 + 1.6 * rng.Uniform(), ++k) {
@@ -288,7 +287,7 @@ Buffer ScreamLoop() {
         v.vibratoHz = 5 + 4 * rng.Uniform();
         v.vibratoDepth = 0.02f + 0.04f * rng.Uniform();
         v.jitter = 0.04f;
-        v.sampleRate = kBed;
+        v.sampleRate = rate;
         v.seed = 610 + uint64_t(k);
         const float base = v.voice == VoiceType::Woman ? 600 + 400 * rng.Uniform() : 300 + 200 * rng.Uniform();
         const double d = 0.8 + 1.8 * rng.Uniform();
@@ -299,16 +298,9 @@ Buffer ScreamLoop() {
         voice.FadeIn(0.05).FadeOut(0.2).Pan(rng.Bipolar() * 0.9f);
         bed.Mix(voice, t, 0.25f + 0.5f * rng.Uniform());
     }
-    Buffer moan = Noise(NoiseColor::Brown, len, 699, 1.0f, kBed).LowPass(200).Normalize(0.3f);
-    bed.LowPass(2600).Mix(moan);
-    ReverbParams p = FarStairwell();
-    p.wet = 0.7f;
-    p.dry = 0.35f;
-    bed.Reverb(p);
-    return LoopCrossfade(bed, loop, fade);
+    Buffer moan = Noise(NoiseColor::Brown, len, 699, 1.0f, rate).LowPass(200).Normalize(0.3f);
+    return bed.LowPass(2600).Mix(moan);
 }
-
-}  // namespace
 
 std::vector<Recipe> BedRecipes() {
     std::vector<Recipe> r = {
@@ -325,7 +317,6 @@ std::vector<Recipe> BedRecipes() {
         {"creepy_09", Role::Creepy, kFx, false, "a pipe groaning in the wall", PipeGroan},
         {"creepy_10", Role::Creepy, kFx, false, "knocks on the wall: two, then one", WallKnocks},
         {"creepy_11", Role::Creepy, kFx, false, "a woman humming far away", Humming},
-        {"scream_loop", Role::Layer, kBed, true, "many far voices screaming, loops seamlessly", ScreamLoop},
     };
     struct Cry {
         uint64_t seed;

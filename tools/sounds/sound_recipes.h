@@ -26,7 +26,7 @@ struct Recipe {
 };
 
 std::vector<Recipe> EffectRecipes();  // stingers, one-shot effects, the UI click
-std::vector<Recipe> BedRecipes();     // ambience loop, creepy pool, crying, screaming
+std::vector<Recipe> BedRecipes();     // ambience loop, creepy pool, crying
 
 // Builds, converts to the stored rate and channels, masters by role: what goes into the file.
 ostrel::synth::Buffer Render(const Recipe& r);
@@ -37,6 +37,8 @@ std::vector<uint8_t> Encode(const ostrel::synth::Buffer& b);
 // A seamless loop of `loopSeconds` from a buffer at least loopSeconds + fadeSeconds long: the
 // overhang is cross-faded (equal power) into the start, so the last sample leads into the first.
 ostrel::synth::Buffer LoopCrossfade(const ostrel::synth::Buffer& b, double loopSeconds, double fadeSeconds);
+// The screaming layer's formant voices, stereo and dry, `len` seconds at `rate`.
+ostrel::synth::Buffer ScreamBed(double len, int rate);
 // A short impact: a body of low-passed noise and a falling sine thump.
 ostrel::synth::Buffer Thump(uint64_t seed, float lowPassHz, float thumpHz, double decay, int rate = 48000);
 // A struck metal object: inharmonic partials with their own decays.

@@ -1,5 +1,6 @@
-// tools/sounds/speech.h — the spoken part of the sound set (espeak-ng): the whispering loop and
-// the radio messages of the lost team in the four voice languages.
+// tools/sounds/speech.h — the spoken part of the sound set (espeak-ng): the whispering loop, the
+// screaming loop (formant screams with spoken cries) and the lost team's radio messages in the
+// four voice languages.
 #pragma once
 
 #include <vector>

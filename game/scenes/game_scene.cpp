@@ -14,7 +14,10 @@
 #include "game/audio/ambience_scene.h"
 #include "game/effects/cam_overlay.h"
 #include "game/player/game_hud.h"
+#include "engine/render/effects/ambient_occlusion.h"
+#include "game/effects/ao_controller.h"
 #include "game/player/game_manager.h"
+#include "game/player/pause_menu.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_prefab.h"
 #include "game/world/floor_counter.h"
@@ -73,6 +76,7 @@ GameObject& WalkingBody() {
     cam.fieldOfView = 65;
     cam.nearClipPlane = 0.05f;
     cam.farClipPlane = 100;
+    AddCameraEffects(eye);
     auto& torch = GameObject::Create("Torch", &eye.transform());
     torch.transform().SetLocalPosition({0.15f, -0.15f, 0});
     SetUpTorchBeam(torch.AddComponent<ostrel::Light>());
@@ -103,7 +107,8 @@ void BuildGameScene() {
     rs.fogDensity = 0.25f;
     rs.fogEndDistance = 12;
 
-    GameObject::Create("GameManager").AddComponent<GameManager>();
+    auto& manager = GameObject::Create("GameManager").AddComponent<GameManager>();
+    BuildPauseMenu(manager);
     GameObject::Create("MaterialOverlays").AddComponent<MaterialOverlayCntrl>().mats = content::OverlayMaterials();
 
     auto& root = GameObject::Create("Staircase");
@@ -126,6 +131,10 @@ void BuildGameScene() {
     } else {
         walker = &WalkingBody().transform();
     }
+
+    // The camera's ambient occlusion follows the settings.
+    auto& aoCntrl = GameObject::Create("AOController").AddComponent<AOController>();
+    aoCntrl.ao = walker->gameObject().GetComponentInChildren<ostrel::AmbientOcclusion>();
 
     auto& hud = GameObject::Create("HUD");
     hud.AddComponent<ostrel::RectTransform>();

@@ -22,9 +22,11 @@ constexpr float kAmbienceVolume = 0.7f;
 constexpr float kLayerVolume = 0.6f;
 constexpr float kRadioVolume = 0.85f;
 
-ostrel::AudioSource& ChildSource(ostrel::GameObject& parent, const char* name) {
+ostrel::AudioSource& ChildSource(ostrel::GameObject& parent, const char* name, ostrel::AudioBus bus) {
     auto& go = ostrel::GameObject::Create(name, &parent.transform());
-    return go.AddComponent<ostrel::AudioSource>();
+    auto& src = go.AddComponent<ostrel::AudioSource>();
+    src.bus = bus;
+    return src;
 }
 
 }  // namespace
@@ -36,19 +38,22 @@ AmbienceManager& BuildAmbienceManager() {
     ambience.loop = true;
     ambience.volume = kAmbienceVolume;
     ambience.playOnAwake = true;
+    ambience.bus = ostrel::AudioBus::Music;
 
-    auto& creepy = ChildSource(go, "CreepySounds");
-    auto& crying = ChildSource(go, "Crying");
-    auto& whispering = ChildSource(go, "Whispering");
+    // The soundscape follows the music volume, the radio the voice volume, one-shots the effects.
+    using ostrel::AudioBus;
+    auto& creepy = ChildSource(go, "CreepySounds", AudioBus::Music);
+    auto& crying = ChildSource(go, "Crying", AudioBus::Music);
+    auto& whispering = ChildSource(go, "Whispering", AudioBus::Music);
     whispering.clip = GameSound("whisper_loop");
     whispering.loop = true;
     whispering.volume = kLayerVolume;
-    auto& screaming = ChildSource(go, "Screaming");
+    auto& screaming = ChildSource(go, "Screaming", AudioBus::Music);
     screaming.clip = GameSound("scream_loop");
     screaming.loop = true;
     screaming.volume = kLayerVolume;
-    auto& radio = ChildSource(go, "RadioComms");
-    auto& sfx = ChildSource(go, "SFX");
+    auto& radio = ChildSource(go, "RadioComms", AudioBus::Voice);
+    auto& sfx = ChildSource(go, "SFX", AudioBus::Effects);
 
     auto& amb = go.AddComponent<AmbienceManager>();
     amb.creepySoundsAudio = &creepy;

@@ -1,13 +1,12 @@
 // game/audio/sound_captions.cpp
 #include "game/audio/sound_captions.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/platform/player_prefs.h"
 #include "game/audio/subtitle_cntrl.h"
 #include "game/persistence/game_data.h"
+#include "game/persistence/game_settings.h"
 
 namespace kelvane {
 
@@ -49,16 +48,7 @@ bool SoundCaptions::ForClipName(std::string_view name, SoundCaption& out) {
     return true;
 }
 
-bool SoundCaptions::Enabled() {
-    // The extra settings live as one JSON object under "SETTINGS"; a missing or unreadable
-    // record, or a missing key, leaves captions on.
-    const std::string text = ostrel::PlayerPrefs::GetString("SETTINGS");
-    if (text.empty()) return true;
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object()) return true;
-    const auto it = j.find("soundCaptions");
-    return it == j.end() || !it->is_boolean() || it->get<bool>();
-}
+bool SoundCaptions::Enabled() { return GameSettings::current().soundCaptions; }
 
 void SoundCaptions::Show(SoundCaption caption) {
     SubtitleCntrl* subs = SubtitleCntrl::Instance.get();

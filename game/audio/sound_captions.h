@@ -28,7 +28,7 @@ public:
     // The caption of a clip of the sound set by its name ("chase", "jumpscare"), if any.
     static bool ForClipName(std::string_view clipName, SoundCaption& out);
 
-    // The player's "soundCaptions" setting (default on); read from the stored settings.
+    // The player's "soundCaptions" setting (default on), from GameSettings.
     static bool Enabled();
 
     // Shows the caption when captions and subtitles are on and no important line is showing.

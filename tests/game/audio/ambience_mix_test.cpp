@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/testing/harness.h"
 #include "game/audio/ambience_manager.h"
@@ -100,6 +101,24 @@ TEST_F(AmbienceMixTest, EachLayerIsHeardTheRadioRidesAboveTheBedsAndNothingClips
     EXPECT_GT(Db(Mean(radio)), Db(Mean(crying)) + 7.0);
     // Far from the limiter, let alone clipping.
     EXPECT_LT(peak, 0.9f);
+}
+
+TEST_F(AmbienceMixTest, TheMusicVolumeRulesTheSoundscapeAndTheVoiceVolumeTheRadio) {
+    amb->StartCryingSounds();
+    amb->StartWhisperingAudio();
+    AudioListener::SetBusVolume(AudioBus::Music, 0);
+    Run(1);  // the bus fades within a block
+    EXPECT_LT(Db(Mean(Run(5))), -90.0) << "ambience and layers follow the music volume";
+    amb->PlayRadioComm(0, {});
+    EXPECT_GT(Db(Mean(Run(4))), -30.0) << "the radio is on the voice bus";
+    AudioListener::SetBusVolume(AudioBus::Music, 1);
+    AudioListener::SetBusVolume(AudioBus::Voice, 0);
+    amb->PlayRadioComm(1, {});
+    const double withBeds = Db(Mean(Run(4)));
+    AudioListener::SetBusVolume(AudioBus::Music, 0);
+    Run(1);
+    EXPECT_LT(Db(Mean(Run(2))), -90.0) << "nothing of the radio is left on the other buses";
+    EXPECT_GT(withBeds, -45.0);
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
-#include "engine/platform/player_prefs.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/text.h"
 #include "game/audio/ambience_manager.h"
 #include "game/audio/sound_captions.h"
 #include "game/audio/subtitle_cntrl.h"
 #include "game/persistence/game_data.h"
+#include "game/persistence/game_settings.h"
 
 namespace kelvane {
 namespace {
@@ -28,6 +28,7 @@ protected:
 
     void SetUp() override {
         GameData::ResetStatics();
+        GameSettings::ResetStatics();
         GameData::data = std::make_unique<GameData>();
         GameData::data->textLang = 1;
         BuildDeferred([&] {
@@ -70,23 +71,12 @@ TEST_F(SoundCaptionsTest, LayersAndMonsterStingsShowTheirCaptionInTheTextLanguag
 }
 
 TEST_F(SoundCaptionsTest, CaptionsStayAwayWhenSwitchedOffAndNeverCutInOverAnImportantLine) {
-    struct Case {
-        const char* settings;
-        bool expected;
-    };
-    const Case cases[] = {{"", true},
-                          {R"({"soundCaptions":true})", true},
-                          {R"({"soundCaptions":false,"fov":70})", false},
-                          {R"({"fov":70})", true},
-                          {"not json", true}};
-    for (const Case& c : cases) {
-        PlayerPrefs::SetString("SETTINGS", c.settings);
-        EXPECT_EQ(SoundCaptions::Enabled(), c.expected) << c.settings;
-    }
-    PlayerPrefs::SetString("SETTINGS", R"({"soundCaptions":false})");
+    // Off in the settings: the crying starts without a caption.
+    GameSettings::current().soundCaptions = false;
+    EXPECT_FALSE(SoundCaptions::Enabled());
     amb->StartCryingSounds();
     EXPECT_EQ(subs->shownText(), "");
-    PlayerPrefs::DeleteKey("SETTINGS");
+    GameSettings::current().soundCaptions = true;
 
     subs->showSubtitles = false;
     SoundCaptions::Show(SoundCaption::Screaming);

@@ -258,18 +258,23 @@ Buffer Sobbing(uint64_t seed, VoiceType voice, float pitch, int sobs, bool wail)
         v.sampleRate = kBed;
         v.seed = seed + 20 + uint64_t(phrase);
         float p = pitch * (1.0f + 0.08f * rng.Bipolar());
+        // Broken sobs: each catches high and falls, with a short silent catch of breath after.
         for (int i = 0; i < sobs; ++i) {
-            const double d = 0.16 + 0.08 * rng.Uniform();
-            v.notes.push_back({d, p * 1.05f, p * 0.9f, i % 2 ? Vowel::U : Vowel::O, 0.8f + 0.2f * rng.Uniform()});
-            v.notes.push_back({0.05 + 0.08 * rng.Uniform(), p, p, Vowel::U, 0.0f});
+            const double d = 0.14 + 0.08 * rng.Uniform();
+            v.notes.push_back({d, p * 1.15f, p * 0.85f, i % 2 ? Vowel::U : Vowel::O, 0.8f + 0.2f * rng.Uniform()});
+            v.notes.push_back({0.1 + 0.15 * rng.Uniform(), p, p, Vowel::U, 0.0f});
             p *= 0.97f;
         }
         if (wail || phrase == 1) v.notes.push_back({1.1 + 0.4 * rng.Uniform(), p * 1.25f, p * 0.8f, Vowel::A, 1.0f});
-        Buffer sob = Vocalize(v).Tremolo(5.5f + rng.Uniform(), 0.35f);
+        Buffer sob = Vocalize(v).Tremolo(5.5f + rng.Uniform(), 0.5f);
         out.Mix(sob, t);
         t += sob.seconds() + 0.3 + 0.3 * rng.Uniform();
     }
-    return out.LowPass(3200).Reverb(FarStairwell()).FadeOut(0.6);
+    // Below the player but near enough that every sob is heard: less of the long tail.
+    ReverbParams p = ReverbParams::Stairwell();
+    p.wet = 0.38f;
+    p.dry = 0.75f;
+    return out.LowPass(3200).Reverb(p).FadeOut(0.6);
 }
 
 }  // namespace

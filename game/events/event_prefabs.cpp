@@ -2,15 +2,9 @@
 
 #include "engine/core/prefab.h"
 #include "game/events/diagnostic_event.h"
-#include "game/events/scenery/audio_comm_event.h"
-#include "game/events/scenery/audio_state_event.h"
 
 namespace kelvane {
 
-void RegisterEventPrefabs() {
-    ostrel::PrefabRegistry::Register(DiagnosticEvent::Template());
-    AudioStateEvent::RegisterTemplates();
-    AudioCommEvent::RegisterTemplates();
-}
+void RegisterEventPrefabs() { ostrel::PrefabRegistry::Register(DiagnosticEvent::Template()); }
 
 }  // namespace kelvane

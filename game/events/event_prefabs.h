@@ -5,7 +5,7 @@
 
 namespace kelvane {
 
-// Registers "DiagnosticEvent", the audio steps "AudioState_*" and the radio messages "RadioComm_*".
+// Registers "DiagnosticEvent".
 void RegisterEventPrefabs();
 
 }  // namespace kelvane

@@ -16,7 +16,7 @@
 #include "game/audio/ambience_scene.h"
 #include "game/audio/radio_messages.h"
 #include "game/audio/subtitle_cntrl.h"
-#include "game/events/event_prefabs.h"
+#include "game/events/scenery/audio_event_prefabs.h"
 #include "game/events/scenery/audio_comm_event.h"
 #include "game/events/scenery/audio_state_event.h"
 #include "game/persistence/game_data.h"
@@ -40,7 +40,7 @@ protected:
         GameData::data = std::make_unique<GameData>();
         GameData::data->textLang = 1;
         GameData::data->voiceLang = 1;
-        RegisterEventPrefabs();
+        RegisterAudioEventPrefabs();
         BuildDeferred([&] {
             amb = &BuildAmbienceManager();
             auto& go = GameObject::Create("Subtitles");

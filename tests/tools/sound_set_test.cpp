@@ -57,7 +57,9 @@ TEST(SoundSet, MasteringHitsTheRoleLoudnessUnderTheCeiling) {
         EXPECT_LE(c.sound.Peak(), kCeiling + 1e-6f) << RoleName(c.role);
         const double lufs = IntegratedLoudness(c.sound);
         EXPECT_LE(lufs, TargetLoudness(c.role) + 0.1) << RoleName(c.role);
-        if (c.role != Role::Stinger) EXPECT_NEAR(lufs, TargetLoudness(c.role), 0.1) << RoleName(c.role);
+        if (c.role != Role::Stinger) {
+            EXPECT_NEAR(lufs, TargetLoudness(c.role), 0.1) << RoleName(c.role);
+        }
     }
     // A full-scale 1 kHz sine reads about −3 LUFS (the K-weighting's lift is +0.7 dB there).
     const Buffer sine = ostrel::synth::Tone(ostrel::synth::Wave::Sine, 1000, 2.0, 1.0f);

@@ -258,8 +258,8 @@ protected:
             for (int m = 0; m < 2; ++m) {
                 RadioRecording rec;
                 rec.volume = 0.7f;
-                const char* langs[] = {"ru", "en", "es", "pt"};
-                for (size_t i = 0; i < 4; ++i) rec.langClips[i] = Clip("m" + std::to_string(m) + "_" + langs[i], 2);
+                const char* names[2][4] = {{"m0_ru", "m0_en", "m0_es", "m0_pt"}, {"m1_ru", "m1_en", "m1_es", "m1_pt"}};
+                for (size_t i = 0; i < 4; ++i) rec.langClips[i] = Clip(names[m][i], 2);
                 a.radioClips.push_back(rec);
             }
             a.radioClips.push_back(RadioRecording{});  // an empty entry

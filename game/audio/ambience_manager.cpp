@@ -166,9 +166,11 @@ void AmbienceManager::PlayRadioComm(int id, RadioOverCallback callback) {
     const int lang = GameData::VoiceLang();
     if (radioCommsAudio) {
         radioCommsAudio->volume = rec.volume;
-        // A recording missing for this voice language never starts: its wait below never ends.
+        // A recording missing for this voice language still replaces the message playing, but
+        // never starts: its wait below never ends.
         radioCommsAudio->clip = lang >= 0 && lang < 4 ? rec.langClips[size_t(lang)] : nullptr;
         if (radioCommsAudio->clip) radioCommsAudio->Play();
+        else radioCommsAudio->Stop();
     }
     if (callback) StartRoutine(RadioOverRoutine(std::move(callback)));
     ostrel::Debug::Log("[Audio] Playing radio comm '" + std::to_string(id) + "'");

@@ -329,6 +329,16 @@ TEST_F(RadioTest, MessagesThatCannotPlayDoNothingOrNeverCallBack) {
         EXPECT_FALSE(amb->radioCommsAudio->isPlaying()) << c.what;
     }
     EXPECT_TRUE(amb->CanPlayRadioComm(0));
+    // Still, it takes the radio over: the message playing ends and only its callback comes.
+    int first = 0, second = 0;
+    amb->PlayRadioComm(0, [&] { ++first; });
+    h.StepSeconds(0.5);
+    amb->PlayRadioComm(3, [&] { ++second; });
+    h.StepSeconds(0.1);
+    EXPECT_FALSE(amb->radioCommsAudio->isPlaying());
+    EXPECT_EQ(first, 1);
+    h.StepSeconds(3);
+    EXPECT_EQ(second, 0);
 }
 
 TEST_F(RadioTest, TheSceneEndingMidMessageNeverCallsBack) {

@@ -318,18 +318,22 @@ TEST_F(RadioTest, MessagesThatCannotPlayDoNothingOrNeverCallBack) {
     const Case cases[] = {{4, false, "id equal to the number of recordings"},
                           {2, false, "an empty entry"},
                           {3, true, "no recording for the voice language"}};
-    for (const Case& c : cases) {
+    std::vector<int> calls(std::size(cases), 0);  // outlives the waits that never end
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         h.log().Clear();
-        int calls = 0;
         EXPECT_FALSE(amb->CanPlayRadioComm(c.id)) << c.what;
-        amb->PlayRadioComm(c.id, [&] { ++calls; });
+        amb->PlayRadioComm(c.id, [&calls, i] { ++calls[i]; });
         EXPECT_EQ(h.log().ContainsSubstring("radio comm"), c.logs) << c.what;
         h.StepSeconds(3);
-        EXPECT_EQ(calls, 0) << c.what;
+        EXPECT_EQ(calls[i], 0) << c.what;
         EXPECT_FALSE(amb->radioCommsAudio->isPlaying()) << c.what;
     }
     EXPECT_TRUE(amb->CanPlayRadioComm(0));
-    // Still, it takes the radio over: the message playing ends and only its callback comes.
+}
+
+TEST_F(RadioTest, AMessageMissingInTheVoiceLanguageStillTakesTheRadioOver) {
+    // The message playing ends and only its callback comes.
     int first = 0, second = 0;
     amb->PlayRadioComm(0, [&] { ++first; });
     h.StepSeconds(0.5);

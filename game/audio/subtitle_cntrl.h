@@ -42,6 +42,9 @@ public:
     const std::string& shownText() const;
     size_t queuedCount() const { return messageQueue.size(); }
     bool isShowing() const { return IsRoutineRunning(displayRoutine_); }
+    // An important line (a monster's warning) is on screen.
+    bool isShowingImportant() const { return isShowing() && currentMessage && currentMessage->important; }
+    bool isLocked() const { return subtitleLock; }
 
 private:
     void ProcessQueue();

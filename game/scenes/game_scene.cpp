@@ -11,7 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/content/stair_materials.h"
 #include "game/effects/material_overlay_cntrl.h"
-#include "game/audio/ambience_manager.h"
+#include "game/audio/ambience_scene.h"
 #include "game/effects/cam_overlay.h"
 #include "game/player/game_hud.h"
 #include "game/player/game_manager.h"
@@ -116,7 +116,7 @@ void BuildGameScene() {
     gen.staircaseRoot = &root.transform();
 
     // Shared effects every event and the player reach through their Instance.
-    GameObject::Create("AmbienceManager").AddComponent<AmbienceManager>();
+    BuildAmbienceManager();
     GameObject::Create("CamOverlay").AddComponent<CamOverlay>();
 
     // The player walks the stairs; with --bot a stair-walking bot takes its place.

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_manager.h"
 #include "game/events/event_prefabs.h"
+#include "game/events/scenery/scenery_prefabs.h"
 #include "game/player/player_prefab.h"
 #include "game/scenes/game_scene.h"
 #include "game/world/sector_template.h"
@@ -16,6 +17,7 @@ void RegisterScenes() {
 void RegisterPrefabs() {
     RegisterWorldPrefabs();
     RegisterEventPrefabs();
+    RegisterSceneryPrefabs();
     RegisterPlayerPrefabs();
 }
 

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text/text_mesh.h"
+#include "game/content/door_anim.h"
+#include "game/content/game_sounds.h"
 #include "game/content/stair_materials.h"
 #include "game/player/game_layers.h"
 #include "game/player/interactables.h"
@@ -146,9 +149,17 @@ void BuildStartSector(GameObject& root) {
     auto& door = GameObject::Create("EntranceDoor", &root.transform());
     door.SetTag("Entrance_Door");
     door.SetLayer(kInteractLayer);
-    door.AddComponent<EntranceDoorCntrl>();
-    door.AddComponent<ostrel::MeshRenderer>(mesh.door, mat.rust);
     door.AddComponent<ostrel::BoxCollider>(Vec3{0, 1.1f, content::kLobbyZMin + 0.06f}, Vec3{1.16f, 2.2f, 0.1f});
+    // The leaf turns on its hinge at the left edge, on the stairwell side of the frame.
+    static const Vec3 hinge{-0.58f, 0, content::kLobbyZMin + 0.01f};
+    static const ostrel::MeshPtr leafMesh = content::HingedCopy(mesh.door, hinge);
+    auto& leaf = GameObject::Create(content::kDoorLeafPath, &door.transform());
+    leaf.transform().SetLocalPosition(hinge);
+    leaf.AddComponent<ostrel::MeshRenderer>(leafMesh, mat.rust);
+    door.AddComponent<ostrel::Animator>(content::EntranceDoorController());
+    auto& doorCntrl = door.AddComponent<EntranceDoorCntrl>();
+    doorCntrl.doorIntroClip = content::GameSound("door_intro");
+    doorCntrl.doorLockedClip = content::GameSound("door_locked");
 
     auto& s = GameObject::Create("Structure", &root.transform());
     const float w = 2 * kInnerHalfWidth;

@@ -1,6 +1,7 @@
 #include "game/scenes/scene_registry.h"
 
 #include "engine/core/scene_manager.h"
+#include "game/events/encounters/creature_prefabs.h"
 #include "game/events/event_prefabs.h"
 #include "game/events/scenery/scenery_prefabs.h"
 #include "game/player/player_prefab.h"
@@ -17,6 +18,7 @@ void RegisterScenes() {
 void RegisterPrefabs() {
     RegisterWorldPrefabs();
     RegisterEventPrefabs();
+    RegisterCreaturePrefabs();
     RegisterSceneryPrefabs();
     RegisterPlayerPrefabs();
 }

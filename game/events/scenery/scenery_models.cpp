@@ -152,38 +152,6 @@ MeshPtr FakeWallMesh(float width, float height) {
     return b.Build("FakeWall");
 }
 
-const MeshPtr& BloodPoolMesh() {
-    static const MeshPtr mesh = [] {
-        auto m = std::make_shared<Mesh>();
-        m->name = "BloodPool";
-        constexpr int kRim = 40;
-        m->positions.push_back({0, 0.004f, 0});
-        m->uvs.push_back({0.5f, 0.5f});
-        for (int i = 0; i < kRim; ++i) {
-            const float a = 2 * kPi * float(i) / float(kRim);
-            const float wobble = 0.7f + 0.5f * procedural::ValueNoise2({std::cos(a) * 2.2f, std::sin(a) * 2.2f}, 91);
-            const Vec3 p{std::cos(a) * 0.65f * wobble, 0.004f, std::sin(a) * 0.45f * wobble};
-            m->positions.push_back(p);
-            m->uvs.push_back({0.5f + p.x, 0.5f + p.z});
-        }
-        std::vector<uint32_t> idx;
-        for (int i = 0; i < kRim; ++i) {
-            // Facing up, clockwise seen from above.
-            idx.insert(idx.end(), {0u, uint32_t(1 + (i + 1) % kRim), uint32_t(1 + i)});
-        }
-        m->subMeshes.push_back(std::move(idx));
-        m->normals.assign(m->positions.size(), Vec3::Up());
-        m->MarkDirty();
-        return m;
-    }();
-    return mesh;
-}
-
-const MaterialPtr& BloodMaterial() {
-    static const MaterialPtr mat = Lit("BloodPool", {0.17f, 0.012f, 0.01f, 1}, 0.8f, 60.0f);
-    return mat;
-}
-
 MaterialPtr WritingMaterial(const TexturePtr& atlasPage) {
     static std::map<const Texture2D*, MaterialPtr> cache;
     MaterialPtr& m = cache[atlasPage.get()];

@@ -1,5 +1,5 @@
 // game/events/scenery/scenery_models.h — the models the scenery events and the placed props show:
-// the falling rock, the fake brick wall, the pool of blood, the writing's material and the
+// the falling rock, the fake brick wall, the writing's material and the
 // hovering anomalies. Built once per process on first use and shared by every instance.
 #pragma once
 
@@ -16,10 +16,6 @@ const ostrel::MaterialPtr& RockMaterial();
 // The fake wall: bricks from the ground (y = 0) to `height`, `width` across, 0.12 thick,
 // centred on x = 0, z = 0.
 ostrel::MeshPtr FakeWallMesh(float width, float height);
-
-// A flat, uneven pool of blood on the ground (y = 0), about 1.3 × 0.9.
-const ostrel::MeshPtr& BloodPoolMesh();
-const ostrel::MaterialPtr& BloodMaterial();
 
 // Painted writing for a TextMesh atlas page: lit by the scene's lights like the wall under it,
 // so it is dark outside the torch's beam; the strokes are smeared by a little noise.

@@ -8,6 +8,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text/text_mesh.h"
+#include "game/content/creatures/soldier_body.h"
 #include "game/content/game_sounds.h"
 #include "game/content/stair_materials.h"
 #include "game/events/scenery/bloody_hands_event.h"
@@ -129,21 +130,18 @@ void BuildFakeWall(GameObject& root) {
     ev.wall = &wall;
 }
 
-// Hands on the back wall beside the door and on the side wall, at the heights of someone
-// pressing against it and of someone sliding down it.
+// Two spreads of prints: across the sealed door on the back wall and along the side wall of
+// the landing, where someone pressed against the paint and slid down it. Each spread is one
+// instance of the creature template (its origin on the floor, +z into the wall).
 void BuildBloodyHands(GameObject& root) {
     auto& ev = root.AddComponent<BloodyHandsEvent>();
     AddTrigger(root, kLowerFlightFoot);
-    const float back = kLandingZMin + 0.01f;
-    const float side = -kInnerHalfWidth + 0.01f;
+    const float back = kLandingZMin + 0.006f;
+    const float side = -kInnerHalfWidth + 0.006f;
     struct Pose {
         Vec3 pos, euler;
     };
-    const Pose poses[] = {
-        {F(-0.8f, 1.55f, back), {0, 180, 8}},  {F(-0.55f, 1.3f, back), {0, 180, -14}},
-        {F(0.75f, 1.7f, back), {0, 180, 3}},   {F(side, 1.4f, -0.8f), {0, -90, 20}},
-        {F(side, 0.95f, -0.45f), {0, -90, -25}}, {F(side, 0.6f, -0.1f), {0, -90, 35}},
-    };
+    const Pose poses[] = {{F(-0.15f, 0, back), {0, 180, 0}}, {F(side, -0.05f, -0.45f), {0, -90, 0}}};
     if (!PrefabRegistry::Find("bloodyHandsPrefab")) {
         Debug::LogWarning("[Event] Scenery template: 'bloodyHandsPrefab' is not registered");
         return;
@@ -167,7 +165,8 @@ void BuildSoldier(GameObject& root) {
         ev.soldierObj = &pivot;
     }
     auto& pool = Child(root, "BloodPool", F(-0.55f, 0.002f, -0.45f), {0, 25, 0});
-    auto& r = pool.AddComponent<MeshRenderer>(scenery::BloodPoolMesh(), scenery::BloodMaterial());
+    const content::BloodPool& blood = content::SoldierBloodPool();
+    auto& r = pool.AddComponent<MeshRenderer>(blood.mesh, blood.material);
     r.castShadows = false;
     pool.SetActive(false);
     ev.bloodPoolObj = &pool;

@@ -18,6 +18,7 @@
 #include "game/effects/cam_overlay.h"
 #include "game/effects/flashlight_cntrl.h"
 #include "game/effects/material_overlay_cntrl.h"
+#include "game/events/encounters/creature_prefabs.h"
 #include "game/events/scenery/bloody_hands_event.h"
 #include "game/events/scenery/fake_wall_event.h"
 #include "game/events/scenery/falling_rock_event.h"
@@ -63,14 +64,7 @@ protected:
         wallMat = std::make_shared<Material>("Ostrel/Lit");
         GameObject::Create("Overlays").AddComponent<MaterialOverlayCntrl>().mats = {wallMat};
         GameObject::Create("Generator").AddComponent<StaircaseGenerator>();
-        // Stand-in creature bodies for the templates that borrow them.
-        PrefabRegistry::Register({"bloodyHandsPrefab", [](GameObject& root) { GameObject::Create("Print", &root.transform()); }});
-        PrefabRegistry::Register({"soldierPrefab", [](GameObject& root) {
-            auto c = std::make_shared<AnimatorController>();
-            c->AddState("Stand", std::make_shared<AnimationClip>("stand", true));
-            c->AddState("Dead", std::make_shared<AnimationClip>("dead", false));
-            root.AddComponent<Animator>(c);
-        }});
+        RegisterCreaturePrefabs();  // the soldier and the hands
         RegisterSceneryPrefabs();
         h.Step();
     }

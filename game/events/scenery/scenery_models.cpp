@@ -127,7 +127,7 @@ Shader* WritingShader() {
 }  // namespace
 
 const MeshPtr& RockMesh() {
-    static const MeshPtr mesh = LumpySphere("FallingRock", 0.11f, 0.32f, 4711, 9, 14);
+    static const MeshPtr mesh = LumpySphere("FallingRock", 0.19f, 0.32f, 4711, 10, 16);
     return mesh;
 }
 

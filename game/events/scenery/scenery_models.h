@@ -9,7 +9,7 @@
 
 namespace kelvane::scenery {
 
-// A fist-sized lump of broken concrete (about 0.22 across), centred on its origin.
+// A chunk of broken concrete (about 0.38 across, 0.27 high), centred on its origin.
 const ostrel::MeshPtr& RockMesh();
 const ostrel::MaterialPtr& RockMaterial();
 

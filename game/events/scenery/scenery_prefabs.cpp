@@ -75,13 +75,13 @@ GameObject* CreatureBody(const char* prefabName, GameObject& pivot) {
 
 // --- the seven events ---
 
-// The rock comes down the well from two floors up and smashes onto the lip of the landing,
-// in front of the player walking down the lower flight.
+// A chunk of concrete comes down the well from two floors up, out from under the flight above
+// and onto the landing, in front of the player walking down the lower flight.
 void BuildFallingRock(GameObject& root) {
     auto& ev = root.AddComponent<FallingRockEvent>();
     AddTrigger(root, kLowerFlightTop);
     ev.path[0] = &Child(root, "RockStart", F(0, 6.6f, 0.95f)).transform();
-    ev.path[1] = &Child(root, "RockLanding", F(0.02f, 0.08f, -0.24f)).transform();
+    ev.path[1] = &Child(root, "RockLanding", F(-0.35f, 0.15f, -0.45f)).transform();
     auto& rock = Child(root, "Rock", F(0, 6.6f, 0.95f), {12, 40, 0});
     rock.AddComponent<MeshRenderer>(scenery::RockMesh(), scenery::RockMaterial());
     ev.rockT = &rock.transform();
@@ -101,16 +101,18 @@ void Writing(GameObject& root, GoAwayTextEvent& ev, const char* name, Vec3 pos, 
     ev.text.push_back(&go);
 }
 
-// Smeared across the sealed door on the back wall, and twice more, smaller and crooked, on the
-// wall beside it: the player sees them walking down the lower flight.
+// Smeared across the sealed door on the back wall, smaller beside it, and twice more, crooked,
+// on the side wall by the landing: the player sees them walking down the lower flight.
 void BuildGoAwayText(GameObject& root) {
     auto& ev = root.AddComponent<GoAwayTextEvent>();
     AddTrigger(root, kLowerFlightTop);
-    const float back = kLandingZMin + 0.015f;
-    const float side = -kInnerHalfWidth + 0.015f;
-    Writing(root, ev, "Writing_0", F(0.05f, 1.45f, back), {0, 180, -4}, 0.48f);
-    Writing(root, ev, "Writing_1", F(side, 1.85f, -0.55f), {0, -90, 7}, 0.22f);
-    Writing(root, ev, "Writing_2", F(side, 0.8f, -0.15f), {0, -90, -11}, 0.17f);
+    const float door = kLandingZMin + 0.064f;  // the sealed door's face
+    const float back = kLandingZMin + 0.012f;
+    const float side = -kInnerHalfWidth + 0.012f;
+    Writing(root, ev, "Writing_0", F(0.0f, 1.4f, door), {0, 180, -4}, 0.3f);
+    Writing(root, ev, "Writing_1", F(0.9f, 0.75f, back), {0, 180, 9}, 0.16f);
+    Writing(root, ev, "Writing_2", F(side, 1.85f, -0.55f), {0, -90, 7}, 0.22f);
+    Writing(root, ev, "Writing_3", F(side, 0.8f, -0.15f), {0, -90, -11}, 0.17f);
 }
 
 void BuildGlimpseIntoHell(GameObject& root) {
@@ -130,18 +132,18 @@ void BuildFakeWall(GameObject& root) {
     ev.wall = &wall;
 }
 
-// Two spreads of prints: across the sealed door on the back wall and along the side wall of
-// the landing, where someone pressed against the paint and slid down it. Each spread is one
-// instance of the creature template (its origin on the floor, +z into the wall).
+// Two spreads of prints on the wall beside the lower flight, where someone coming down pressed
+// against the paint and slid: one at hand height over the steps, one by the landing. Each spread
+// is one instance of the creature template (its origin on the floor, +z into the wall, the
+// prints running along its x).
 void BuildBloodyHands(GameObject& root) {
     auto& ev = root.AddComponent<BloodyHandsEvent>();
-    AddTrigger(root, kLowerFlightFoot);
-    const float back = kLandingZMin + 0.006f;
-    const float side = -kInnerHalfWidth + 0.006f;
+    AddTrigger(root, kLowerFlightTop);
+    const float wall = kInnerHalfWidth - 0.006f;
     struct Pose {
         Vec3 pos, euler;
     };
-    const Pose poses[] = {{F(-0.15f, 0, back), {0, 180, 0}}, {F(side, -0.05f, -0.45f), {0, -90, 0}}};
+    const Pose poses[] = {{F(wall, 1.2f, 2.15f), {0, 90, 0}}, {F(wall, 0, -0.3f), {0, 90, 0}}};
     if (!PrefabRegistry::Find("bloodyHandsPrefab")) {
         Debug::LogWarning("[Event] Scenery template: 'bloodyHandsPrefab' is not registered");
         return;
@@ -154,17 +156,17 @@ void BuildBloodyHands(GameObject& root) {
     }
 }
 
-// The soldier stands on the landing by the side wall, facing up the stairs towards the player;
-// the pool of blood spreads where he falls.
+// The soldier stands on the landing at the foot of the flight, turned up the stairs towards the
+// player; he falls on his back along the landing, and the pool spreads under him.
 void BuildSoldier(GameObject& root) {
     auto& ev = root.AddComponent<SoldierEvent>();
     AddTrigger(root, kLowerFlightTop);
-    auto& pivot = Child(root, "Soldier", F(-0.6f, 0, -0.7f), {0, 12, 0});
+    auto& pivot = Child(root, "Soldier", F(0.55f, 0, -0.5f), {0, 75, 0});
     if (GameObject* body = CreatureBody("soldierPrefab", pivot)) {
         ev.soldierAnim = body->GetComponentInChildren<Animator>(true);
         ev.soldierObj = &pivot;
     }
-    auto& pool = Child(root, "BloodPool", F(-0.55f, 0.002f, -0.45f), {0, 25, 0});
+    auto& pool = Child(root, "BloodPool", F(-0.2f, 0.002f, -0.7f), {0, 75, 0});
     const content::BloodPool& blood = content::SoldierBloodPool();
     auto& r = pool.AddComponent<MeshRenderer>(blood.mesh, blood.material);
     r.castShadows = false;

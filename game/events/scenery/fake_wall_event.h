@@ -23,12 +23,16 @@ public:
     ostrel::Vec2 fakeWallInterval{4.0f, 7.0f};  // how long the wall stands: x..y s
 
     void Awake() override;
+    void OnDestroy() override;
 
 protected:
     void ActivateEvent() override;
 
 private:
     ostrel::Routine WallRoutine();
+    // Shows or hides the wall, keeping the stair bot's count of standing obstacles.
+    void SetWall(bool standing);
+    bool standing_ = false;
 };
 
 }  // namespace kelvane

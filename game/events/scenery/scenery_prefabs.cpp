@@ -16,6 +16,7 @@
 #include "game/events/scenery/falling_rock_event.h"
 #include "game/events/scenery/flashlight_failure_event.h"
 #include "game/events/scenery/glimpse_into_hell_event.h"
+#include "game/events/scenery/placed_prop_event.h"
 #include "game/events/scenery/go_away_text_event.h"
 #include "game/events/scenery/scenery_models.h"
 #include "game/events/scenery/soldier_event.h"
@@ -195,6 +196,7 @@ constexpr PagePose kPagePoses[DocumentCntrl::kDocumentCount] = {
 };
 
 void BuildDocument(GameObject& root, int docId) {
+    root.AddComponent<PlacedPropEvent>();
     auto& page = Child(root, "Document", kPagePoses[docId].pos, {0, kPagePoses[docId].yaw, 0});
     BuildInteractable(page, "Document");
     auto& doc = *page.GetComponent<DocumentCntrl>();
@@ -203,17 +205,20 @@ void BuildDocument(GameObject& root, int docId) {
 }
 
 void BuildHole(GameObject& root) {
+    root.AddComponent<PlacedPropEvent>();
     auto& hole = Child(root, "Hole", F(kInnerHalfWidth - 0.012f, 1.05f, -0.55f), {0, 90, 0});
     BuildInteractable(hole, "Hole");
 }
 
 void BuildPhone(GameObject& root) {
+    root.AddComponent<PlacedPropEvent>();
     auto& phone = Child(root, "Phone", F(0.92f, 1.42f, kLandingZMin + 0.04f), {0, 180, 0});
     BuildInteractable(phone, "Phone");
 }
 
 void BuildHovering(GameObject& root, const MeshPtr& mesh, const MaterialPtr& mat, Vec3 pos, float amplitude,
                    float speed, float turn) {
+    root.AddComponent<PlacedPropEvent>();
     auto& thing = Child(root, "Anomaly", pos, {8, 0, 5});
     thing.AddComponent<MeshRenderer>(mesh, mat);
     auto& hover = thing.AddComponent<HoveringAnomaly>();

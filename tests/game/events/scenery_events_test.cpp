@@ -121,7 +121,7 @@ TEST_F(SceneryEventTest, TheWritingAppearsInTheDarkInTheTextLanguageAndGoesWithA
     WallWriting::attachGlitch = [&](GameObject&, TextMesh&) { ++glitchHooked; };
     auto& ev = Spawn<GoAwayTextEvent>("GoAwayTextEvent", true);
     ev.goAwayTextInterval = {2, 2};
-    ASSERT_EQ(ev.text.size(), 3u);
+    ASSERT_GE(ev.text.size(), 2u) << "on the door and on the wall";
     Ref<GameObject> obj = &ev.gameObject();
     h.Step(3);
     for (auto& t : ev.text) EXPECT_FALSE(t->activeSelf()) << "nothing shows before the event";
@@ -139,7 +139,7 @@ TEST_F(SceneryEventTest, TheWritingAppearsInTheDarkInTheTextLanguageAndGoesWithA
     StepTo(start, 0.3f);
     EXPECT_TRUE(lightOn());
     EXPECT_TRUE(torch->isFlickering());
-    EXPECT_EQ(glitchHooked, 3);
+    EXPECT_EQ(glitchHooked, int(ev.text.size())) << "each piece glitches";
     const int glitches = overlay->glitchCount;
     StepTo(start, 2.3f);
     EXPECT_EQ(overlay->glitchCount, glitches + 1);

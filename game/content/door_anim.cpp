@@ -24,9 +24,9 @@ std::shared_ptr<AnimationClip> SlamClip() {
     clip->AddEulerKey(kDoorLeafPath, 0.0f, {0, kDoorAjarDegrees, 0});
     clip->AddEulerKey(kDoorLeafPath, 0.12f, {0, kDoorAjarDegrees * 0.82f, 0});
     clip->AddEulerKey(kDoorLeafPath, 0.26f, {0, 0, 0});
-    clip->AddEulerKey(kDoorLeafPath, 0.34f, {0, 1.4f, 0});
+    clip->AddEulerKey(kDoorLeafPath, 0.34f, {0, -1.4f, 0});
     clip->AddEulerKey(kDoorLeafPath, 0.42f, {0, 0, 0});
-    clip->AddEulerKey(kDoorLeafPath, 0.48f, {0, 0.3f, 0});
+    clip->AddEulerKey(kDoorLeafPath, 0.48f, {0, -0.3f, 0});
     clip->AddEulerKey(kDoorLeafPath, 0.55f, {0, 0, 0});
     return clip;
 }
@@ -37,8 +37,8 @@ std::shared_ptr<AnimationClip> RattleClip() {
     float t = 0;
     clip->AddEulerKey(kDoorLeafPath, t, {0, 0, 0});
     for (float give : {0.9f, 0.7f, 0.8f}) {
-        clip->AddEulerKey(kDoorLeafPath, t + 0.09f, {0, give, 0.04f});
-        clip->AddEulerKey(kDoorLeafPath, t + 0.16f, {0, -0.1f, 0});
+        clip->AddEulerKey(kDoorLeafPath, t + 0.09f, {0, -give, 0.04f});
+        clip->AddEulerKey(kDoorLeafPath, t + 0.16f, {0, 0.1f, 0});
         clip->AddEulerKey(kDoorLeafPath, t + 0.2f, {0, 0, 0});
         t += 0.2f;
     }

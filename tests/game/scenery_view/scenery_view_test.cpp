@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/input/input_simulator.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -140,10 +141,10 @@ protected:
         GameData::ResetStatics();
     }
 
-    void Place(const Pose& pose) {
+    void Place(const Pose& pose, int floor = kFloor) {
         hud = BuildGameHud();
         Vec3 p = pose.floorPos;
-        p.y += stair::LandingTopY(kFloor) + stair::kPlayerStandHeight;
+        p.y += stair::LandingTopY(floor) + stair::kPlayerStandHeight;
         player = &SpawnPlayer(p, Quat::Euler(0, pose.yaw, 0), hud);
         FloorCounter::Instance()->playerTransform = &player->transform();
         h.Step();
@@ -305,6 +306,31 @@ TEST_F(SceneryViewTest, APagePickedUpLeavesTheFloorWithItsLine) {
     EXPECT_TRUE(GameData::data->documentsFound[0]);
     EXPECT_EQ(hud.subtitles->shownText(), "Document \"" + name + "\" added to main menu");
     EXPECT_GT(Around(before, page, 20).mean, Around(after, page, 20).mean + 0.02f) << "the paper is gone";
+}
+
+TEST_F(SceneryViewTest, TheEntranceDoorSwingsShutOnItsHingeAndRattlesInItsFrame) {
+    GameData::CreateBlankSave();
+    GameData::data->textLang = 1;
+    // At the lobby's far end, turned back to the door the player came in by.
+    Place({{0.2f, 0, -1.5f}, 180, 15}, 0);
+    EntranceDoorCntrl* door = FindObjectOfType<EntranceDoorCntrl>();
+    ASSERT_NE(door, nullptr);
+    Animator* anim = door->GetComponent<Animator>();
+    ASSERT_NE(anim, nullptr);
+    const FrameImage shut = Shot("door_shut");
+    anim->Play("Start");  // the slam as the run begins, again
+    h.Step(2);
+    const FrameImage ajar = Shot("door_slamming");
+    EXPECT_GT(Change(shut, ajar, kWidth / 4, kHeight / 4, 3 * kWidth / 4, 3 * kHeight / 4), 0.01f)
+        << "the leaf stands open before it slams";
+    h.StepSeconds(1);
+    const FrameImage closed = Shot("door_closed_again");
+    EXPECT_LT(Change(shut, closed, kWidth / 4, kHeight / 4, 3 * kWidth / 4, 3 * kHeight / 4), 0.004f)
+        << "and it ends exactly shut";
+    door->Interact();
+    h.StepSeconds(0.15);
+    Shot("door_locked");
+    EXPECT_EQ(hud.subtitles->shownText(), "Door is locked");
 }
 
 }  // namespace

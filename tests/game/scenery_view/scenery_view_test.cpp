@@ -23,6 +23,8 @@
 #include "game/events/scenery/soldier_event.h"
 #include "game/events/staircase_event.h"
 #include "game/events/staircase_sector_event_spawner.h"
+#include "engine/physics/layer_mask.h"
+#include "game/localisation/global_lang_data.h"
 #include "game/persistence/game_data.h"
 #include "game/player/interactables.h"
 #include "game/player/player_controller.h"
@@ -331,6 +333,60 @@ TEST_F(SceneryViewTest, TheEntranceDoorSwingsShutOnItsHingeAndRattlesInItsFrame)
     h.StepSeconds(0.15);
     Shot("door_locked");
     EXPECT_EQ(hud.subtitles->shownText(), "Door is locked");
+}
+
+TEST_F(SceneryViewTest, TheHoleSpeaksItsLineOnceFromTheLanding) {
+    GameData::CreateBlankSave();
+    GameData::data->textLang = 1;
+    Place({{0.1f, 0, -0.45f}, 90, 120});
+    GameObject& go = Start("HoleInWall");
+    h.StepSeconds(0.3);
+    GameObject* prop = player->currentInteractable();
+    ASSERT_NE(prop, nullptr) << "the ray finds it from the landing";
+    EXPECT_TRUE(prop->transform().IsChildOf(go.transform()));
+    EXPECT_EQ(prop->tag(), "Hole");
+    InputSimulator::TapKey(Key::E);
+    h.StepSeconds(3.0);
+    Shot("prop_hole");
+    EXPECT_EQ(hud.subtitles->shownText(), std::string(GlobalLangData::HoleInteractStrs[1]));
+    EXPECT_EQ(prop->layer(), LayerMask::NameToLayer("Default")) << "used once";
+}
+
+TEST_F(SceneryViewTest, ThePhoneSpeaksItsLineOnceFromTheLanding) {
+    GameData::CreateBlankSave();
+    GameData::data->textLang = 1;
+    Place({{0.7f, 0, -0.2f}, 167, 45});
+    GameObject& go = Start("PhoneOnWall");
+    h.StepSeconds(0.3);
+    GameObject* prop = player->currentInteractable();
+    ASSERT_NE(prop, nullptr) << "the ray finds it from the landing";
+    EXPECT_TRUE(prop->transform().IsChildOf(go.transform()));
+    EXPECT_EQ(prop->tag(), "Phone");
+    InputSimulator::TapKey(Key::E);
+    h.StepSeconds(3.0);
+    Shot("prop_phone");
+    EXPECT_EQ(hud.subtitles->shownText(), std::string(GlobalLangData::PhoneInteractStrs[1]));
+    EXPECT_EQ(prop->layer(), LayerMask::NameToLayer("Default")) << "used once";
+}
+
+TEST_F(SceneryViewTest, TheStoolHangsOverTheWellAndBobs) {
+    Place(kOverTheLanding);
+    GameObject& stool = Start("HoveringStool");
+    HoveringAnomaly* hover = stool.GetComponentInChildren<HoveringAnomaly>();
+    ASSERT_NE(hover, nullptr);
+    h.Step();
+    const Vec3 a = hover->transform().position();
+    const FrameImage first = Shot("hovering_stool");
+    float lowest = a.y, highest = a.y;
+    for (int i = 0; i < 40; ++i) {
+        h.StepSeconds(0.1);
+        lowest = std::min(lowest, hover->transform().position().y);
+        highest = std::max(highest, hover->transform().position().y);
+    }
+    const FrameImage later = Shot("hovering_stool_later");
+    EXPECT_GT(highest - lowest, 0.2f) << "it bobs";
+    auto [x, y] = Pixel(a);
+    EXPECT_GT(Change(first, later, x - 60, y - 60, x + 60, y + 60), 0.005f) << "and is seen to move";
 }
 
 }  // namespace

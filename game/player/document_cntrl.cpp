@@ -28,7 +28,7 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
 
 void DocumentCntrl::Start() {
     if (!ValidId()) {
-        Debug::LogWarning("[Save] Document '" + gameObject().name() + "' has docId " + std::to_string(docId) +
+        Debug::LogWarning("Document '" + gameObject().name() + "' has docId " + std::to_string(docId) +
                           " outside 0.." + std::to_string(kDocumentCount - 1));
         return;
     }

@@ -31,6 +31,12 @@ struct GlobalLangData {
         "Door is locked",
         "La puerta está cerrada con llave",
         "A porta está trancada"};
+    // The writing on the stairwell's walls.
+    static constexpr std::array<std::string_view, 4> GoAwayStrs{
+        "УХОДИ",
+        "GO AWAY",
+        "VETE",
+        "VÁ EMBORA"};
     static constexpr std::array<std::string_view, 4> NewRecordStrs{
         "Новый рекорд!",
         "New record!",

@@ -1,22 +1,8 @@
 // game/player/interactables.h — the objects the player's ray can use: the locked entrance door
-// ("Entrance_Door") and the documents ("Document"). Each answers Interact(); what they do on
-// screen (the door's rattle and line, a document taken for good) is theirs.
+// ("Entrance_Door"), the documents ("Document"); and the hovering anomalies beside them. The
+// hole and the telephone ("Hole", "Phone") need no controller: the player speaks their line.
 #pragma once
 
-#include "engine/core/core.h"
-
-namespace kelvane {
-
-class EntranceDoorCntrl : public ostrel::Component {
-public:
-    void Interact() { ++interactions; }
-    int interactions = 0;
-};
-
-class DocumentCntrl : public ostrel::Component {
-public:
-    void Interact() { ++interactions; }
-    int interactions = 0;
-};
-
-}  // namespace kelvane
+#include "game/player/document_cntrl.h"
+#include "game/player/entrance_door_cntrl.h"
+#include "game/player/hovering_anomaly.h"

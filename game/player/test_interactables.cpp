@@ -3,11 +3,14 @@
 
 #include <memory>
 
+#include "engine/anim/animator.h"
 #include "engine/core/core.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural/mesh_builder.h"
+#include "game/content/door_anim.h"
+#include "game/content/game_sounds.h"
 #include "game/player/game_layers.h"
 #include "game/player/interactables.h"
 
@@ -36,10 +39,11 @@ const PropAssets& Props() {
         PropAssets p;
         procedural::MeshBuilder b;
         // A steel door with a frame-like lip and a handle.
-        b.AddBox({{0, 1.05f, 0}, {1.0f, 2.1f, 0.06f}});
-        b.AddBox({{0, 1.05f, -0.035f}, {0.9f, 2.0f, 0.01f}});
-        b.AddRail({0.36f, 1.0f, -0.04f}, {0.36f, 1.0f, -0.1f}, 0.012f);
-        b.AddRail({0.36f, 1.0f, -0.1f}, {0.22f, 1.0f, -0.1f}, 0.012f);
+        // Built about its hinge at the left edge (the leaf's origin).
+        b.AddBox({{0.5f, 1.05f, 0}, {1.0f, 2.1f, 0.06f}});
+        b.AddBox({{0.5f, 1.05f, -0.035f}, {0.9f, 2.0f, 0.01f}});
+        b.AddRail({0.86f, 1.0f, -0.04f}, {0.86f, 1.0f, -0.1f}, 0.012f);
+        b.AddRail({0.86f, 1.0f, -0.1f}, {0.72f, 1.0f, -0.1f}, 0.012f);
         p.door = b.Build("PropDoor");
         p.paper = procedural::Box(Vec3{0.21f, 0.004f, 0.297f});
         p.paper->name = "PropPaper";
@@ -59,9 +63,10 @@ const PropAssets& Props() {
     return a;
 }
 
-void Model(GameObject& root, const MeshPtr& mesh, const MaterialPtr& mat) {
+GameObject& Model(GameObject& root, const MeshPtr& mesh, const MaterialPtr& mat) {
     auto& go = GameObject::Create("Model", &root.transform());
     go.AddComponent<MeshRenderer>(mesh, mat);
+    return go;
 }
 
 }  // namespace
@@ -73,16 +78,21 @@ void BuildInteractable(GameObject& root, std::string_view tag) {
     auto& box = root.AddComponent<BoxCollider>();
     const PropAssets& a = Props();
     if (tag == "Entrance_Door") {
-        Model(root, a.door, a.rust);
+        GameObject& leaf = Model(root, a.door, a.rust);
+        leaf.SetName(content::kDoorLeafPath);
+        leaf.transform().SetLocalPosition({-0.5f, 0, 0});
         box.center = {0, 1.05f, 0};
         box.size = {1.0f, 2.1f, 0.12f};
-        root.AddComponent<EntranceDoorCntrl>();
+        root.AddComponent<Animator>(content::EntranceDoorController());
+        auto& door = root.AddComponent<EntranceDoorCntrl>();
+        door.doorIntroClip = content::GameSound("door_intro");
+        door.doorLockedClip = content::GameSound("door_locked");
     } else if (tag == "Document") {
         Model(root, a.paper, a.paperMat);
         // A little larger than the sheet so it is easy to aim at on the floor.
         box.center = {0, 0.02f, 0};
         box.size = {0.32f, 0.05f, 0.4f};
-        root.AddComponent<DocumentCntrl>();
+        root.AddComponent<DocumentCntrl>().pickupClip = content::GameSound("paper_pickup");
     } else if (tag == "Hole") {
         Model(root, a.hole, a.dark);
         box.size = {0.42f, 0.34f, 0.06f};

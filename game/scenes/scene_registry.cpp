@@ -1,8 +1,10 @@
 #include "game/scenes/scene_registry.h"
 
 #include "engine/core/scene_manager.h"
+#include "game/events/encounters/creature_prefabs.h"
 #include "game/events/event_prefabs.h"
 #include "game/events/scenery/audio_event_prefabs.h"
+#include "game/events/scenery/scenery_prefabs.h"
 #include "game/player/player_prefab.h"
 #include "game/scenes/game_scene.h"
 #include "game/world/sector_template.h"
@@ -18,6 +20,8 @@ void RegisterPrefabs() {
     RegisterWorldPrefabs();
     RegisterEventPrefabs();
     RegisterAudioEventPrefabs();
+    RegisterCreaturePrefabs();
+    RegisterSceneryPrefabs();
     RegisterPlayerPrefabs();
 }
 

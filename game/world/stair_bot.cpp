@@ -114,7 +114,8 @@ void StairBot::FixedUpdate() {
         // No progress while trying to walk: report once (a wall or a missing collider).
         ostrel::Vec3 moved = transform().position() - pos;
         moved.y = 0;
-        stuckTimer_ = moved.Length() < 0.2f * horizontal.Length() ? stuckTimer_ + dt : 0.0f;
+        const bool blocked = moved.Length() < 0.2f * horizontal.Length();
+        stuckTimer_ = blocked && scriptedBlocks <= 0 ? stuckTimer_ + dt : 0.0f;
         if (stuckTimer_ > 2.0f && !stuckReported_) {
             stuckReported_ = true;
             ostrel::Debug::LogWarning("[Bot] Stuck near floor " + std::to_string(floor_));

@@ -41,6 +41,10 @@ public:
     void Start() override;
     void FixedUpdate() override;
 
+    // Scripted obstacles standing in the stairwell right now (a fake wall across a flight): the
+    // bot waits at them like a player would, without reporting itself stuck.
+    static inline int scriptedBlocks = 0;
+
 private:
     bool PlanLeg();
     bool FindAscent(int floor, std::vector<ostrel::Vec3>& out) const;

@@ -78,18 +78,23 @@ TEST_F(InteractionTest, EUsesTheDoorAndTheDocumentAndHidesTheCrosshairUntilTheNe
     for (const char* tag : {"Entrance_Door", "Document"}) {
         SCOPED_TRACE(tag);
         GameObject& prop = Prop(tag, 2.0f);
+        Ref<GameObject> propRef = &prop;
         if (std::string(tag) == "Entrance_Door") prop.transform().SetPosition({0, 0, 2.0f});
         ASSERT_TRUE(h.StepUntil([&] { return player->currentInteractable() == &prop; }, 20));
         EXPECT_TRUE(crosshairShown());
         InputSimulator::TapKey(Key::E);
         h.Step();
-        const int uses = std::string(tag) == "Document" ? prop.GetComponent<DocumentCntrl>()->interactions
-                                                         : prop.GetComponent<EntranceDoorCntrl>()->interactions;
-        EXPECT_EQ(uses, 1);
         EXPECT_EQ(player->currentInteractable(), nullptr);
         EXPECT_FALSE(crosshairShown());
-        EXPECT_EQ(prop.layer(), LayerMask::NameToLayer("Interact")) << "doors and documents stay usable";
-        EXPECT_TRUE(h.StepUntil([&] { return player->currentInteractable() == &prop; }, 20));
+        if (std::string(tag) == "Document") {
+            EXPECT_FALSE(propRef) << "the page was taken";
+            continue;
+        }
+        // The door answered: it cools down off the ray's layer, then is offered again.
+        EXPECT_TRUE(prop.GetComponent<EntranceDoorCntrl>()->cooldown);
+        EXPECT_EQ(prop.layer(), LayerMask::NameToLayer("Default"));
+        EXPECT_TRUE(h.StepUntil([&] { return player->currentInteractable() == &prop; }, 200));
+        EXPECT_EQ(prop.layer(), LayerMask::NameToLayer("Interact"));
         DestroyImmediate(&prop);
         h.StepSeconds(0.2);
     }
@@ -107,6 +112,7 @@ TEST_F(InteractionTest, AHoleOrAPhoneSpeaksItsLineOnceAndThenBlocksTheRayLikeAWa
         SCOPED_TRACE(c.tag);
         GameObject& prop = Prop(c.tag, 2.0f);
         GameObject& doc = Prop("Document", 2.5f);  // right behind it
+        Ref<GameObject> docRef = &doc;
         ASSERT_TRUE(h.StepUntil([&] { return player->currentInteractable() == &prop; }, 20));
         InputSimulator::TapKey(Key::E);
         h.Step();
@@ -125,7 +131,7 @@ TEST_F(InteractionTest, AHoleOrAPhoneSpeaksItsLineOnceAndThenBlocksTheRayLikeAWa
         InputSimulator::TapKey(Key::E);
         h.StepSeconds(0.5);
         EXPECT_EQ(subs.shownText(), "");
-        EXPECT_EQ(doc.GetComponent<DocumentCntrl>()->interactions, 0);
+        EXPECT_TRUE(docRef) << "the page behind was not taken";
         DestroyImmediate(&prop);
         DestroyImmediate(&doc);
         h.StepSeconds(0.2);

@@ -192,6 +192,9 @@ protected:
 TEST_F(SceneryViewTest, TheWritingShowsRedInTheBeamAndIsGoneInTheDark) {
     GameData::CreateBlankSave();
     GameData::data->textLang = 1;
+    // The run's manager gives the player the record's sensitivity: the poses are measured at the
+    // player's own default.
+    GameData::data->sensitivity = 4.0f;
     Place(kTopOfFlight);
     GameObject& go = Start("GoAwayTextEvent");
     auto& ev = *go.GetComponent<GoAwayTextEvent>();
@@ -292,6 +295,9 @@ TEST_F(SceneryViewTest, TheTorchDiesAndTheStairwellGoesBlack) {
 TEST_F(SceneryViewTest, APagePickedUpLeavesTheFloorWithItsLine) {
     GameData::CreateBlankSave();
     GameData::data->textLang = 1;
+    // The run's manager gives the player the record's sensitivity: the poses are measured at the
+    // player's own default.
+    GameData::data->sensitivity = 4.0f;
     // On the landing, looking down at the page by the back wall.
     Place({{0.35f, 0.0f, -0.1f}, 153, 305});
     GameObject& go = Start("Document_0");
@@ -313,6 +319,9 @@ TEST_F(SceneryViewTest, APagePickedUpLeavesTheFloorWithItsLine) {
 TEST_F(SceneryViewTest, TheEntranceDoorSwingsShutOnItsHingeAndRattlesInItsFrame) {
     GameData::CreateBlankSave();
     GameData::data->textLang = 1;
+    // The run's manager gives the player the record's sensitivity: the poses are measured at the
+    // player's own default.
+    GameData::data->sensitivity = 4.0f;
     // At the lobby's far end, turned back to the door the player came in by.
     Place({{0.2f, 0, -1.5f}, 180, 15}, 0);
     EntranceDoorCntrl* door = FindObjectOfType<EntranceDoorCntrl>();
@@ -338,6 +347,9 @@ TEST_F(SceneryViewTest, TheEntranceDoorSwingsShutOnItsHingeAndRattlesInItsFrame)
 TEST_F(SceneryViewTest, TheHoleSpeaksItsLineOnceFromTheLanding) {
     GameData::CreateBlankSave();
     GameData::data->textLang = 1;
+    // The run's manager gives the player the record's sensitivity: the poses are measured at the
+    // player's own default.
+    GameData::data->sensitivity = 4.0f;
     Place({{0.1f, 0, -0.45f}, 90, 120});
     GameObject& go = Start("HoleInWall");
     h.StepSeconds(0.3);
@@ -355,6 +367,9 @@ TEST_F(SceneryViewTest, TheHoleSpeaksItsLineOnceFromTheLanding) {
 TEST_F(SceneryViewTest, ThePhoneSpeaksItsLineOnceFromTheLanding) {
     GameData::CreateBlankSave();
     GameData::data->textLang = 1;
+    // The run's manager gives the player the record's sensitivity: the poses are measured at the
+    // player's own default.
+    GameData::data->sensitivity = 4.0f;
     Place({{0.7f, 0, -0.2f}, 167, 45});
     GameObject& go = Start("PhoneOnWall");
     h.StepSeconds(0.3);

@@ -43,8 +43,8 @@ HumanJoints EntityJoints() {
 // Centre of the skull at rest, before the head's tilt.
 constexpr Vec3 kSkull{0, 2.28f, 0.13f};
 // The hollow where the face should be (before the tilt): an ellipsoid cut into the front.
-constexpr Vec3 kHollow{0, 2.245f, 0.27f};
-constexpr Vec3 kHollowRadii{0.078f, 0.125f, 0.075f};
+constexpr Vec3 kHollow{0, 2.25f, 0.26f};
+constexpr Vec3 kHollowRadii{0.07f, 0.115f, 0.07f};
 const Quat kHeadTilt = Quat::Euler(10, 4, -17);
 
 Sdf Limb(Vec3 a, Vec3 b, float ra, float rb, float knob) {
@@ -55,19 +55,21 @@ Sdf Limb(Vec3 a, Vec3 b, float ra, float rb, float knob) {
 
 Sdf EntityHead(const HumanJoints& j) {
     const Vec3 c = kSkull;
-    Sdf skull = Sdf::Ellipsoid(c + Vec3{0, 0.04f, -0.02f}, {0.118f, 0.155f, 0.14f});
-    // A long narrow jaw hanging a little open.
-    Sdf jaw = Sdf::RoundCone(c + Vec3{0, -0.06f, 0.05f}, c + Vec3{0, -0.21f, 0.11f}, 0.085f, 0.038f);
-    Sdf head = Sdf::SmoothUnion(skull, jaw, 0.05f);
+    // A tall egg of a skull, too large for the neck, bulging at the back.
+    Sdf skull = Sdf::Ellipsoid(c + Vec3{0, 0.05f, -0.02f}, {0.112f, 0.16f, 0.135f});
+    skull = Sdf::SmoothUnion(skull, Sdf::Sphere(c + Vec3{0, 0.08f, -0.06f}, 0.1f), 0.05f);
+    // A long narrow jaw hanging straight down, the mouth gaping.
+    Sdf jaw = Sdf::RoundCone(c + Vec3{0, -0.05f, 0.04f}, c + Vec3{0, -0.2f, 0.07f}, 0.08f, 0.042f);
+    Sdf head = Sdf::SmoothUnion(skull, jaw, 0.06f);
     // Brow ridge and cheekbones overhang the hollow so it stays in shadow.
-    head = Sdf::SmoothUnion(head, Sdf::Capsule(c + Vec3{-0.07f, 0.055f, 0.115f}, c + Vec3{0.07f, 0.055f, 0.115f}, 0.022f), 0.03f);
+    head = Sdf::SmoothUnion(head, Sdf::Capsule(c + Vec3{-0.068f, 0.05f, 0.108f}, c + Vec3{0.068f, 0.05f, 0.108f}, 0.02f), 0.03f);
     for (float s : {-1.0f, 1.0f})
-        head = Sdf::SmoothUnion(head, Sdf::Sphere(c + Vec3{0.075f * s, -0.045f, 0.1f}, 0.03f), 0.03f);
-    head = Sdf::SmoothSubtraction(head, Sdf::Ellipsoid(kHollow, kHollowRadii), 0.025f);
-    // Two deeper pits where eyes would be, and the slot of a mouth.
-    for (float s : {-1.0f, 1.0f}) head = Sdf::SmoothSubtraction(head, Sdf::Sphere(c + Vec3{0.042f * s, 0.005f, 0.135f}, 0.034f), 0.015f);
-    head = Sdf::SmoothSubtraction(head, Sdf::Capsule(c + Vec3{-0.028f, -0.15f, 0.16f}, c + Vec3{0.028f, -0.15f, 0.16f}, 0.018f), 0.01f);
-    head = head.Displaced(0.004f, 22.0f, 1701);
+        head = Sdf::SmoothUnion(head, Sdf::Capsule(c + Vec3{0.072f * s, -0.04f, 0.085f}, c + Vec3{0.058f * s, -0.1f, 0.07f}, 0.018f), 0.03f);
+    head = Sdf::SmoothSubtraction(head, Sdf::Ellipsoid(kHollow, kHollowRadii), 0.02f);
+    // Deeper pits where eyes would be, and the gape of the mouth running into the hollow.
+    for (float s : {-1.0f, 1.0f}) head = Sdf::SmoothSubtraction(head, Sdf::Sphere(c + Vec3{0.04f * s, 0.01f, 0.13f}, 0.032f), 0.012f);
+    head = Sdf::SmoothSubtraction(head, Sdf::Ellipsoid(c + Vec3{0, -0.15f, 0.11f}, {0.03f, 0.05f, 0.05f}), 0.015f);
+    head = head.Displaced(0.0035f, 20.0f, 1701);
     return head.Rotated(kHeadTilt, j.head);
 }
 
@@ -165,8 +167,8 @@ float FaceMask(Vec3 p) {
     const Vec3 q = local - kHollow;
     const float r = std::sqrt((q.x * q.x) / (kHollowRadii.x * kHollowRadii.x) + (q.y * q.y) / (kHollowRadii.y * kHollowRadii.y) +
                               (q.z * q.z) / (kHollowRadii.z * kHollowRadii.z));
-    if (r >= 1.35f) return 1.0f;
-    return std::clamp((r - 0.95f) / 0.4f, 0.0f, 1.0f) * 0.97f + 0.02f;
+    if (r >= 1.2f) return 1.0f;
+    return std::clamp((r - 0.9f) / 0.3f, 0.0f, 1.0f) * 0.97f + 0.02f;
 }
 
 Color Grey(float shade) { return Color{shade, shade, shade * 0.98f, 1}; }
@@ -183,10 +185,11 @@ AnimationClipPtr EntityIdle(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kEntityIdle, true);
     // A slow sway from the ankles, the head twitching twice a cycle.
     AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 2}}, {"Hips", 2, {0, 0, -2}}, {"Hips", 4, {0, 0, 2}},
-                        {"Chest", 0, {-4, 0, -1}}, {"Chest", 1, {-2, 0, 0}}, {"Chest", 2, {-4, 0, 1}}, {"Chest", 3, {-2, 0, 0}}, {"Chest", 4, {-4, 0, -1}},
-                        {"Neck", 0, {-8, 0, 0}}, {"Neck", 4, {-8, 0, 0}},
-                        {"Head", 0, {0, 0, 0}}, {"Head", 1.2f, {0, 5, 6}}, {"Head", 1.26f, {4, -8, -14}}, {"Head", 2.4f, {3, -6, -12}},
-                        {"Head", 2.46f, {0, 0, 0}}, {"Head", 3.3f, {-2, 3, 4}}, {"Head", 3.34f, {6, 12, 20}}, {"Head", 3.8f, {5, 10, 18}}, {"Head", 4, {0, 0, 0}}});
+                        {"Spine", 0, {6, 0, 0}}, {"Spine", 4, {6, 0, 0}},
+                        {"Chest", 0, {12, 0, -1}}, {"Chest", 1, {10, 0, 0}}, {"Chest", 2, {12, 0, 1}}, {"Chest", 3, {10, 0, 0}}, {"Chest", 4, {12, 0, -1}},
+                        {"Neck", 0, {14, 0, 0}}, {"Neck", 4, {14, 0, 0}},
+                        {"Head", 0, {-14, 0, 0}}, {"Head", 1.2f, {-14, 5, 6}}, {"Head", 1.26f, {-10, -8, -14}}, {"Head", 2.4f, {-11, -6, -12}},
+                        {"Head", 2.46f, {-14, 0, 0}}, {"Head", 3.3f, {-16, 3, 4}}, {"Head", 3.34f, {-8, 12, 20}}, {"Head", 3.8f, {-9, 10, 18}}, {"Head", 4, {-14, 0, 0}}});
     AddMirroredKeys(*c, s, {{"UpperArm", 0, {-3, 0, 2}}, {"UpperArm", 2, {2, 0, 1}}, {"UpperArm", 4, {-3, 0, 2}},
                             {"ForeArm", 0, {-6, 0, 0}}, {"ForeArm", 2, {-10, 0, 0}}, {"ForeArm", 4, {-6, 0, 0}},
                             {"Hand", 0, {-4, 0, 8}}, {"Hand", 1.5f, {-14, 0, 16}}, {"Hand", 2.2f, {-2, 0, 4}}, {"Hand", 4, {-4, 0, 8}},
@@ -198,10 +201,10 @@ AnimationClipPtr EntityRun(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kEntityRun, true);
     const float T = 0.72f, h = T / 2, q = T / 4;
     // Long loping strides, bent low over the stairs, arms trailing and flailing.
-    AddBoneKeys(*c, s, {{"Hips", 0, {-18, 6, 0}}, {"Hips", h, {-18, -6, 0}}, {"Hips", T, {-18, 6, 0}},
-                        {"Chest", 0, {-22, -8, 0}}, {"Chest", h, {-22, 8, 0}}, {"Chest", T, {-22, -8, 0}},
-                        {"Neck", 0, {22, 0, 0}}, {"Neck", T, {22, 0, 0}},
-                        {"Head", 0, {14, 0, -12}}, {"Head", q, {18, 0, -6}}, {"Head", h, {14, 0, -12}}, {"Head", h + q, {18, 0, -6}}, {"Head", T, {14, 0, -12}},
+    AddBoneKeys(*c, s, {{"Hips", 0, {18, 6, 0}}, {"Hips", h, {18, -6, 0}}, {"Hips", T, {18, 6, 0}},
+                        {"Chest", 0, {22, -8, 0}}, {"Chest", h, {22, 8, 0}}, {"Chest", T, {22, -8, 0}},
+                        {"Neck", 0, {-16, 0, 0}}, {"Neck", T, {-16, 0, 0}},
+                        {"Head", 0, {-14, 0, -12}}, {"Head", q, {-18, 0, -6}}, {"Head", h, {-14, 0, -12}}, {"Head", h + q, {-18, 0, -6}}, {"Head", T, {-14, 0, -12}},
                         {"Thigh_L", 0, {-55, 0, 0}}, {"Thigh_L", h, {30, 0, 0}}, {"Thigh_L", T, {-55, 0, 0}},
                         {"Thigh_R", 0, {30, 0, 0}}, {"Thigh_R", h, {-55, 0, 0}}, {"Thigh_R", T, {30, 0, 0}},
                         {"Shin_L", 0, {30, 0, 0}}, {"Shin_L", q, {15, 0, 0}}, {"Shin_L", h, {80, 0, 0}}, {"Shin_L", h + q, {95, 0, 0}}, {"Shin_L", T, {30, 0, 0}},
@@ -224,8 +227,8 @@ AnimationClipPtr EntityRun(const Skeleton& s) {
 AnimationClipPtr EntityStare(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kEntityStare, true);
     // Dead still but for shallow breaths; the head tilts further and further, then snaps back.
-    AddBoneKeys(*c, s, {{"Chest", 0, {-3, 0, 0}}, {"Chest", 1.5f, {-5, 0, 0}}, {"Chest", 3, {-3, 0, 0}}, {"Chest", 4.5f, {-5, 0, 0}}, {"Chest", 6, {-3, 0, 0}},
-                        {"Neck", 0, {-14, 0, 0}}, {"Neck", 6, {-14, 0, 0}},
+    AddBoneKeys(*c, s, {{"Chest", 0, {8, 0, 0}}, {"Chest", 1.5f, {10, 0, 0}}, {"Chest", 3, {8, 0, 0}}, {"Chest", 4.5f, {10, 0, 0}}, {"Chest", 6, {8, 0, 0}},
+                        {"Neck", 0, {18, 0, 0}}, {"Neck", 6, {18, 0, 0}},
                         {"Head", 0, {0, 0, 0}}, {"Head", 5.0f, {6, 0, -34}}, {"Head", 5.08f, {-4, 6, 8}}, {"Head", 5.6f, {-2, 3, 3}}, {"Head", 6, {0, 0, 0}}});
     AddMirroredKeys(*c, s, {{"UpperArm", 0, {0, 0, 4}}, {"UpperArm", 6, {0, 0, 4}},
                             {"Hand", 0, {-6, 0, 10}}, {"Hand", 2.5f, {-18, 0, 20}}, {"Hand", 2.6f, {-6, 0, 10}}, {"Hand", 6, {-6, 0, 10}}});
@@ -236,13 +239,13 @@ AnimationClipPtr EntityLunge(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kEntityLunge, false);
     // From standing to arms thrown forward at the viewer, body pitched in, head jutting.
     const float T = 0.45f;
-    AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 0}}, {"Hips", T, {-14, 0, 0}},
-                        {"Chest", 0, {0, 0, 0}}, {"Chest", 0.15f, {-30, 0, 0}}, {"Chest", T, {-24, 0, 0}},
-                        {"Neck", 0, {0, 0, 0}}, {"Neck", T, {20, 0, 0}},
-                        {"Head", 0, {0, 0, 0}}, {"Head", 0.2f, {10, 0, -25}}, {"Head", T, {16, 0, -18}},
+    AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 0}}, {"Hips", T, {14, 0, 0}},
+                        {"Chest", 0, {0, 0, 0}}, {"Chest", 0.15f, {30, 0, 0}}, {"Chest", T, {24, 0, 0}},
+                        {"Neck", 0, {0, 0, 0}}, {"Neck", T, {12, 0, 0}},
+                        {"Head", 0, {0, 0, 0}}, {"Head", 0.2f, {-20, 0, -25}}, {"Head", T, {-32, 0, -18}},
                         {"Thigh_L", 0, {0, 0, 0}}, {"Thigh_L", T, {-40, 0, 0}}, {"Shin_L", 0, {0, 0, 0}}, {"Shin_L", T, {35, 0, 0}},
                         {"Thigh_R", 0, {0, 0, 0}}, {"Thigh_R", T, {20, 0, 0}}, {"Shin_R", 0, {0, 0, 0}}, {"Shin_R", T, {20, 0, 0}}});
-    AddMirroredKeys(*c, s, {{"UpperArm", 0, {0, 0, 0}}, {"UpperArm", 0.18f, {-100, 0, -25}}, {"UpperArm", T, {-92, 0, -16}},
+    AddMirroredKeys(*c, s, {{"UpperArm", 0, {0, 0, 0}}, {"UpperArm", 0.18f, {-135, 0, -25}}, {"UpperArm", T, {-125, 0, -16}},
                             {"ForeArm", 0, {0, 0, 0}}, {"ForeArm", 0.18f, {-30, 0, 0}}, {"ForeArm", T, {-8, 0, 0}},
                             {"Hand", 0, {0, 0, 0}}, {"Hand", T, {30, 0, 0}}});
     AddHipsOffset(*c, s, 0, {0, 0, 0});
@@ -279,7 +282,7 @@ CreatureBody MakeEntity() {
     ms.skin.softening = 0.02f;
     ms.skin.power = 2.5f;
     // Fingers are added as tubes before skinning, so the whole hand bends with its bone.
-    std::vector<BodyPart> parts{{torso, 0.03f}, {head, 0.016f}, {palms, 0.012f}};
+    std::vector<BodyPart> parts{{torso, 0.036f}, {head, 0.02f}, {palms, 0.014f}};
     MeshPtr fingers = EntityFingers(j);
     b.mesh = BuildBodyMesh(parts, b.skeleton, ms, fingers.get());
     b.material = EntityMaterial("KelvaneSkin");
@@ -412,7 +415,7 @@ CreatureBody MakeGlimpse() {
     ms.skin.softening = 0.02f;
     ms.skin.power = 2.5f;
     MeshPtr fingers = GlimpseFingers(b.skeleton);
-    b.mesh = BuildBodyMesh({{body, 0.028f}, {head, 0.016f}}, b.skeleton, ms, fingers.get());
+    b.mesh = BuildBodyMesh({{body, 0.032f}, {head, 0.02f}}, b.skeleton, ms, fingers.get());
     b.material = EntityMaterial("KelvaneGlimpseSkin");
     auto ctl = std::make_shared<AnimatorController>();
     ctl->AddState(kGlimpseLean, GlimpseLean(b.skeleton));

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/render/procedural/marching_cubes.h"
 #include "engine/render/procedural/skinning.h"
@@ -26,7 +24,6 @@ MeshPtr BuildBodyMesh(const std::vector<BodyPart>& parts, const Skeleton& skelet
         PolygoniseSettings ps;
         ps.resolution = std::clamp(int(std::ceil(longest / part.cellSize)), 2, 256);
         MeshPtr piece = Polygonise(part.shape, box, ps);
-        if (std::getenv("KELVANE_BODY_STATS")) std::fprintf(stderr, "%s part: %zu tris (res %d)\n", settings.name.c_str(), piece->subMeshes[0].size() / 3, ps.resolution);
         AppendMesh(*mesh, *piece);
     }
     if (extra) AppendMesh(*mesh, *extra);

@@ -82,7 +82,7 @@ TEST_F(CreatureRender, EachCreatureCoversThePictureFromTheFrontAndTheSide) {
         int minPixels;  // a figure's worth at this distance, well above stray pixels
     };
     const Case cases[] = {{kKelvanePrefab, {}, 4000},
-                          {kKelvaneGlimpsePrefab, {0, 1.3f, 0}, 3000},
+                          {kKelvaneGlimpsePrefab, {0, 1.3f, 0}, 1500},  // head, neck and one arm
                           {kShadowPrefab, {}, 4000},
                           {kSoldierPrefab, {}, 6000}};
     for (const Case& c : cases) {

@@ -127,6 +127,14 @@ void BuildCreatureGallery() {
     Slab("BackWall", {5, 3.5f, 0.2f}, {0, 1.75f, kWallPlane.z + 0.1f}, m.wall);  // bottom at y = 0
     Slab("SideWall", {0.2f, 3.5f, 5}, {-1.9f, 1.75f, 0}, m.wall);
     Slab("Ceiling", {5, 0.2f, 5}, {0, 3.6f, 0}, m.concrete);
+    // The flight down to this landing, coming in along the right.
+    procedural::StairFlightDesc flight;
+    flight.nosing = 0.012f;
+    flight.uvScale = {0.5f, 0.5f};
+    auto& stairs = GameObject::Create("Flight");
+    stairs.transform().SetPosition({1.55f, 0, kWallPlane.z});
+    stairs.transform().SetRotation(Quat::Euler(0, 180, 0));
+    stairs.AddComponent<MeshRenderer>(procedural::StairFlight(flight), m.concrete);
     auto& screen = GameObject::Create("SeeThroughScreen");
     screen.transform().SetPosition({0, 1.2f, -0.9f});
     screen.AddComponent<MeshRenderer>(procedural::Box(Vec3{1.6f, 2.4f, 0.15f}, {1 / 3.5f, 1 / 3.5f}), m.wall);

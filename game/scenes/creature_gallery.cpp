@@ -161,6 +161,7 @@ void BuildCreatureGallery() {
     // A torch held beside the camera, a dim fill from above and the red emergency lamp.
     auto& torchGo = GameObject::Create("Torch", &camGo.transform());
     torchGo.transform().SetLocalPosition({0.25f, -0.2f, 0});
+    torchGo.transform().SetForward(target + Vec3{0, 0.15f, 0} - torchGo.transform().position());  // on the creature
     auto& torch = torchGo.AddComponent<Light>();
     torch.type = LightType::Spot;
     torch.color = {1.0f, 0.94f, 0.72f};

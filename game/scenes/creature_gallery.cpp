@@ -46,7 +46,7 @@ public:
     void Start() override { Show(0); }
 
     void Update() override {
-        if (turning) angle += kTurnSpeed * Time::deltaTime();
+        if (turning && items[current_].state != "edge") angle += kTurnSpeed * Time::deltaTime();
         turntable->SetLocalRotation(Quat::Euler(0, angle, 0));
         elapsed_ += Time::deltaTime();
         const GalleryItem& item = items[current_];
@@ -65,18 +65,28 @@ private:
         if (!prefab) return;
         const bool onWall = item.prefab == kBloodyHandsPrefab;
         const bool glimpse = item.prefab == kKelvaneGlimpsePrefab;
-        Transform* parent = onWall ? nullptr : turntable.get();
+        const bool edge = item.state == "edge";
+        Transform* parent = onWall || edge ? nullptr : turntable.get();
         const Vec3 at = onWall ? kWallPlane - Vec3{0, 0, 0.002f} : glimpse ? Vec3{0, 1.45f, 0} : Vec3{};
         GameObject& go = InstantiateLocal(*prefab, parent, at);
+        if (edge) {
+            // Where the side glimpse holds it: a tenth of the width from the right edge, at
+            // mid-height, 5 m into the view, facing the viewer, drawn through walls.
+            if (Camera* cam = Camera::main()) {
+                const Vec3 p = cam->ViewportToWorldPoint({0.9f, 0.5f, 5.0f});
+                go.transform().SetPosition(p);
+                go.transform().SetRotation(Quat::LookRotation(cam->transform().position() - p));
+            }
+        }
         creature_ = &go;
         if (auto* k = go.GetComponent<Kelvane_Cntrl>()) {
             entity_ = k;
             k->SetFade(1.0f);
-            k->SetSeeThrough(item.state == "seethrough");
+            k->SetSeeThrough(item.state == "seethrough" || item.state == "edge");
         }
         if (auto* s = go.GetComponent<ShadowCntrl>()) s->SetVisibility(1.0f);
         auto* anim = go.GetComponent<Animator>();
-        if (anim && item.state != "fade" && item.state != "seethrough") anim->Play(item.state);
+        if (anim && item.state != "fade" && item.state != "seethrough" && item.state != "edge") anim->Play(item.state);
         screen->SetActive(item.state == "seethrough");
         size_t triangles = 0;
         for (auto* r : go.GetComponentsInChildren<SkinnedMeshRenderer>())
@@ -108,7 +118,8 @@ std::vector<GalleryItem> GalleryItems() {
     return {{kKelvanePrefab, "Idle", 8},          {kKelvanePrefab, "Run", 5},
             {kKelvanePrefab, "Stare", 7},         {kKelvanePrefab, "Lunge", 3},
             {kKelvanePrefab, "fade", 6},          {kKelvanePrefab, "seethrough", 5},
-            {kKelvaneGlimpsePrefab, "Lean", 7},   {kShadowPrefab, "Walk", 6},
+            {kKelvaneGlimpsePrefab, "Lean", 7},   {kKelvaneGlimpsePrefab, "edge", 4},
+            {kShadowPrefab, "Walk", 6},
             {kShadowPrefab, "Idle", 6},           {kShadowPrefab, "Attack", 3},
             {kSoldierPrefab, "Idle", 5},          {kSoldierPrefab, "Dead", 5},
             {kBloodyHandsPrefab, "", 5}};

@@ -314,7 +314,7 @@ CreatureBody MakeEntity() {
     ms.skin.softening = 0.02f;
     ms.skin.power = 2.5f;
     // Fingers are added as tubes before skinning, so the whole hand bends with its bone.
-    std::vector<BodyPart> parts{{torso, 0.028f}, {head, 0.022f}, {palms, 0.016f}};
+    std::vector<BodyPart> parts{{torso, 0.031f}, {head, 0.025f}, {palms, 0.018f}};
     MeshPtr tubes = EntityFingers(j);
     AppendMesh(*tubes, *EntityLimbs(j));
     b.mesh = BuildBodyMesh(parts, b.skeleton, ms, tubes.get());
@@ -461,8 +461,11 @@ CreatureBody MakeGlimpse() {
     ms.skin.softening = 0.02f;
     ms.skin.power = 2.5f;
     MeshPtr tubes = GlimpseLimbs(b.skeleton);
-    b.mesh = BuildBodyMesh({{body, 0.03f}, {head, 0.022f}}, b.skeleton, ms, tubes.get());
+    b.mesh = BuildBodyMesh({{body, 0.033f}, {head, 0.025f}}, b.skeleton, ms, tubes.get());
     b.material = EntityMaterial("KelvaneGlimpseSkin");
+    // Seen at the edge of the view, outside the torch's cone: a pale rim keeps its outline
+    // in the dark.
+    b.material->SetColor("_RimColor", {0.5f, 0.5f, 0.53f, 1});
     auto ctl = std::make_shared<AnimatorController>();
     ctl->AddState(kGlimpseLean, GlimpseLean(b.skeleton));
     ctl->SetDefaultState(kGlimpseLean);

@@ -28,9 +28,16 @@ TEST(CommandLineParsing, ReadsEveryFlagAndItsValue) {
     EXPECT_FALSE(ParseCommandLine({}).fpsCap.has_value());
 }
 
+TEST(CommandLineParsing, ASceneMayBeNamed) {
+    CommandLine cl = ParseCommandLine({"--scene", "gallery"});
+    ASSERT_TRUE(cl.ok) << cl.error;
+    EXPECT_EQ(cl.sceneName, "gallery");
+    EXPECT_FALSE(cl.scene.has_value());
+}
+
 TEST(CommandLineParsing, RefusesUnknownFlagsAndBadValues) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--scene", "4"}, {"--seed", "abc"},
+             {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--scene", "4"}, {"--scene", "Gallery!"}, {"--seed", "abc"},
              {"--platform", "ios"}, {"--lang", "de"}, {"--width", "10"}, {"--bot", "fly"}, {"--data-dir", ""}, {"stray"},
              {"--fps-cap", "-1"}, {"--fps-cap", "fast"}, {"--fps-cap"}, {"--stats", ""}}) {
         CommandLine cl = ParseCommandLine(args);

@@ -55,8 +55,8 @@ int Run(const ostrel::CommandLine& cl) {
 
     kelvane::LaunchOptions options;
     options.bot = cl.bot;
+    options.skipIntro = cl.skipIntro;
     kelvane::RegisterGame(options);
-    kelvane::CreatePersistentServices();
     int start = cl.scene.value_or(kelvane::DefaultStartScene());
     if (start >= 0 && ostrel::SceneManager::IsRegistered(start)) ostrel::SceneManager::LoadScene(start);
     else ostrel::Debug::LogWarning("kelvane: no scene " + std::to_string(start) + " is registered yet");

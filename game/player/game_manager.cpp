@@ -24,7 +24,9 @@ void GameManager::OnDestroy() {
 
 void GameManager::Start() {
     FloorsCompleted = 0;
+    CompletionTime = 0;
     StaircaseSectorEventSpawner::InitializeAllEvents();
+    StartRoutine(RunTimerRoutine());
 }
 
 void GameManager::UpdateFloorsCompleted(int floorCount) {

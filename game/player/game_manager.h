@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/routine.h"
 
 namespace kelvane {
 
@@ -18,6 +20,10 @@ public:
 
     // Deepest floor reached in the current or last run; outlives the game scene.
     static inline int32_t FloorsCompleted = 0;
+    // Seconds of game time the current or last run has lasted; outlives the game scene.
+    static inline int64_t CompletionTime = 0;
+    // "hh:mm:ss" with two digits each (3725 -> "01:02:05").
+    static std::string ParseTime(int64_t time);
 
     // The live manager, or nullptr.
     static GameManager* Instance();
@@ -31,11 +37,15 @@ public:
 
     // End of a run (game_manager_run.cpp): counts the attempt, raises the best depth (sent to
     // the leaderboard when beaten), saves the record and opens the game-over scene (the game
-    // scene again while no game-over scene is registered).
+    // scene).
     void GameOver();
     // While locked, the pause panel cannot open (the death sequence locks it).
     void PauseLockState(bool locked) { pauseLocked = locked; }
     bool pauseLocked = false;
+
+private:
+    // Adds one second to CompletionTime every second of game time (stands still while paused).
+    ostrel::Routine RunTimerRoutine();
 };
 
 }  // namespace kelvane

@@ -121,7 +121,11 @@ void CreditsLoader::OnEnable() {
     if (!txt) return;
     const int lang = GameData::TextLang();
     auto text = Resources::LoadText(creditsData);
-    txt->text = CreditsPart(text.value_or(""), lang);
+    // The file's own line-break mark survives the removal of its line ends.
+    std::string part = CreditsPart(text.value_or(""), lang);
+    for (size_t at = part.find("<br>"); at != std::string::npos; at = part.find("<br>", at + 1))
+        part.replace(at, 4, "\n");
+    txt->text = part;
     txt->fontSize = GlobalLangData::CreditsFontSizes[size_t(std::clamp(lang, 0, 3))] * kMenuPointScale;
 }
 

@@ -70,7 +70,8 @@ private:
     int activeDocId_ = 0;
 };
 
-// The credits: one text file holding the four language versions separated by "&".
+// The credits: one text file holding the four language versions separated by "&". Its line
+// ends are dropped; "<br>" marks where a line breaks.
 class CreditsLoader : public ostrel::Component {
 public:
     std::string creditsData = "Credits/credits.txt";  // under assets/

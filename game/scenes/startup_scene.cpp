@@ -50,8 +50,6 @@ void BuildStartupScene() {
     // The video's picture, letterboxed on black.
     auto& screen = UIFactory::CreateImage(&canvas.transform(), "VideoScreen", {1, 1, 1, 1});
     screen.preserveAspect = true;
-    auto& player = screen.gameObject().AddComponent<ostrel::VideoPlayer>();
-    player.playOnAwake = false;
 
     // The engine's logo: name, a thin red rule and its line, centred on black.
     auto& logo = UIFactory::CreateUIObject("OstrelIntro", &canvas.transform());
@@ -70,7 +68,10 @@ void BuildStartupScene() {
     // Skip, bottom right.
     auto& skip = TranslatedButton(&canvas.transform(), "SkipButton", kSkipLabels, {1, 0}, {-240, 80}, {300, 64});
 
+    // The player lives on the manager's object: it decodes while its screen is still hidden.
     auto& mgrGo = GameObject::Create("InitSceneManager");
+    auto& player = mgrGo.AddComponent<ostrel::VideoPlayer>();
+    player.playOnAwake = false;
     auto& mgr = mgrGo.AddComponent<InitSceneManager>();
     mgr.ostrelIntro = &logo;
     mgr.skipBtn = &skip.gameObject();

@@ -1,0 +1,178 @@
+// The main menu: waiting for the record, copying it into the controls, saving settings once,
+// the wipe countdown, the documents reader and the background load of a run.
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform/player_prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "game/localisation/text_translator.h"
+#include "game/persistence/run_statistics.h"
+#include "game/scenes/first_start.h"
+#include "game/scenes/menu_panels.h"
+#include "scene_support.h"
+
+namespace kelvane::scene_test {
+namespace {
+
+using namespace ostrel;
+
+class Menu : public SceneTest {};
+
+int SaveWrites(LogCapture& log) { return log.Count("[Save] Local save written"); }
+
+TEST_F(Menu, WaitsForTheRecordBehindTheLoadingPanelThenShowsTheBlankRecord) {
+    MarkFirstStartDone();
+    h.LoadScene(kMainMenuSceneIndex);
+    auto& menu = *MainMenuManager::Instance;
+    h.StepSeconds(0.5);
+    EXPECT_TRUE(menu.loadingPanel->activeSelf());
+    EXPECT_TRUE(menu.initializing);
+    // The facade loads the record one second after it started.
+    ASSERT_TRUE(h.StepUntil([] { return GameData::dataLoaded; }, 120));
+    h.Step();
+    EXPECT_FALSE(menu.loadingPanel->activeSelf());
+    EXPECT_FALSE(menu.initializing);
+    EXPECT_FLOAT_EQ(menu.sensitivitySlider->value(), 2.0f);
+    EXPECT_TRUE(menu.soundToggle->isOn());
+    EXPECT_EQ(menu.textLanguageDropdown->value(), 0);
+    EXPECT_EQ(menu.voiceLanguageDropdown->value(), 0);
+    EXPECT_EQ(menu.textureQualityDropdown->value(), 1);
+    EXPECT_TRUE(menu.FXAAToggle->isOn());
+    EXPECT_EQ(menu.maxFloorCompletedTxt->txt->text, "Best depth: 0");
+    EXPECT_EQ(menu.versionTxt->text, "v." + Application::version() + " ");
+    EXPECT_TRUE(menu.docsLockedBtn->activeSelf());
+    EXPECT_FALSE(menu.docsBtn->activeSelf());
+    // Copying the record in changed nothing that needs saving.
+    EXPECT_FALSE(menu.unsavedSettings);
+}
+
+TEST_F(Menu, SettingsChangesAreSavedOnceWhenThePanelCloses) {
+    auto& menu = OpenReadyMenu();
+    const int before = SaveWrites(h.log());
+    menu.OpenPanel(menu.settingsPanel.get());
+    menu.sensitivitySlider->SetValue(4.5f);
+    menu.textLanguageDropdown->SetValue(1);  // Russian
+    menu.FXAAToggle->SetIsOn(false);
+    h.Step();
+    EXPECT_TRUE(menu.unsavedSettings);
+    EXPECT_EQ(SaveWrites(h.log()), before);
+    EXPECT_EQ(GameData::data->textLang, 0);
+    EXPECT_EQ(menu.maxFloorCompletedTxt->txt->text, "Лучшая глубина: 0");
+    menu.ClosePanels();
+    menu.ClosePanels();  // a second close has nothing left to save
+    EXPECT_EQ(SaveWrites(h.log()), before + 1);
+    auto stored = GameData::FromJson(PlayerPrefs::GetString(GameData::kStoreKey));
+    ASSERT_TRUE(stored);
+    EXPECT_FLOAT_EQ(stored->sensitivity, 4.5f);
+    EXPECT_EQ(stored->textLang, 0);
+    EXPECT_FALSE(stored->fxaaEnabled);
+    EXPECT_FALSE(menu.unsavedSettings);
+}
+
+TEST_F(Menu, DataWipeOnlyAfterTheFullCountdownAndClosingEarlyCancels) {
+    auto& menu = OpenReadyMenu();
+    GameData::data->maxFloorsCompleted = 14;
+    GameData::SaveData();
+    RunStatistics::RecordRun(300, 14, "behind_you", 1);
+    auto* wipe = menu.dataRemovalPanel->GetComponent<DataRemovalPanel>();
+    menu.OpenPanel(menu.dataRemovalPanel.get());
+    h.Step();
+    EXPECT_FALSE(wipe->confirmRemovalBtn->interactable);
+    EXPECT_EQ(wipe->timerLabel->text, "3");
+    h.StepSeconds(1.5);
+    EXPECT_EQ(wipe->timerLabel->text, "2");
+    // Closed half-way: the next opening starts from 3 again.
+    menu.ClosePanels();
+    EXPECT_FALSE(wipe->counting());
+    menu.OpenPanel(menu.dataRemovalPanel.get());
+    h.Step();
+    EXPECT_EQ(wipe->timerLabel->text, "3");
+    EXPECT_FALSE(wipe->confirmRemovalBtn->interactable);
+    h.StepSeconds(2.5);
+    EXPECT_FALSE(wipe->confirmRemovalBtn->interactable);
+    EXPECT_EQ(GameData::data->maxFloorsCompleted, 14);
+    h.StepSeconds(0.6);
+    ASSERT_TRUE(wipe->confirmRemovalBtn->interactable);
+    EXPECT_TRUE(wipe->btnLabel->activeSelf());
+    wipe->confirmRemovalBtn->onClick.Invoke();
+    h.Step(2);
+    EXPECT_EQ(ActiveScene(), kStartupSceneIndex);
+    EXPECT_EQ(GameData::data->maxFloorsCompleted, 0);
+    EXPECT_EQ(RunStatistics::Load().runs, 0);
+}
+
+TEST_F(Menu, PlayLoadsTheGameWithTheBarRisingMonotonicallyToFull) {
+    auto& menu = OpenReadyMenu();
+    menu.sensitivitySlider->SetValue(3.0f);
+    menu.PlayGame();
+    EXPECT_FALSE(menu.unsavedSettings);  // saved before the load
+    EXPECT_TRUE(menu.loadingGamePanel->activeSelf());
+    Ref<Image> bar = menu.loadingBar;
+    float last = 0, fullSince = -1;
+    bool sawPartial = false;
+    const bool arrived = h.StepUntil(
+        [&] {
+            if (ActiveScene() == kGameSceneIndex) return true;
+            const float fill = std::min(bar->fillAmount, 1.0f);
+            EXPECT_GE(fill + 1e-6f, last);
+            if (fill > 0 && fill < 1) sawPartial = true;
+            if (fill >= 1 && fullSince < 0) fullSince = Time::time();
+            last = fill;
+            return false;
+        },
+        600);
+    ASSERT_TRUE(arrived);
+    EXPECT_TRUE(sawPartial);
+    EXPECT_FLOAT_EQ(last, 1.0f);
+    // Held full for a second before the game scene took over.
+    EXPECT_GE(Time::time() - fullSince, 0.95f);
+    EXPECT_NE(GameManager::Instance(), nullptr);
+}
+
+TEST_F(Menu, TheFirstStartShowsTheWarningAndBrightnessOnceAndStoresTheChoices) {
+    h.LoadScene(kMainMenuSceneIndex);
+    ASSERT_TRUE(h.StepUntil([] { return GameData::dataLoaded; }, 120));
+    h.Step();
+    auto& menu = *MainMenuManager::Instance;
+    FirstStartPanel& first = *menu.firstStartPanel;
+    ASSERT_TRUE(first.isOpen());
+    EXPECT_FALSE(menu.mainButtons->activeSelf());
+    EXPECT_TRUE(first.warningPage->activeSelf());
+    first.photosensitivityToggle->SetIsOn(true);
+    first.ContinueToBrightness();
+    EXPECT_TRUE(first.brightnessPage->activeSelf());
+    const float dim = first.symbol->color.r;
+    first.gammaSlider->SetValue(1.6f);
+    EXPECT_GT(first.symbol->color.r, dim);  // brighter gamma lifts the faint symbol
+    first.Finish();
+    EXPECT_FALSE(first.isOpen());
+    EXPECT_TRUE(menu.mainButtons->activeSelf());
+    FirstStartSettings s = FirstStartSettings::Load();
+    EXPECT_TRUE(s.firstStartDone);
+    EXPECT_TRUE(s.brightnessChecked);
+    EXPECT_TRUE(s.photosensitivityMode);
+    EXPECT_FLOAT_EQ(s.gamma, 1.6f);
+
+    // The next menu goes straight to its buttons.
+    h.LoadScene(kMainMenuSceneIndex);
+    h.Step();
+    EXPECT_FALSE(MainMenuManager::Instance->firstStartPanel->isOpen());
+    EXPECT_TRUE(MainMenuManager::Instance->mainButtons->activeSelf());
+}
+
+TEST_F(Menu, FirstStartKeepsTheOtherSettingsKeys) {
+    PlayerPrefs::SetString(FirstStartSettings::kStoreKey, R"({"fov":80,"firstStartDone":false})");
+    FirstStartSettings s = FirstStartSettings::Load();
+    s.firstStartDone = true;
+    s.Save();
+    EXPECT_NE(PlayerPrefs::GetString(FirstStartSettings::kStoreKey).find("\"fov\":80"), std::string::npos);
+    EXPECT_TRUE(FirstStartSettings::Load().firstStartDone);
+}
+
+}  // namespace
+}  // namespace kelvane::scene_test

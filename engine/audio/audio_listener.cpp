@@ -28,3 +28,29 @@ bool AudioListener::pause() {
 }
 
 }  // namespace ostrel
+
+namespace ostrel {
+
+void AudioListener::SetMasterVolume(float volume) {
+    if (!Engine::exists()) return;
+    Engine::current().GetOrAddModule<AudioModule>().SetMasterVolume(volume);
+}
+
+float AudioListener::masterVolume() {
+    if (!Engine::exists()) return 1.0f;
+    const auto* m = Engine::current().FindModule<AudioModule>();
+    return m ? m->masterVolume() : 1.0f;
+}
+
+void AudioListener::SetBusVolume(AudioBus bus, float volume) {
+    if (!Engine::exists()) return;
+    Engine::current().GetOrAddModule<AudioModule>().SetBusVolume(bus, volume);
+}
+
+float AudioListener::busVolume(AudioBus bus) {
+    if (!Engine::exists()) return 1.0f;
+    const auto* m = Engine::current().FindModule<AudioModule>();
+    return m ? m->busVolume(bus) : 1.0f;
+}
+
+}  // namespace ostrel

@@ -47,6 +47,8 @@ struct AudioModule::Impl {
     int inUse = 0;
     std::vector<AudioSource*> sources;
     float listenerVolume = 1.0f;
+    float masterVolume = 1.0f;
+    float busVolumes[kAudioBusCount] = {1.0f, 1.0f, 1.0f};
     bool listenerPaused = false;
     bool warnedFull = false;
 
@@ -73,7 +75,7 @@ struct AudioModule::Impl {
     void SendMaster() {
         MixerCommand c;
         c.type = CommandType::SetMaster;
-        c.masterVolume = listenerVolume;
+        c.masterVolume = listenerVolume * masterVolume;
         c.masterPaused = listenerPaused;
         mixer.Send(c);
     }
@@ -150,6 +152,24 @@ void AudioModule::SetListenerPaused(bool paused) {
     impl_->SendMaster();
 }
 bool AudioModule::listenerPaused() const { return impl_->listenerPaused; }
+
+void AudioModule::SetMasterVolume(float volume) {
+    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    if (v == impl_->masterVolume) return;
+    impl_->masterVolume = v;
+    impl_->SendMaster();
+}
+float AudioModule::masterVolume() const { return impl_->masterVolume; }
+
+void AudioModule::SetBusVolume(AudioBus bus, float volume) {
+    const int i = int(bus);
+    if (i < 0 || i >= kAudioBusCount) return;
+    impl_->busVolumes[i] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+}
+float AudioModule::busVolume(AudioBus bus) const {
+    const int i = int(bus);
+    return i >= 0 && i < kAudioBusCount ? impl_->busVolumes[i] : 1.0f;
+}
 
 bool AudioModule::usingNullDevice() const { return !impl_->device; }
 std::string AudioModule::deviceName() const { return impl_->device ? impl_->device->name() : "null"; }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_bus.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 
@@ -48,6 +49,12 @@ public:
     float listenerVolume() const;
     void SetListenerPaused(bool paused);
     bool listenerPaused() const;
+    // The player's master volume, applied with the listener volume in the mixer's master.
+    void SetMasterVolume(float volume);
+    float masterVolume() const;
+    // Bus volumes, applied by each source to its voices (see AudioSource::bus).
+    void SetBusVolume(AudioBus bus, float volume);
+    float busVolume(AudioBus bus) const;
 
     // --- output ---
     bool usingNullDevice() const;

@@ -61,13 +61,13 @@ void AudioSource::Play() {
     if (!clip) return;
     VoiceRequest r;
     r.clip = clip;
-    r.volume = mute ? 0.0f : std::clamp(Finite(volume, 1.0f), 0.0f, 1.0f);
+    r.volume = MixVolume();
     r.pitch = std::clamp(Finite(pitch, 1.0f), 0.0f, 8.0f);
     r.pan = std::clamp(Finite(panStereo, 0.0f), -1.0f, 1.0f);
     r.loop = loop;
     r.startSeconds = std::clamp(double(start), 0.0, double(clip->length()));
     main_ = m->StartVoice(r);
-    sent_ = {volume, pitch, panStereo, mute, loop};
+    sent_ = {volume, pitch, panStereo, m->busVolume(bus), mute, loop};
     // Nothing of the source stays paused after a fresh Play except paused one-shots.
     mainPaused_ = false;
 }
@@ -79,10 +79,10 @@ void AudioSource::PlayStream(std::shared_ptr<AudioStream> stream) {
     if (main_.valid()) m->StopVoice(main_);
     VoiceRequest r;
     r.stream = std::move(stream);
-    r.volume = mute ? 0.0f : std::clamp(Finite(volume, 1.0f), 0.0f, 1.0f);
+    r.volume = MixVolume();
     r.pan = std::clamp(Finite(panStereo, 0.0f), -1.0f, 1.0f);
     main_ = m->StartVoice(r);
-    sent_ = {volume, pitch, panStereo, mute, loop};
+    sent_ = {volume, pitch, panStereo, m->busVolume(bus), mute, loop};
     mainPaused_ = false;
 }
 
@@ -98,7 +98,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     const float scale = std::max(0.0f, Finite(volumeScale, 1.0f));
     VoiceRequest r;
     r.clip = oneShot;
-    r.volume = mute ? 0.0f : std::clamp(Finite(volume, 1.0f), 0.0f, 1.0f) * scale;
+    r.volume = MixVolume() * scale;
     r.pitch = std::clamp(Finite(pitch, 1.0f), 0.0f, 8.0f);
     r.pan = std::clamp(Finite(panStereo, 0.0f), -1.0f, 1.0f);
     VoiceHandle h = m->StartVoice(r);
@@ -171,6 +171,12 @@ void AudioSource::SetTime(float seconds) {
     else nextStart_ = t;
 }
 
+float AudioSource::MixVolume() const {
+    if (mute) return 0.0f;
+    const float busGain = module_ ? module_->busVolume(bus) : 1.0f;
+    return std::clamp(Finite(volume, 1.0f), 0.0f, 1.0f) * busGain;
+}
+
 void AudioSource::SyncToMixer() {
     if (autoPlayPending_) {
         autoPlayPending_ = false;
@@ -178,10 +184,10 @@ void AudioSource::SyncToMixer() {
     }
     DropEnded();
     if (!main_.valid() && oneShots_.empty()) return;
-    const Sent now{volume, pitch, panStereo, mute, loop};
+    const Sent now{volume, pitch, panStereo, module_->busVolume(bus), mute, loop};
     if (now == sent_) return;
     sent_ = now;
-    const float vol = mute ? 0.0f : std::clamp(Finite(volume, 1.0f), 0.0f, 1.0f);
+    const float vol = MixVolume();
     const float p = std::clamp(Finite(pitch, 1.0f), 0.0f, 8.0f);
     const float pan = std::clamp(Finite(panStereo, 0.0f), -1.0f, 1.0f);
     if (main_.valid()) module_->SetVoiceParams(main_, vol, p, pan, loop);

@@ -4,7 +4,7 @@
 // the source; disabling or destroying the source stops them. isPlaying() is true while any of
 // its voices sounds: false while paused and once a non-looping clip has played to its end
 // (with the null device, exactly after clip length / pitch of frame time). Field changes are
-// sent to the mixer at the end of the frame; with playOnAwake the clip starts when the
+// (and bus volume changes) are sent to the mixer at the end of the frame; with playOnAwake the clip starts when the
 // source is enabled (or at the end of that frame, if the clip is assigned just after).
 #pragma once
 
@@ -31,6 +31,7 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;
+    AudioBus bus = AudioBus::Effects;  // whose volume (AudioListener::SetBusVolume) applies
 
     void Play();
     void Stop();
@@ -59,6 +60,8 @@ private:
     void SyncToMixer();
     void ForgetModule() { module_ = nullptr; main_ = {}; oneShots_.clear(); mainPaused_ = false; }
     void DropEnded() const;
+    // Source volume × its bus volume, clamped; 0 when muted.
+    float MixVolume() const;
 
     struct OneShot {
         VoiceHandle voice;
@@ -72,7 +75,7 @@ private:
     bool autoPlayPending_ = false;
     float nextStart_ = 0.0f;
     struct Sent {
-        float volume, pitch, pan;
+        float volume, pitch, pan, busGain;
         bool mute, loop;
         bool operator==(const Sent&) const = default;
     } sent_{};

@@ -383,3 +383,49 @@ TEST(AudioSource, AnEndOfMessageWaitEndsWhenTheClipEndsAndWhenThePausedSourceRep
     EXPECT_GE(waiter2.doneAtFrame, 0) << "a paused radio is not playing";
     Time::SetTimeScale(1.0f);
 }
+
+// The player's mix: listener × master × bus × source, each bus on its own, reaching voices that
+// are already playing (main voice and one-shots) within a frame or two.
+TEST(AudioSource, MixGainIsListenerTimesMasterTimesBusTimesSource) {
+    th::Harness h;
+    MixRecorder rec;
+    const float centre = std::sqrt(0.5f);
+    auto& music = MakeSource("music");
+    music.bus = AudioBus::Music;
+    music.clip = DcClip(0.2f, 10.0);
+    music.volume = 0.5f;
+    music.Play();
+    auto& voice = MakeSource("voice");
+    voice.bus = AudioBus::Voice;
+    voice.PlayOneShot(DcClip(0.1f, 10.0));
+    auto& fx = MakeSource("fx");  // Effects unless told otherwise
+    EXPECT_EQ(fx.bus, AudioBus::Effects);
+    fx.clip = DcClip(0.05f, 10.0);
+    fx.Play();
+    h.Step(3);
+    EXPECT_NEAR(rec.lastLeft(), (0.2f * 0.5f + 0.1f + 0.05f) * centre, 1e-4);
+
+    struct Case {
+        float listener, master, musicBus, effectsBus, voiceBus;
+    };
+    for (const Case& c : {Case{1, 1, 0.5f, 1, 1}, Case{1, 1, 1, 0, 1}, Case{1, 1, 1, 1, 0.25f},
+                          Case{1, 0.5f, 1, 1, 1}, Case{0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, Case{1, 0, 1, 1, 1}}) {
+        AudioListener::SetVolume(c.listener);
+        AudioListener::SetMasterVolume(c.master);
+        AudioListener::SetBusVolume(AudioBus::Music, c.musicBus);
+        AudioListener::SetBusVolume(AudioBus::Effects, c.effectsBus);
+        AudioListener::SetBusVolume(AudioBus::Voice, c.voiceBus);
+        h.Step(3);
+        const float expected =
+            c.listener * c.master * (0.1f * c.musicBus + 0.05f * c.effectsBus + 0.1f * c.voiceBus) * centre;
+        EXPECT_NEAR(rec.lastLeft(), expected, 1e-4) << c.listener << " " << c.master << " " << c.musicBus
+                                                    << " " << c.effectsBus << " " << c.voiceBus;
+    }
+    // Out-of-range values clamp; NaN reads as unity.
+    AudioListener::SetMasterVolume(3.0f);
+    EXPECT_EQ(AudioListener::masterVolume(), 1.0f);
+    AudioListener::SetBusVolume(AudioBus::Voice, std::nanf(""));
+    EXPECT_EQ(AudioListener::busVolume(AudioBus::Voice), 1.0f);
+    AudioListener::SetBusVolume(AudioBus::Music, -1.0f);
+    EXPECT_EQ(AudioListener::busVolume(AudioBus::Music), 0.0f);
+}

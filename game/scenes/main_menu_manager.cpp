@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/audio/audio_bus.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/cursor.h"
@@ -26,11 +27,13 @@
 #include "game/localisation/text_translator.h"
 #include "game/persistence/brevolt_games_sdk.h"
 #include "game/persistence/game_data.h"
+#include "game/persistence/game_settings.h"
 #include "game/persistence/run_statistics.h"
 #include "game/scenes/first_start.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/init_scene_manager.h"
 #include "game/scenes/menu_panels.h"
+#include "game/ui/settings_panel.h"
 
 namespace kelvane {
 
@@ -39,6 +42,14 @@ using namespace ostrel;
 Ref<MainMenuManager> MainMenuManager::Instance;
 
 namespace {
+
+// The mixer follows the extra settings: master on top of the sound toggle, then each bus.
+void ApplyMix(const GameSettings& s) {
+    AudioListener::SetMasterVolume(s.masterVolume);
+    AudioListener::SetBusVolume(AudioBus::Music, s.musicVolume);
+    AudioListener::SetBusVolume(AudioBus::Effects, s.effectsVolume);
+    AudioListener::SetBusVolume(AudioBus::Voice, s.voiceVolume);
+}
 
 bool IsWeb() { return Application::platform() == RuntimePlatform::WebGLPlayer; }
 
@@ -98,6 +109,8 @@ void MainMenuManager::Start() {
 }
 
 void MainMenuManager::Update() {
+    // While the settings panel waits for a key, Escape is the panel's.
+    if (settings && settings->capturingKey()) return;
     if (Input::GetKeyDown(Key::Escape) && !IsWeb()) {
         // Escape closes an open panel first; on the bare menu it quits.
         bool panelOpen = false;
@@ -140,6 +153,7 @@ void MainMenuManager::DataLoaded(bool firstTime) {
     }
     RefreshSettings();
     TranslateDropdowns();
+    ApplyMix(GameSettings::current());
 
     int found = 0;
     for (size_t i = 0; i < documentBtns.size(); ++i) {
@@ -156,7 +170,7 @@ void MainMenuManager::DataLoaded(bool firstTime) {
     initializing = false;
 
     // The first start: warning and brightness before the menu itself.
-    if (firstStartPanel && !FirstStartSettings::Load().firstStartDone) {
+    if (firstStartPanel && !GameSettings::current().firstStartDone) {
         if (mainButtons) mainButtons->SetActive(false);
         firstStartPanel->onFinished = [self = Ref<MainMenuManager>(this)] {
             if (self) self->ShowMenu();
@@ -169,14 +183,9 @@ void MainMenuManager::ShowMenu() {
     if (mainButtons) mainButtons->SetActive(true);
 }
 
-void MainMenuManager::OpenFirstStartScreens() {
-    if (!firstStartPanel) return;
-    ClosePanels();
-    if (mainButtons) mainButtons->SetActive(false);
-    firstStartPanel->onFinished = [self = Ref<MainMenuManager>(this)] {
-        if (self) self->ShowMenu();
-    };
-    firstStartPanel->Open();
+void MainMenuManager::ExtraSettingsChanged() {
+    unsavedSettings = true;
+    ApplyMix(GameSettings::current());
 }
 
 bool MainMenuManager::CheckGPUCapabilities() {
@@ -220,6 +229,7 @@ void MainMenuManager::RefreshSettings() {
 
 void MainMenuManager::TranslateDropdowns() {
     const size_t L = size_t(GameData::TextLang());
+    if (settings) settings->Translate(int(L), BrevoltGamesSDK::AutoLangId);
     if (textureQualityDropdown && textureQualityDropdown->options.size() >= 2) {
         textureQualityDropdown->options[0].text = Str(GlobalLangData::LowQualityStrs[L]);
         textureQualityDropdown->options[1].text = Str(GlobalLangData::HighQualityStrs[L]);
@@ -305,6 +315,7 @@ void MainMenuManager::DisableAutoAO() {
 void MainMenuManager::ApplySettings() {
     if (!unsavedSettings) return;
     GameData::SaveData();
+    GameSettings::Save();
     unsavedSettings = false;
 }
 
@@ -318,7 +329,8 @@ void MainMenuManager::OpenPanel(GameObject* panel) {
     ClosePanels();
     if (!panel) return;
     if (mainButtons) mainButtons->SetActive(false);
-    panel->SetActive(true);
+    if (settings && panel == settingsPanel.get()) settings->Open();
+    else panel->SetActive(true);
 }
 
 void MainMenuManager::ClosePanels() {
@@ -361,10 +373,7 @@ void MainMenuManager::QuitTheGame() { Application::Quit(); }
 // --- routines ---
 
 void MainMenuManager::PlayGame() {
-    if (unsavedSettings) {
-        GameData::SaveData();
-        unsavedSettings = false;
-    }
+    ApplySettings();
     if (loadingGamePanel) loadingGamePanel->SetActive(true);
     ++loadRoutinesStarted_;
     StartRoutine(LevelLoadingRoutine(loadingBar, [] {

@@ -1,7 +1,8 @@
 // game/scenes/main_menu_manager.h — the main menu's controller (scene 1).
 // Waits for the saved record behind a loading panel, then copies it into the settings controls,
 // shows the best depth, version line, found documents and lifetime statistics; every settings
-// change marks the record unsaved (saved when the settings panel closes or a run starts). Play
+// change (the shared settings panel's, extra settings included) marks them unsaved (saved when
+// the panel closes or a run starts). Play
 // loads the game scene in the background behind a progress bar. Behind the panels the picture
 // glitches every few seconds and the walls change their dirt and blood. The first start shows
 // the photosensitivity warning and brightness calibration before the menu itself.
@@ -29,6 +30,7 @@ namespace kelvane {
 class TextTranslator;
 class DocumentReader;
 class FirstStartPanel;
+class SettingsPanel;
 
 class MainMenuManager : public ostrel::Component {
 public:
@@ -67,6 +69,7 @@ public:
     ostrel::Ref<ostrel::GameObject> dataRemovalPanel;
     ostrel::Ref<DocumentReader> documentReader;
     ostrel::Ref<ostrel::AmbientOcclusion> aoEffect;
+    ostrel::Ref<SettingsPanel> settings;
 
     bool unsavedSettings = false;
     bool initializing = true;
@@ -100,8 +103,8 @@ public:
     void OpenPanel(ostrel::GameObject* panel);
     void ClosePanels();
     void OpenDocument(int docId);
-    // The first-start screens again (from the settings).
-    void OpenFirstStartScreens();
+    // The settings panel changed an extra setting (mix, view, display, keys).
+    void ExtraSettingsChanged();
 
     // The version line's platform suffix for the current text language.
     static std::string PlatformSuffix();

@@ -38,6 +38,7 @@
 #include "game/scenes/menu_panels.h"
 #include "game/scenes/scene_registry.h"
 #include "game/scenes/scene_ui.h"
+#include "game/ui/settings_panel.h"
 #include "game/world/stair_layout.h"
 
 namespace kelvane {
@@ -64,15 +65,6 @@ const Labels kQuit{"Выход", "Quit", "Salir", "Sair"};
 const Labels kBack{"Назад", "Back", "Atrás", "Voltar"};
 const Labels kBestDepth{"Лучшая глубина:", "Best depth:", "Mejor profundidad:", "Melhor profundidade:"};
 const Labels kLoading{"Загрузка…", "Loading…", "Cargando…", "Carregando…"};
-const Labels kSensitivity{"Чувствительность", "Look sensitivity", "Sensibilidad", "Sensibilidade"};
-const Labels kSound{"Звук", "Sound", "Sonido", "Som"};
-const Labels kTextLang{"Язык текста", "Text language", "Idioma del texto", "Idioma do texto"};
-const Labels kVoiceLang{"Язык озвучки", "Voice language", "Idioma de voz", "Idioma da voz"};
-const Labels kTexture{"Качество текстур", "Texture quality", "Calidad de texturas", "Qualidade das texturas"};
-const Labels kFxaa{"Сглаживание (FXAA)", "Anti-aliasing (FXAA)", "Suavizado (FXAA)", "Suavização (FXAA)"};
-const Labels kAo{"Затенение (AO)", "Ambient occlusion", "Oclusión ambiental", "Oclusão ambiente"};
-const Labels kBrightnessBtn{"Яркость и предупреждение", "Brightness and warning", "Brillo y advertencia",
-                            "Brilho e aviso"};
 const Labels kResetTitle{"Сбросить весь прогресс?", "Reset all progress?", "¿Borrar todo el progreso?",
                          "Apagar todo o progresso?"};
 const Labels kResetBody{"Лучшая глубина, найденные документы и статистика будут удалены. Это нельзя отменить.",
@@ -171,81 +163,35 @@ Ref<GameObject> Panel(ostrel::Transform* parent, const std::string& name, const 
     return Ref<GameObject>(&p);
 }
 
-// A label at the left and a control at the right of one settings row.
-void Row(ostrel::Transform* parent, const Labels& label, GameObject& control, float y) {
-    TranslatedText(parent, "Label", label, ostrel::Theme::current().bodySize, {0.5f, 1}, {-230, y}, {480, 60},
-                   ostrel::TextAnchor::MiddleLeft);
-    Place(control, {0.5f, 1}, {250, y}, {440, 60});
-}
-
+// The game's shared settings panel, reporting to the menu.
 void BuildSettings(MainMenuManager& menu, ostrel::Transform* root) {
-    Ref<GameObject> panel = Panel(root, "SettingsPanel", kSettings, {1180, 920}, menu);
-    menu.settingsPanel = panel;
-    auto* t = &panel->transform();
     Ref<MainMenuManager> m(&menu);
-    auto click = [m] {
-        if (m) m->PlayClickOption();
-    };
-
-    auto& sens = UIFactory::CreateSlider(t, "SensitivitySlider", 0.1f, 10.0f, 2.0f);
-    Row(t, kSensitivity, sens.gameObject(), -150);
-    sens.onValueChanged.AddListener([m, click](float v) {
-        if (m) m->ChangeSensitivity(v);
-        click();
-    });
-    auto& sound = UIFactory::CreateToggle(t, "SoundToggle", "", true);
-    Row(t, kSound, sound.gameObject(), -225);
-    sound.onValueChanged.AddListener([m, click](bool v) {
-        if (m) m->ChangeSoundState(v);
-        click();
-    });
-    std::vector<std::string> langs{"Auto"};
-    for (auto n : GlobalLangData::LangNames) langs.emplace_back(n);
-    auto& textLang = UIFactory::CreateDropdown(t, "TextLanguageDropdown", langs);
-    Row(t, kTextLang, textLang.gameObject(), -300);
-    textLang.onValueChanged.AddListener([m, click](int v) {
-        if (m) m->ChangeTextLang(v);
-        click();
-    });
-    auto& voiceLang = UIFactory::CreateDropdown(t, "VoiceLanguageDropdown", langs);
-    Row(t, kVoiceLang, voiceLang.gameObject(), -375);
-    voiceLang.onValueChanged.AddListener([m, click](int v) {
-        if (m) m->ChangeVoiceLang(v);
-        click();
-    });
-    auto& quality = UIFactory::CreateDropdown(t, "TextureQualityDropdown", {"Low", "High"});
-    Row(t, kTexture, quality.gameObject(), -450);
-    quality.onValueChanged.AddListener([m, click](int v) {
-        if (m) m->ChangeTextureQuality(v);
-        click();
-    });
-    auto& fxaa = UIFactory::CreateToggle(t, "FXAAToggle", "", true);
-    Row(t, kFxaa, fxaa.gameObject(), -525);
-    fxaa.onValueChanged.AddListener([m, click](bool v) {
-        if (m) m->ToggleFXAA(v);
-        click();
-    });
-    auto& ao = UIFactory::CreateToggle(t, "AOToggle", "", false);
-    Row(t, kAo, ao.gameObject(), -600);
-    ao.onValueChanged.AddListener([m, click](bool v) {
+    SettingsPanelCallbacks cb;
+    cb.sensitivity = [m](float v) { if (m) m->ChangeSensitivity(v); };
+    cb.sound = [m](bool v) { if (m) m->ChangeSoundState(v); };
+    cb.textLang = [m](int v) { if (m) m->ChangeTextLang(v); };
+    cb.voiceLang = [m](int v) { if (m) m->ChangeVoiceLang(v); };
+    cb.textureQuality = [m](int v) { if (m) m->ChangeTextureQuality(v); };
+    cb.fxaa = [m](bool v) { if (m) m->ToggleFXAA(v); };
+    cb.ao = [m](bool v) {
         if (!m) return;
         // Only the player's own change ends the automatic choice, not the record being copied in.
         if (!m->initializing) m->DisableAutoAO();
         m->ToggleAO(v);
-        click();
-    });
-    auto& bright = TranslatedButton(t, "BrightnessButton", kBrightnessBtn, {0.5f, 1}, {0, -700}, {560, 64});
-    bright.onClick.AddListener([m] {
-        if (m) m->OpenFirstStartScreens();
-    });
-
-    menu.sensitivitySlider = &sens;
-    menu.soundToggle = &sound;
-    menu.textLanguageDropdown = &textLang;
-    menu.voiceLanguageDropdown = &voiceLang;
-    menu.textureQualityDropdown = &quality;
-    menu.FXAAToggle = &fxaa;
-    menu.AOToggle = &ao;
+    };
+    cb.extrasChanged = [m] { if (m) m->ExtraSettingsChanged(); };
+    cb.click = [m] { if (m) m->PlayClickOption(); };
+    cb.apply = [m] { if (m) m->ClosePanels(); };
+    SettingsPanel& panel = SettingsPanel::Build(*root, std::move(cb));
+    menu.settings = &panel;
+    menu.settingsPanel = &panel.root();
+    menu.sensitivitySlider = panel.sensitivitySlider;
+    menu.soundToggle = panel.soundToggle;
+    menu.textLanguageDropdown = panel.textLanguageDropdown;
+    menu.voiceLanguageDropdown = panel.voiceLanguageDropdown;
+    menu.textureQualityDropdown = panel.textureQualityDropdown;
+    menu.FXAAToggle = panel.FXAAToggle;
+    menu.AOToggle = panel.AOToggle;
 }
 
 void BuildDocuments(MainMenuManager& menu, ostrel::Transform* root) {

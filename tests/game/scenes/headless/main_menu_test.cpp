@@ -14,6 +14,7 @@
 #include "game/persistence/run_statistics.h"
 #include "game/scenes/first_start.h"
 #include "game/scenes/menu_panels.h"
+#include "game/ui/settings_panel.h"
 #include "scene_support.h"
 
 namespace kelvane::scene_test {
@@ -152,26 +153,21 @@ TEST_F(Menu, TheFirstStartShowsTheWarningAndBrightnessOnceAndStoresTheChoices) {
     first.Finish();
     EXPECT_FALSE(first.isOpen());
     EXPECT_TRUE(menu.mainButtons->activeSelf());
-    FirstStartSettings s = FirstStartSettings::Load();
+    GameSettings::ResetStatics();  // read back what was stored
+    const GameSettings& s = GameSettings::current();
     EXPECT_TRUE(s.firstStartDone);
     EXPECT_TRUE(s.brightnessChecked);
     EXPECT_TRUE(s.photosensitivityMode);
     EXPECT_FLOAT_EQ(s.gamma, 1.6f);
 
-    // The next menu goes straight to its buttons.
+    // The next menu goes straight to its buttons; the settings panel shows the choices.
+    menu.OpenPanel(menu.settingsPanel.get());
+    EXPECT_TRUE(menu.settings->photosensitivityToggle->isOn());
+    EXPECT_FLOAT_EQ(menu.settings->gammaSlider->value(), 1.6f);
     h.LoadScene(kMainMenuSceneIndex);
     h.Step();
     EXPECT_FALSE(MainMenuManager::Instance->firstStartPanel->isOpen());
     EXPECT_TRUE(MainMenuManager::Instance->mainButtons->activeSelf());
-}
-
-TEST_F(Menu, FirstStartKeepsTheOtherSettingsKeys) {
-    PlayerPrefs::SetString(FirstStartSettings::kStoreKey, R"({"fov":80,"firstStartDone":false})");
-    FirstStartSettings s = FirstStartSettings::Load();
-    s.firstStartDone = true;
-    s.Save();
-    EXPECT_NE(PlayerPrefs::GetString(FirstStartSettings::kStoreKey).find("\"fov\":80"), std::string::npos);
-    EXPECT_TRUE(FirstStartSettings::Load().firstStartDone);
 }
 
 }  // namespace

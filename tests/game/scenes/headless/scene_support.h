@@ -10,6 +10,7 @@
 #include "engine/testing/harness.h"
 #include "game/persistence/brevolt_games_sdk.h"
 #include "game/persistence/game_data.h"
+#include "game/persistence/game_settings.h"
 #include "game/player/game_layers.h"
 #include "game/player/game_manager.h"
 #include "game/scenes/first_start.h"
@@ -39,6 +40,7 @@ protected:
     static void Reset() {
         GameData::ResetStatics();
         BrevoltGamesSDK::ResetStatics();
+        GameSettings::ResetStatics();
         GameManager::FloorsCompleted = 0;
         GameManager::CompletionTime = 0;
     }
@@ -53,9 +55,8 @@ protected:
         return *MainMenuManager::Instance;
     }
     static void MarkFirstStartDone() {
-        FirstStartSettings s = FirstStartSettings::Load();
-        s.firstStartDone = s.brightnessChecked = true;
-        s.Save();
+        GameSettings::current().firstStartDone = GameSettings::current().brightnessChecked = true;
+        GameSettings::Save();
     }
 };
 

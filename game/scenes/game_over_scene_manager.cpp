@@ -7,6 +7,7 @@
 #include "engine/platform/application.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/theme.h"
 #include "game/effects/black_panel.h"
 #include "game/localisation/global_lang_data.h"
 #include "game/localisation/text_translator.h"
@@ -84,7 +85,10 @@ void GameOverSceneManager::Start() {
         }
     } else {
         newRecord_ = true;
-        if (recordTxt && recordTxt->txt) recordTxt->txt->text = std::string(GlobalLangData::NewRecordStrs[size_t(lang)]);
+        if (recordTxt && recordTxt->txt) {
+            recordTxt->txt->text = std::string(GlobalLangData::NewRecordStrs[size_t(lang)]);
+            recordTxt->txt->color = Theme::current().accentBrightColor;
+        }
     }
     if (deathCauseTxt) deathCauseTxt->text = DeathCauseLine(deathCause, lang);
 

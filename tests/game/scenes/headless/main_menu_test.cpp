@@ -1,12 +1,15 @@
 // The main menu: waiting for the record, copying it into the controls, saving settings once,
 // the wipe countdown, the documents reader and the background load of a run.
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include "engine/platform/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -115,24 +118,53 @@ TEST_F(Menu, PlayLoadsTheGameWithTheBarRisingMonotonicallyToFull) {
     EXPECT_TRUE(menu.loadingGamePanel->activeSelf());
     Ref<Image> bar = menu.loadingBar;
     float last = 0, fullSince = -1;
-    bool sawPartial = false;
     const bool arrived = h.StepUntil(
         [&] {
             if (ActiveScene() == kGameSceneIndex) return true;
             const float fill = std::min(bar->fillAmount, 1.0f);
             EXPECT_GE(fill + 1e-6f, last);
-            if (fill > 0 && fill < 1) sawPartial = true;
             if (fill >= 1 && fullSince < 0) fullSince = Time::time();
             last = fill;
             return false;
         },
         600);
     ASSERT_TRUE(arrived);
-    EXPECT_TRUE(sawPartial);
     EXPECT_FLOAT_EQ(last, 1.0f);
     // Held full for a second before the game scene took over.
     EXPECT_GE(Time::time() - fullSince, 0.95f);
     EXPECT_NE(GameManager::Instance(), nullptr);
+}
+
+TEST_F(Menu, TheBarFollowsTheRealProgressOfASlowLoad) {
+    auto& menu = OpenReadyMenu();
+    // A game scene whose loading thread takes its time, step by step.
+    SceneManager::Register(kGameSceneIndex, SceneDesc{"SlowGame",
+                                                      [](const ProgressFn& progress) {
+                                                          for (int i = 1; i <= 10; ++i) {
+                                                              std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                                                              progress(float(i) / 10);
+                                                          }
+                                                      },
+                                                      [] { GameObject::Create("SlowGameRoot"); }});
+    menu.PlayGame();
+    Ref<Image> bar = menu.loadingBar;
+    std::vector<float> fills;
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            if (ActiveScene() == kGameSceneIndex) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            fills.push_back(std::min(bar->fillAmount, 1.0f));
+            return false;
+        },
+        2000));
+    ASSERT_FALSE(fills.empty());
+    int partial = 0;
+    for (size_t i = 1; i < fills.size(); ++i) {
+        EXPECT_GE(fills[i] + 1e-6f, fills[i - 1]) << i;
+        if (fills[i] > 0.15f && fills[i] < 0.95f) ++partial;
+    }
+    EXPECT_GT(partial, 0) << "the bar stood between empty and full while the load ran";
+    EXPECT_FLOAT_EQ(fills.back(), 1.0f);
 }
 
 TEST_F(Menu, TheFirstStartShowsTheWarningAndBrightnessOnceAndStoresTheChoices) {
@@ -168,6 +200,39 @@ TEST_F(Menu, TheFirstStartShowsTheWarningAndBrightnessOnceAndStoresTheChoices) {
     h.Step();
     EXPECT_FALSE(MainMenuManager::Instance->firstStartPanel->isOpen());
     EXPECT_TRUE(MainMenuManager::Instance->mainButtons->activeSelf());
+}
+
+TEST_F(Menu, TheReaderOpensOnTheFirstFoundDocumentAndKeepsItsPlaceWhenAskedForItAgain) {
+    // Long fixture documents in a scratch assets folder.
+    const auto root = h.dataDir() / "assets";
+    std::filesystem::create_directories(root / "Documents");
+    for (int i = 0; i < 4; ++i) {
+        std::ofstream f(root / "Documents" / ("doc" + std::to_string(i) + "_en.txt"));
+        f << "Note " << i << "\n\n";
+        for (int line = 0; line < 120; ++line) f << "Line " << line << " of a long note.\n";
+    }
+    const auto shipped = Resources::assetsRoot();
+    Resources::SetAssetsRoot(root);
+    auto& menu = OpenReadyMenu();
+    GameData::data->documentsFound = {false, true, false, true};
+    menu.OpenPanel(menu.documentsPanel.get());
+    h.Step();
+    DocumentReader& reader = *menu.documentReader;
+    EXPECT_EQ(reader.activeDocId(), 1);
+    EXPECT_TRUE(reader.documentSelectors[1]->activeSelf());
+    ScrollRect& scroll = *reader.scrollRect;
+    EXPECT_NEAR(scroll.verticalNormalizedPosition(), 1.0f, 1e-3f);  // at the top
+    scroll.SetVerticalNormalizedPosition(0.4f);
+    h.Step();
+    reader.SetDocumentId(1);  // the document already shown: nothing moves
+    h.Step();
+    EXPECT_NEAR(scroll.verticalNormalizedPosition(), 0.4f, 1e-3f);
+    reader.SetDocumentId(3);
+    h.Step();
+    EXPECT_NEAR(scroll.verticalNormalizedPosition(), 1.0f, 1e-3f);
+    EXPECT_FALSE(reader.documentSelectors[1]->activeSelf());
+    EXPECT_TRUE(reader.documentSelectors[3]->activeSelf());
+    Resources::SetAssetsRoot(shipped);
 }
 
 }  // namespace

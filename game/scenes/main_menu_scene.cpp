@@ -253,10 +253,10 @@ void BuildDocuments(MainMenuManager& menu, ostrel::Transform* root) {
 }
 
 void BuildCredits(MainMenuManager& menu, ostrel::Transform* root) {
-    Ref<GameObject> panel = Panel(root, "CreditsPanel", kCredits, {1100, 800}, menu);
+    Ref<GameObject> panel = Panel(root, "CreditsPanel", kCredits, {1100, 920}, menu);
     menu.creditsPanel = panel;
     auto& text = UIFactory::CreateText(&panel->transform(), "CreditsText", "", 30, ostrel::TextAnchor::UpperCenter);
-    Place(text.gameObject(), {0.5f, 0.5f}, {0, -10}, {960, 540});
+    Place(text.gameObject(), {0.5f, 0.5f}, {0, 10}, {960, 640});
     text.wordWrap = true;
     text.gameObject().AddComponent<CreditsLoader>().txt = &text;
 }
@@ -338,8 +338,12 @@ void BuildFirstStart(MainMenuManager& menu, ostrel::Transform* root) {
     Stretch(bright);
     TranslatedText(&bright.transform(), "Title", kBrightnessTitle, th.titleSize, {0.5f, 0.5f}, {0, 360}, {1200, 80});
     TranslatedText(&bright.transform(), "Body", kBrightnessBody, th.bodySize, {0.5f, 0.5f}, {0, 280}, {1200, 60});
-    auto& field = UIFactory::CreateImage(&bright.transform(), "Field", {0, 0, 0, 1});
-    Place(field.gameObject(), {0.5f, 0.5f}, {0, 40}, {360, 360});
+    // The black square in a thin frame, the faint symbol in its middle.
+    auto& frame = UIFactory::CreateUIObject("Frame", &bright.transform());
+    Place(frame, {0.5f, 0.5f}, {0, 40}, {380, 380});
+    UIFactory::CreatePanel(&frame.transform(), "Border");
+    auto& field = UIFactory::CreateImage(&frame.transform(), "Field", {0, 0, 0, 1});
+    Stretch(field.gameObject(), 8);
     auto& symbol = UIFactory::CreateImage(&field.transform(), "Symbol", {0.1f, 0.1f, 0.1f, 1}, th.knobTexture);
     Place(symbol.gameObject(), {0.5f, 0.5f}, {0, 0}, {200, 200});
     auto& gamma = UIFactory::CreateSlider(&bright.transform(), "GammaSlider", 0.5f, 2.0f, 1.0f);
@@ -382,15 +386,14 @@ void BuildMainMenuScene() {
     auto* root = &canvas.transform();
     const auto& th = ostrel::Theme::current();
 
-    // Title, top left, with a thin red rule.
-    PlacedText(root, "Title", "K E L V A N E", 88, {0, 1}, {560, -150}, {900, 120}, ostrel::TextAnchor::MiddleLeft);
-    auto& rule = UIFactory::CreateImage(root, "TitleRule", th.accentColor);
-    Place(rule.gameObject(), {0, 1}, {340, -222}, {460, 3});
-
-    // The main buttons, a column on the left.
+    // The main buttons, a column on the left, under the title; a panel replaces them all.
     auto& buttons = UIFactory::CreateUIObject("MainButtons", root);
     Stretch(buttons);
     menu.mainButtons = &buttons;
+    PlacedText(&buttons.transform(), "Title", "K E L V A N E", 88, {0, 1}, {560, -150}, {900, 120},
+               ostrel::TextAnchor::MiddleLeft);
+    auto& rule = UIFactory::CreateImage(&buttons.transform(), "TitleRule", th.accentColor);
+    Place(rule.gameObject(), {0, 1}, {340, -222}, {460, 3});
     float y = 200;
     auto next = [&y] {
         float v = y;
@@ -437,7 +440,7 @@ void BuildMainMenuScene() {
     menu.quitBtn = &quit;
 
     // Best depth top right; statistics and version along the bottom.
-    menu.maxFloorCompletedTxt = &TranslatedText(root, "BestDepth", kBestDepth, th.headingSize, {1, 1}, {-420, -110},
+    menu.maxFloorCompletedTxt = &TranslatedText(&buttons.transform(), "BestDepth", kBestDepth, th.headingSize, {1, 1}, {-420, -110},
                                                 {760, 64}, ostrel::TextAnchor::MiddleRight);
     auto& stats = PlacedText(root, "Statistics", "", th.smallSize, {1, 0}, {-620, 60}, {1160, 40},
                              ostrel::TextAnchor::MiddleRight);

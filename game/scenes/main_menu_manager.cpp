@@ -94,7 +94,11 @@ void MainMenuManager::Start() {
         moreGamesBtn->gameObject().SetActive(IsWeb());
     }
     if (quitBtn) quitBtn->gameObject().SetActive(!IsWeb());
-    if (channelBtn) channelBtn->SetActive(!IsWeb() || BrevoltGamesSDK::IsPromoActive);
+    if (channelBtn) {
+        channelBtn->SetActive(!IsWeb() || BrevoltGamesSDK::IsPromoActive);
+        // Without an address to open the button is shown but not usable.
+        if (auto* b = channelBtn->GetComponent<Button>()) b->interactable = !devChannelURL.empty();
+    }
 
     if (GameData::dataLoaded) {
         DataLoaded(false);

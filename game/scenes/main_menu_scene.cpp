@@ -381,6 +381,13 @@ void BuildMainMenuScene() {
     click.clip = content::GameSound("ui_click");
     click.playOnAwake = false;
     menu.clickAudio = &click;
+    // The stairwell's low drone under the menu.
+    auto& drone = mgrGo.AddComponent<ostrel::AudioSource>();
+    drone.clip = content::GameSound("ambience_loop");
+    drone.loop = true;
+    drone.volume = 0.55f;
+    drone.bus = ostrel::AudioBus::Music;
+    drone.playOnAwake = true;
 
     auto& canvas = UIFactory::CreateCanvas("MenuCanvas", 10);
     auto* root = &canvas.transform();

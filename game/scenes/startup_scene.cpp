@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -72,6 +73,9 @@ void BuildStartupScene() {
     auto& mgrGo = GameObject::Create("InitSceneManager");
     auto& player = mgrGo.AddComponent<ostrel::VideoPlayer>();
     player.playOnAwake = false;
+    auto& sound = mgrGo.AddComponent<ostrel::AudioSource>();
+    sound.bus = ostrel::AudioBus::Music;
+    player.targetAudioSource = &sound;
     auto& mgr = mgrGo.AddComponent<InitSceneManager>();
     mgr.ostrelIntro = &logo;
     mgr.skipBtn = &skip.gameObject();

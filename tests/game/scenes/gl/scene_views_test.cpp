@@ -193,17 +193,15 @@ TEST_F(SceneViews, EveryPanelIsLitAndReadableInBothLanguages) {
              Menu().PlayGame();
              h.StepSeconds(1.0);
          }},
-        {"game_over", kGameOverSceneIndex, false,
-         [](Harness& h) {
+        {"game_over", kGameOverSceneIndex, false, [](Harness& h) { h.StepSeconds(1.5); },
+         [](Harness&) {
              GameManager::FloorsCompleted = 17;
              GameManager::CompletionTime = 754;
-             h.StepSeconds(1.5);
          }},
-        {"game_over_record", kGameOverSceneIndex, false,
-         [](Harness& h) {
+        {"game_over_record", kGameOverSceneIndex, false, [](Harness& h) { h.StepSeconds(1.5); },
+         [](Harness&) {
              GameManager::FloorsCompleted = 23;
              GameManager::CompletionTime = 1931;
-             h.StepSeconds(1.5);
          }},
     };
     FrameImage bareMenu;

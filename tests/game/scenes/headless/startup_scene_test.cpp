@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/input/input_simulator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/video/video_player.h"
 #include "scene_support.h"
 
@@ -53,6 +54,12 @@ TEST_F(Startup, SkipWorksOnlyAfterTheDelayAndMovesFromLogoToVideoToMenu) {
     EXPECT_TRUE(mgr->videoPlaying());
     EXPECT_FALSE(mgr->skipButtonShowing());
     EXPECT_EQ(ActiveScene(), kStartupSceneIndex);
+    // Picture and sound: the track plays on the music bus.
+    ASSERT_TRUE(mgr->introPlayer->hasAudio());
+    ASSERT_TRUE(mgr->introPlayer->targetAudioSource);
+    EXPECT_TRUE(mgr->introPlayer->targetAudioSource->isPlaying());
+    EXPECT_EQ(mgr->introPlayer->targetAudioSource->bus, AudioBus::Music);
+    EXPECT_GE(mgr->introPlayer->frame(), 0);
 
     // The video's own delay before its skip shows again; then a click goes to the menu.
     h.StepSeconds(1.0);

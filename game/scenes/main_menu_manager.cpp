@@ -396,9 +396,12 @@ Routine LevelLoadingRoutine(Ref<Image> bar, std::function<void()> beforeLoad) {
     if (beforeLoad) beforeLoad();
     auto op = SceneManager::LoadSceneAsync(kGameSceneIndex);
     op->allowSceneActivation = false;
-    float timer = 0;
+    float timer = 0, shown = 0;
     while (!op->isDone()) {
-        if (bar) bar->fillAmount = MainMenuManager::LoadingBarFill(op->progress(), timer);
+        // The early timer estimate can run ahead of the load's first reports: the bar waits for
+        // the load to catch up instead of jumping back.
+        shown = std::max(shown, MainMenuManager::LoadingBarFill(op->progress(), timer));
+        if (bar) bar->fillAmount = shown;
         timer += Time::deltaTime();
         if (op->progress() >= 0.9f) {
             co_await Wait(1.0f);

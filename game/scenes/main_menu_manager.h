@@ -124,7 +124,8 @@ private:
 };
 
 // Runs the game scene's background load for a loading bar: waits 2 s, runs `beforeLoad`, loads
-// scene 2 with activation held, fills `bar` each frame, holds it full 1 s at 0.9 and activates.
+// scene 2 with activation held, fills `bar` each frame (never backwards), holds it full 1 s at
+// 0.9 and activates.
 ostrel::Routine LevelLoadingRoutine(ostrel::Ref<ostrel::Image> bar, std::function<void()> beforeLoad);
 
 }  // namespace kelvane

@@ -140,6 +140,9 @@ TEST_F(Menu, TheBarFollowsTheRealProgressOfASlowLoad) {
     // A game scene whose loading thread takes its time, step by step.
     SceneManager::Register(kGameSceneIndex, SceneDesc{"SlowGame",
                                                       [](const ProgressFn& progress) {
+                                                          // Nothing to report at first: the timer
+                                                          // estimate runs ahead of the load.
+                                                          std::this_thread::sleep_for(std::chrono::milliseconds(150));
                                                           for (int i = 1; i <= 10; ++i) {
                                                               std::this_thread::sleep_for(std::chrono::milliseconds(40));
                                                               progress(float(i) / 10);

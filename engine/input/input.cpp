@@ -111,6 +111,13 @@ int Input::connectedControllers() {
     InputModule::State* s = Current();
     return s ? int(s->pads.size()) : 0;
 }
+bool Input::activeControllerLost() {
+    InputModule::State* s = Current();
+    return s && s->activePadLost;
+}
+void Input::SetMoveKeys(Key forward, Key back, Key left, Key right) {
+    if (InputModule::State* s = Current()) s->moveKeys = {forward, back, left, right};
+}
 
 // --- Cursor ---
 
@@ -162,5 +169,7 @@ void InputSimulator::MoveTouch(int id, Vec2 p) { Queue({.kind = K::TouchMove, .i
 void InputSimulator::EndTouch(int id) { Queue({.kind = K::TouchEnd, .id = id}); }
 void InputSimulator::SetFocus(bool focused) { Queue({.kind = K::Focus, .id = focused ? 1 : 0}); }
 void InputSimulator::ReleaseAll() { Queue({.kind = K::ReleaseAll}); }
+void InputSimulator::ConnectController(int id) { Queue({.kind = K::PadConnect, .id = id}); }
+void InputSimulator::DisconnectController(int id) { Queue({.kind = K::PadDisconnect, .id = id}); }
 
 }  // namespace ostrel

@@ -48,6 +48,12 @@ public:
     static bool hasFocus();
     // Game controllers currently connected.
     static int connectedControllers();
+    // True in the frame the controller the player was using (the last one that sent input or
+    // was plugged in) disconnected. A controller plugged in mid-game is read at once.
+    static bool activeControllerLost();
+    // The physical keys that walk (forward, back, left, right) for "Horizontal"/"Vertical";
+    // W, S, A, D until changed; the arrow keys always walk as well. Per engine.
+    static void SetMoveKeys(Key forward, Key back, Key left, Key right);
 };
 
 }  // namespace ostrel

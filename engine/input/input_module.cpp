@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -149,6 +150,7 @@ void OpenController(InputModule::State& s, int deviceIndex) {
     r.controller = c;
     r.instanceId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
     s.pads.push_back(r);
+    s.activePad = r.instanceId;  // a controller plugged in is the one about to be used
     const char* name = SDL_GameControllerName(c);
     Debug::Log(std::string("Input: game controller connected: ") + (name ? name : "unnamed"));
 }
@@ -156,8 +158,8 @@ void OpenController(InputModule::State& s, int deviceIndex) {
 void CloseController(InputModule::State& s, SDL_JoystickID id) {
     auto it = std::find_if(s.pads.begin(), s.pads.end(), [&](auto& p) { return p.instanceId == id; });
     if (it == s.pads.end()) return;
-    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->controller));
-    s.pads.erase(it);
+    if (it->controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(it->controller));
+    s.PadRemoved(id);
     RefreshPadKeys(s);
     Debug::Log("Input: game controller disconnected");
 }
@@ -227,6 +229,7 @@ void HandleEvent(InputModule::State& s, const SDL_Event& e) {
     case SDL_CONTROLLERAXISMOTION:
         if (PadRecord* p = FindPad(s, e.caxis.which)) {
             float v = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
+            if (std::fabs(v) > 0.5f) s.activePad = p->instanceId;
             switch (e.caxis.axis) {
             case SDL_CONTROLLER_AXIS_LEFTX: p->axes[0] = v; break;
             case SDL_CONTROLLER_AXIS_LEFTY: p->axes[1] = v; break;
@@ -242,6 +245,7 @@ void HandleEvent(InputModule::State& s, const SDL_Event& e) {
             if (e.cbutton.button >= 32) break;
             uint32_t bit = 1u << e.cbutton.button;
             if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                s.activePad = p->instanceId;
                 if (s.focused()) p->buttons |= bit;
             } else {
                 p->buttons &= ~bit;

@@ -43,6 +43,10 @@ public:
     // The window gains or loses focus.
     static void SetFocus(bool focused);
 
+    // A game controller with this id is plugged in (it becomes the active one) / pulled out.
+    static void ConnectController(int id);
+    static void DisconnectController(int id);
+
     // Releases every simulated key, button, touch and axis override.
     static void ReleaseAll();
 };

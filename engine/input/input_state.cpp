@@ -45,6 +45,7 @@ void InputModule::State::BeginFrameReset() {
     for (auto& k : keys) k.down = k.up = false;
     for (auto& b : mouse) b.down = b.up = false;
     anyDown = false;
+    activePadLost = false;
     mouseDelta = {};
     wheel = {};
     // Touches reported as Ended/Canceled last frame are gone; the rest stand still until an
@@ -105,6 +106,18 @@ void InputModule::State::ReleaseEverything() {
     horizontalSmoothed = verticalSmoothed = 0;
     mouseDelta = {};
     wheel = {};
+}
+
+void InputModule::State::PadRemoved(int32_t instanceId) {
+    for (size_t i = 0; i < pads.size(); ++i) {
+        if (pads[i].instanceId != instanceId) continue;
+        pads.erase(pads.begin() + long(i));
+        if (activePad == instanceId) {
+            activePadLost = true;
+            activePad = pads.empty() ? -1 : pads.back().instanceId;
+        }
+        return;
+    }
 }
 
 void InputModule::State::SetFocus(bool device, bool sim) {
@@ -215,6 +228,18 @@ void InputModule::State::ApplySimCommands() {
             if (TouchRecord* t = FindSimTouch(c.id)) TouchEnded(*t);
             break;
         case K::Focus: SetFocus(deviceFocus, c.id != 0); break;
+        case K::PadConnect: {
+            bool known = false;
+            for (const PadRecord& p : pads) known = known || p.instanceId == c.id;
+            if (!known) {
+                PadRecord r;
+                r.instanceId = c.id;
+                pads.push_back(r);
+            }
+            activePad = c.id;
+            break;
+        }
+        case K::PadDisconnect: PadRemoved(c.id); break;
         case K::ReleaseAll:
             ReleaseSource(kSourceSim);
             axisOverrides.clear();
@@ -230,8 +255,8 @@ void InputModule::State::ApplySimCommands() {
 
 void InputModule::State::ComputeAxes(float dt) {
     auto held = [&](Key k) { return keys[size_t(k)].held(); };
-    float kbH = float(held(Key::D) || held(Key::RightArrow)) - float(held(Key::A) || held(Key::LeftArrow));
-    float kbV = float(held(Key::W) || held(Key::UpArrow)) - float(held(Key::S) || held(Key::DownArrow));
+    float kbH = float(held(moveKeys[3]) || held(Key::RightArrow)) - float(held(moveKeys[2]) || held(Key::LeftArrow));
+    float kbV = float(held(moveKeys[0]) || held(Key::UpArrow)) - float(held(moveKeys[1]) || held(Key::DownArrow));
     if (!focused()) kbH = kbV = 0;
     horizontalSmoothed = SmoothTowards(horizontalSmoothed, kbH, dt);
     verticalSmoothed = SmoothTowards(verticalSmoothed, kbV, dt);

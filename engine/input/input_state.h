@@ -47,7 +47,7 @@ struct PadRecord {
 struct SimCommand {
     enum class Kind : uint8_t {
         SetAxis, ReleaseAxis, KeyDown, KeyUp, MouseMove, MousePosition, MouseDown, MouseUp,
-        Wheel, TouchBegin, TouchMove, TouchEnd, Focus, ReleaseAll
+        Wheel, TouchBegin, TouchMove, TouchEnd, Focus, ReleaseAll, PadConnect, PadDisconnect
     };
     Kind kind;
     std::string axis;
@@ -69,6 +69,12 @@ struct InputModule::State {
 
     std::vector<TouchRecord> touches;
     std::vector<PadRecord> pads;
+    // The controller the player used last (or plugged in last); -1 none. activePadLost is set
+    // for one frame when that controller disconnects.
+    int32_t activePad = -1;
+    bool activePadLost = false;
+    // Walking keys (forward, back, left, right); the arrows always walk as well.
+    std::array<Key, 4> moveKeys{Key::W, Key::S, Key::A, Key::D};
 
     // Axis values of this frame (computed at the end of BeginFrame).
     float horizontalSmoothed = 0, verticalSmoothed = 0;
@@ -101,6 +107,8 @@ struct InputModule::State {
     void SetKeySource(Key key, uint8_t source, bool held);
     void SetMouseSource(int button, uint8_t source, bool held);
     void SetFocus(bool deviceFocus, bool simFocus);
+    // Forgets a controller (its SDL handle is closed by the caller); notes a lost active pad.
+    void PadRemoved(int32_t instanceId);
     void ReleaseEverything();
     void ReleaseSource(uint8_t source);
     // Touches: `fingerId` < 0 asks for a fresh small id (real devices).

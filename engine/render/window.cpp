@@ -235,6 +235,11 @@ void ToggleFullscreen() { SetFullscreen(!W().fullscreen); }
 void SetVSync(bool on) {
     if (W().window) SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
+void SetWindowSize(int width, int height) {
+    auto& w = W();
+    if (!w.window || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(w.window, width, height);
+}
 
 std::string GraphicsDeviceName() { return W().window ? W().device.rendererName : std::string(); }
 

@@ -37,6 +37,8 @@ void SetFullscreen(bool fullscreen);
 bool IsFullscreen();
 void ToggleFullscreen();
 void SetVSync(bool on);
+// The windowed client size in pixels (kept for when fullscreen ends); ignored when no window.
+void SetWindowSize(int width, int height);
 // The GL renderer string ("llvmpipe (LLVM 15.0.6, 256 bits)"), empty without a window.
 std::string GraphicsDeviceName();
 

@@ -43,7 +43,7 @@ public:
     float gamma = 1.0f;        // 1 neutral; 0.5..2.0
     bool photosensitivityMode = false;  // fewer and softer flashes and glitches
     int subtitleSize = 1;               // 0 small, 1 medium, 2 large
-    float subtitleBackground = 0.6f;    // opacity of the backing behind subtitles, 0..1
+    float subtitleBackground = 0.66f;   // opacity of the backing behind subtitles, 0..1
     bool soundCaptions = true;
     // Display.
     WindowMode windowMode = WindowMode::Windowed;

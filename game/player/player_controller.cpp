@@ -57,6 +57,15 @@ void PlayerController::Start() {
     if (BlackPanel* panel = BlackPanel::Instance.get()) panel->FadeOut(0.2f, nullptr);
 }
 
+// The camera rig's animation has just posed the rig (animators run first in LateUpdate): a
+// reduced head bob keeps only that share of the sway. The death fall always plays in full.
+void PlayerController::LateUpdate() {
+    if (!_isAlive || _headBob >= 1.0f || !_cameraRig) return;
+    const float keep = Mathf::Clamp01(_headBob);
+    _cameraRig->SetLocalPosition(_cameraRig->localPosition() * keep);
+    _cameraRig->SetLocalRotation(Quat::Slerp(Quat::Identity(), _cameraRig->localRotation(), keep));
+}
+
 void PlayerController::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
 }
@@ -69,12 +78,12 @@ void PlayerController::Update() {
         _rotationY = JoystickRight::rotY;
     } else {
         _rotationX += Input::GetAxis("Mouse X") * _sensitivity * 0.5f;
-        _rotationY += Input::GetAxis("Mouse Y") * _sensitivity * 0.5f;
+        _rotationY += Input::GetAxis("Mouse Y") * (_invertLook ? -1.0f : 1.0f) * _sensitivity * 0.5f;
         _rotationY = Mathf::Clamp(_rotationY, _lookAngleLimits.x, _lookAngleLimits.y);
     }
     _cachedTransform->SetRotation(Quat::Euler(0, _rotationX, 0));
     if (_cameraTransform) _cameraTransform->SetLocalRotation(Quat::AngleAxis(-_rotationY, Vec3::Right()));
-    if (!BrevoltGamesSDK::IsMobile && Input::GetKeyDown(Key::E)) PerformInteraction();
+    if (!BrevoltGamesSDK::IsMobile && Input::GetKeyDown(_useKey)) PerformInteraction();
 
     if (Time::time() - _lastInteractionCheckTime > InteractionCheckInterval) {
         CheckInteraction();

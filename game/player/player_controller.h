@@ -13,6 +13,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/core.h"
+#include "engine/input/key.h"
 
 namespace ostrel {
 class Animator;
@@ -50,11 +51,16 @@ public:
     ostrel::Ref<ostrel::GameObject> _interactButton;
     ostrel::Ref<ostrel::GameObject> _interactionCrosshair;
     ostrel::Ref<ostrel::AudioSource> _heartbeatAudio;
+    // The player's comfort settings (GameSettings, applied by ApplyGameSettings).
+    bool _invertLook = false;                 // mouse up looks down
+    float _headBob = 1.0f;                    // share of the walk/idle camera sway kept, 0..1
+    ostrel::Key _useKey = ostrel::Key::E;     // the physical key that uses things
 
     PlayerController();
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void FixedUpdate() override;
     void OnDestroy() override;
 

@@ -13,7 +13,8 @@
 #include "game/content/player_sounds.h"
 #include "game/effects/dust_motes.h"
 #include "game/effects/flashlight_cntrl.h"
-#include "game/player/cursor_lock_cntrl.h"
+#include "engine/render/effects/ambient_occlusion.h"
+#include "engine/render/effects/fxaa.h"
 #include "game/player/game_layers.h"
 #include "game/player/player_controller.h"
 #include "game/player/test_interactables.h"
@@ -71,6 +72,11 @@ void SetUpTorchBeam(Light& spot) {
     spot.shadowBias = 0.04f;
 }
 
+void AddCameraEffects(GameObject& camera) {
+    camera.AddComponent<AmbientOcclusion>().enabled = false;  // AOController switches it
+    camera.AddComponent<Fxaa>();                              // last: smooths what came before
+}
+
 void BuildPlayer(GameObject& root) {
     SetUpGameLayers();
     const content::PlayerSoundSet& sounds = content::PlayerSounds();
@@ -97,6 +103,7 @@ void BuildPlayer(GameObject& root) {
     cam.farClipPlane = 60.0f;
     cam.backgroundColor = Color::Black();
     eye.AddComponent<AudioListener>();
+    AddCameraEffects(eye);
 
     auto& heart = GameObject::Create("Heartbeat", &root.transform());
     auto& heartbeat = heart.AddComponent<AudioSource>();
@@ -124,7 +131,6 @@ void BuildPlayer(GameObject& root) {
     pc._gameOverStaticClip = sounds.gameOverStatic;
     pc._dustFxSpawns = {&dustStand.transform(), &dustWalk.transform()};
     pc._heartbeatAudio = &heartbeat;
-    root.AddComponent<CursorLockCntrl>();
 
     BuildFlashlight(eye.transform().position(), eye.transform().rotation());
 

@@ -1,8 +1,8 @@
 // game/player/player_prefab.h — the first-person player of the game scene, as a template.
 // BuildPlayer fills the prefab root (the body: tag "Player", CharacterController sized for the
-// stairs so the transform stands 1.58 above the ground, footstep AudioSource, PlayerController,
-// CursorLockCntrl) with the camera rig (Animator with "IsWalking" and "deathCamAnim",
-// CamAnimHelper) and the main camera below it, the heartbeat source and the two dust anchors.
+// stairs so the transform stands 1.58 above the ground, footstep AudioSource, PlayerController)
+// with the camera rig (Animator with "IsWalking" and "deathCamAnim", CamAnimHelper) and the
+// main camera below it (ambient occlusion, off until AOController says, and FXAA last), the heartbeat source and the two dust anchors.
 // Beside the body, at the scene's top level (so that they can trail it rather than be carried
 // by it), it creates the flashlight (shadowed spot, FlashlightCntrl, the arm holding the torch)
 // and the dust cloud (DustFXCntrl + DustMotes). Registered as the prefab "Player".
@@ -32,6 +32,9 @@ inline constexpr float kPlayerCameraNear = 0.05f;
 void SetUpTorchBeam(ostrel::Light& spot);
 
 void BuildPlayer(ostrel::GameObject& root);
+// The game camera's image effects: ambient occlusion (disabled; AOController switches it from
+// the settings) and FXAA (Fxaa::IsEnabled follows the settings).
+void AddCameraEffects(ostrel::GameObject& camera);
 const ostrel::Prefab& PlayerPrefab();
 // Registers "Player" and the test interactables ("Interactable_<tag>").
 void RegisterPlayerPrefabs();

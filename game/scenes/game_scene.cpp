@@ -14,7 +14,10 @@
 #include "game/audio/ambience_manager.h"
 #include "game/effects/cam_overlay.h"
 #include "game/player/game_hud.h"
+#include "engine/render/effects/ambient_occlusion.h"
+#include "game/effects/ao_controller.h"
 #include "game/player/game_manager.h"
+#include "game/player/pause_menu.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_prefab.h"
 #include "game/scenes/scene_registry.h"
@@ -74,6 +77,7 @@ GameObject& WalkingBody() {
     cam.fieldOfView = 65;
     cam.nearClipPlane = 0.05f;
     cam.farClipPlane = 100;
+    AddCameraEffects(eye);
     auto& torch = GameObject::Create("Torch", &eye.transform());
     torch.transform().SetLocalPosition({0.15f, -0.15f, 0});
     SetUpTorchBeam(torch.AddComponent<ostrel::Light>());
@@ -105,7 +109,8 @@ void BuildGameScene() {
     rs.fogDensity = 0.25f;
     rs.fogEndDistance = 12;
 
-    GameObject::Create("GameManager").AddComponent<GameManager>();
+    auto& manager = GameObject::Create("GameManager").AddComponent<GameManager>();
+    BuildPauseMenu(manager);
     GameObject::Create("MaterialOverlays").AddComponent<MaterialOverlayCntrl>().mats = content::OverlayMaterials();
 
     auto& root = GameObject::Create("Staircase");
@@ -128,6 +133,10 @@ void BuildGameScene() {
     } else {
         walker = &WalkingBody().transform();
     }
+
+    // The camera's ambient occlusion follows the settings.
+    auto& aoCntrl = GameObject::Create("AOController").AddComponent<AOController>();
+    aoCntrl.ao = walker->gameObject().GetComponentInChildren<ostrel::AmbientOcclusion>();
 
     auto& hud = GameObject::Create("HUD");
     hud.AddComponent<ostrel::RectTransform>();

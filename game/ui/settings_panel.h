@@ -48,6 +48,8 @@ class SettingsPanel : public ostrel::Component {
 public:
     // Builds the panel (hidden) as a child of `canvas` and returns it.
     static SettingsPanel& Build(ostrel::Transform& canvas, SettingsPanelCallbacks callbacks);
+    // Replaces the callbacks (an owner made after the panel connects itself).
+    void SetCallbacks(SettingsPanelCallbacks callbacks) { cb_ = std::move(callbacks); }
 
     // Puts the record's values into its controls in the usual order (slider, sound, texture,
     // FXAA, AO, text language + 1, voice language + 1); each control that changes fires its

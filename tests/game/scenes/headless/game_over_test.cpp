@@ -117,6 +117,25 @@ TEST_F(GameOver, RetryAndMenuGoThroughTheAdGateWithoutCountingAnotherAttempt) {
     BrevoltGamesSDK::showInterstitial = nullptr;
 }
 
+TEST_F(GameOver, LeavingARunFromThePausePanelCountsTheAttemptAndTheStatistics) {
+    EnsurePersistentServices();
+    h.StepSeconds(1.2);
+    GameData::CreateBlankSave();
+    h.LoadScene(kGameSceneIndex);
+    h.StepSeconds(3.1);
+    GameManager::Instance()->UpdateFloorsCompleted(4);
+    GameManager::Instance()->ToMainMenuRequest();
+    h.Step(3);
+    EXPECT_EQ(ActiveScene(), kMainMenuSceneIndex);
+    EXPECT_EQ(GameData::data->attemptsCount, 1);
+    EXPECT_EQ(GameData::data->maxFloorsCompleted, 4);
+    const RunStatistics s = RunStatistics::Load();
+    EXPECT_EQ(s.runs, 1);
+    EXPECT_EQ(s.totalSeconds, 3);
+    EXPECT_EQ(s.deepestFloor, 4);
+    EXPECT_EQ(s.lastDeathCause, "");
+}
+
 TEST_F(GameOver, DocumentsFoundInARunAppearInTheMenusReader) {
     // Fixture documents in a scratch assets folder.
     const auto root = h.dataDir() / "assets";

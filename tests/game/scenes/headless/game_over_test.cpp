@@ -182,12 +182,14 @@ TEST_F(GameOver, TheWholeLoopLeavesNoObjectsBehind) {
     h.Step(3);
     const size_t menuObjects = LiveObjectCount();
 
+    // A run with the first-person player, ended by its own death sequence.
+    SetBotMode("");
     MainMenuManager::Instance->PlayGame();
     ASSERT_TRUE(h.StepUntil([] { return SceneManager::GetActiveScene().buildIndex() == kGameSceneIndex; }, 600));
     h.StepSeconds(2.0);
-    GameManager::Instance()->GameOver();
-    h.Step(2);
-    ASSERT_EQ(ActiveScene(), kGameOverSceneIndex);
+    ASSERT_TRUE(PlayerController::Instance);
+    PlayerController::Instance->TriggerGameOver();
+    ASSERT_TRUE(h.StepUntil([] { return SceneManager::GetActiveScene().buildIndex() == kGameOverSceneIndex; }, 600));
     h.StepSeconds(1.0);
     FindObjectOfType<GameOverSceneManager>()->ToMainMenuRequest();
     ASSERT_TRUE(h.StepUntil([] { return SceneManager::GetActiveScene().buildIndex() == kMainMenuSceneIndex; }, 60));
@@ -195,7 +197,9 @@ TEST_F(GameOver, TheWholeLoopLeavesNoObjectsBehind) {
     EXPECT_EQ(LiveObjectCount(), menuObjects);
     EXPECT_EQ(GameData::data->attemptsCount, 1);
     EXPECT_EQ(RunStatistics::Load().runs, 1);
-    EXPECT_EQ(RunStatistics::Load().totalSeconds, 2);
+    // Two seconds of walking and the death sequence's few seconds on the run's clock.
+    EXPECT_GE(RunStatistics::Load().totalSeconds, 4);
+    EXPECT_LE(RunStatistics::Load().totalSeconds, 8);
 }
 
 }  // namespace

@@ -36,9 +36,13 @@ void FirstStartPanel::SetGamma(float gamma) {
         const float v = CalibrationSymbolLevel(s.gamma);
         symbol->color = {v, v, v, 1};
     }
+    if (onChanged) onChanged();
 }
 
-void FirstStartPanel::SetPhotosensitivityMode(bool on) { GameSettings::current().photosensitivityMode = on; }
+void FirstStartPanel::SetPhotosensitivityMode(bool on) {
+    GameSettings::current().photosensitivityMode = on;
+    if (onChanged) onChanged();
+}
 
 void FirstStartPanel::Finish() {
     GameSettings& s = GameSettings::current();

@@ -29,6 +29,8 @@ public:
     ostrel::Ref<ostrel::Image> symbol;
     // Runs once both screens are done (the menu goes on).
     std::function<void()> onFinished;
+    // Runs after each change of the mode or the brightness (the owner puts it into effect).
+    std::function<void()> onChanged;
 
     // Opens on the warning, with the current settings in the controls.
     void Open();

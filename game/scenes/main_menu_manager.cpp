@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/audio/audio_bus.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/cursor.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/platform/system_info.h"
-#include "engine/render/effects/ambient_occlusion.h"
 #include "engine/render/effects/fxaa.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/button.h"
@@ -21,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/effects/black_panel.h"
+#include "game/effects/ao_controller.h"
 #include "game/effects/cam_overlay.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/localisation/global_lang_data.h"
@@ -29,6 +28,7 @@
 #include "game/persistence/game_data.h"
 #include "game/persistence/game_settings.h"
 #include "game/persistence/run_statistics.h"
+#include "game/player/settings_apply.h"
 #include "game/scenes/first_start.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/init_scene_manager.h"
@@ -43,12 +43,10 @@ Ref<MainMenuManager> MainMenuManager::Instance;
 
 namespace {
 
-// The mixer follows the extra settings: master on top of the sound toggle, then each bus.
-void ApplyMix(const GameSettings& s) {
-    AudioListener::SetMasterVolume(s.masterVolume);
-    AudioListener::SetBusVolume(AudioBus::Music, s.musicVolume);
-    AudioListener::SetBusVolume(AudioBus::Effects, s.effectsVolume);
-    AudioListener::SetBusVolume(AudioBus::Voice, s.voiceVolume);
+// The extra settings go live at once; the menu keeps its own frame rate.
+void ApplyExtras() {
+    ApplyGameSettings(GameSettings::current());
+    Application::SetTargetFrameRate(60);
 }
 
 bool IsWeb() { return Application::platform() == RuntimePlatform::WebGLPlayer; }
@@ -157,7 +155,7 @@ void MainMenuManager::DataLoaded(bool firstTime) {
     }
     RefreshSettings();
     TranslateDropdowns();
-    ApplyMix(GameSettings::current());
+    ApplyExtras();
 
     int found = 0;
     for (size_t i = 0; i < documentBtns.size(); ++i) {
@@ -179,6 +177,7 @@ void MainMenuManager::DataLoaded(bool firstTime) {
         firstStartPanel->onFinished = [self = Ref<MainMenuManager>(this)] {
             if (self) self->ShowMenu();
         };
+        firstStartPanel->onChanged = [] { ApplyExtras(); };
         firstStartPanel->Open();
     }
 }
@@ -189,7 +188,7 @@ void MainMenuManager::ShowMenu() {
 
 void MainMenuManager::ExtraSettingsChanged() {
     unsavedSettings = true;
-    ApplyMix(GameSettings::current());
+    ApplyExtras();
 }
 
 bool MainMenuManager::CheckGPUCapabilities() {
@@ -227,8 +226,7 @@ void MainMenuManager::RefreshSettings() {
     if (!d) return;
     QualitySettings::SetQualityLevel(IsWeb() ? 1 : d->textureQuality);
     Fxaa::IsEnabled = d->fxaaEnabled;
-    // The menu camera's ambient occlusion follows the setting.
-    if (aoEffect) aoEffect->enabled = d->aoEnabled;
+    if (AOController* ao = AOController::Instance.get()) ao->UpdateAOState();
 }
 
 void MainMenuManager::TranslateDropdowns() {

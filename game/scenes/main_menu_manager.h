@@ -22,7 +22,6 @@ class Image;
 class Slider;
 class Text;
 class Toggle;
-class AmbientOcclusion;
 }  // namespace ostrel
 
 namespace kelvane {
@@ -59,7 +58,7 @@ public:
     std::vector<ostrel::Ref<ostrel::GameObject>> documentBtns;
     std::vector<ostrel::Ref<ostrel::GameObject>> documentLockedBtns;
     // Beyond the record: the lifetime statistics line, the first-start screens, the panels the
-    // menu buttons open, and the camera's ambient-occlusion effect.
+    // menu buttons open and the shared settings panel.
     ostrel::Ref<ostrel::Text> statisticsTxt;
     ostrel::Ref<FirstStartPanel> firstStartPanel;
     ostrel::Ref<ostrel::GameObject> mainButtons;
@@ -68,7 +67,6 @@ public:
     ostrel::Ref<ostrel::GameObject> creditsPanel;
     ostrel::Ref<ostrel::GameObject> dataRemovalPanel;
     ostrel::Ref<DocumentReader> documentReader;
-    ostrel::Ref<ostrel::AmbientOcclusion> aoEffect;
     ostrel::Ref<SettingsPanel> settings;
 
     bool unsavedSettings = false;

@@ -27,6 +27,7 @@
 #include "game/content/game_sounds.h"
 #include "game/content/stair_materials.h"
 #include "game/content/stair_meshes.h"
+#include "game/effects/ao_controller.h"
 #include "game/effects/cam_overlay.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/localisation/auto_expand_text.h"
@@ -98,7 +99,7 @@ const Labels kDone{"Готово", "Done", "Listo", "Pronto"};
 constexpr int kShaftFloors = 12;
 
 // A short shaft of stair floors straight down, lit by a torch on the falling camera.
-void BuildShaft(MainMenuManager& menu, std::vector<Ref<ostrel::Transform>>& points) {
+void BuildShaft(std::vector<Ref<ostrel::Transform>>& points) {
     auto& rs = ostrel::RenderSettings::current();
     rs.ambientLight = {0.03f, 0.03f, 0.03f, 1};
     rs.fog = true;
@@ -145,7 +146,7 @@ void BuildShaft(MainMenuManager& menu, std::vector<Ref<ostrel::Transform>>& poin
     camGo.AddComponent<ostrel::Fxaa>();
     auto& ao = camGo.AddComponent<ostrel::AmbientOcclusion>();
     ao.enabled = false;
-    menu.aoEffect = &ao;
+    camGo.AddComponent<AOController>().ao = &ao;
     auto& torch = GameObject::Create("Torch", &camGo.transform());
     SetUpTorchBeam(torch.AddComponent<ostrel::Light>());
     auto& fall = camGo.AddComponent<Menu_Camera>();
@@ -374,7 +375,7 @@ void BuildMainMenuScene() {
     Ref<MainMenuManager> m(&menu);
 
     std::vector<Ref<ostrel::Transform>> points;
-    BuildShaft(menu, points);
+    BuildShaft(points);
     GameObject::Create("CamOverlay").AddComponent<CamOverlay>();
     GameObject::Create("MaterialOverlays").AddComponent<MaterialOverlayCntrl>().mats = content::OverlayMaterials();
     auto& click = mgrGo.AddComponent<ostrel::AudioSource>();

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/platform/player_prefs.h"
+#include "engine/render/effects/ambient_occlusion.h"
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
@@ -47,6 +48,7 @@ TEST_F(Menu, WaitsForTheRecordBehindTheLoadingPanelThenShowsTheBlankRecord) {
     EXPECT_EQ(menu.voiceLanguageDropdown->value(), 0);
     EXPECT_EQ(menu.textureQualityDropdown->value(), 1);
     EXPECT_TRUE(menu.FXAAToggle->isOn());
+    EXPECT_TRUE(GameData::data->autoAo);  // copying the record in is not the player's choice
     EXPECT_EQ(menu.maxFloorCompletedTxt->txt->text, "Best depth: 0");
     EXPECT_EQ(menu.versionTxt->text, "v." + Application::version() + " ");
     EXPECT_TRUE(menu.docsLockedBtn->activeSelf());
@@ -62,8 +64,12 @@ TEST_F(Menu, SettingsChangesAreSavedOnceWhenThePanelCloses) {
     menu.sensitivitySlider->SetValue(4.5f);
     menu.textLanguageDropdown->SetValue(1);  // Russian
     menu.FXAAToggle->SetIsOn(false);
+    menu.AOToggle->SetIsOn(true);
     h.Step();
     EXPECT_TRUE(menu.unsavedSettings);
+    // The player's own ambient-occlusion choice ends the automatic one and shows on the camera.
+    EXPECT_FALSE(GameData::data->autoAo);
+    EXPECT_TRUE(FindObjectOfType<AmbientOcclusion>(true)->enabled);
     EXPECT_EQ(SaveWrites(h.log()), before);
     EXPECT_EQ(GameData::data->textLang, 0);
     EXPECT_EQ(menu.maxFloorCompletedTxt->txt->text, "Лучшая глубина: 0");
@@ -75,6 +81,7 @@ TEST_F(Menu, SettingsChangesAreSavedOnceWhenThePanelCloses) {
     EXPECT_FLOAT_EQ(stored->sensitivity, 4.5f);
     EXPECT_EQ(stored->textLang, 0);
     EXPECT_FALSE(stored->fxaaEnabled);
+    EXPECT_TRUE(stored->aoEnabled);
     EXPECT_FALSE(menu.unsavedSettings);
 }
 

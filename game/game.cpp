@@ -17,7 +17,9 @@ void RegisterGame(const LaunchOptions& options) {
 }
 
 int DefaultStartScene() {
-    for (int index : {0, 1, 2})
+    // A stair-walking bot is for runs of the staircase itself: it starts there.
+    if (!CurrentBotMode().empty() && ostrel::SceneManager::IsRegistered(kGameSceneIndex)) return kGameSceneIndex;
+    for (int index : {kStartupSceneIndex, kMainMenuSceneIndex, kGameSceneIndex})
         if (ostrel::SceneManager::IsRegistered(index)) return index;
     return -1;
 }

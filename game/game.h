@@ -13,7 +13,8 @@ struct LaunchOptions {
 
 // Registers the scenes (build indices 0–3) and every template data files can name.
 void RegisterGame(const LaunchOptions& options);
-// The scene the game starts in when no --scene is given.
+// The scene the game starts in when no --scene is given: the start-up scene, or the staircase
+// when a bot walks it.
 int DefaultStartScene();
 
 }  // namespace kelvane

@@ -65,8 +65,8 @@ int Run(const ostrel::CommandLine& cl) {
 
     kelvane::LaunchOptions options;
     options.bot = cl.bot;
+    options.skipIntro = cl.skipIntro;
     kelvane::RegisterGame(options);
-    kelvane::CreatePersistentServices();
     int start = cl.scene.value_or(kelvane::DefaultStartScene());
     if (!cl.sceneName.empty()) {
         if (!kelvane::LoadNamedScene(cl.sceneName)) {

@@ -1,14 +1,13 @@
-// game/game.cpp — registration of the game's scenes, templates and process-wide services.
+// game/game.cpp — registration of the game's scenes and templates; where the game starts.
 #include "game/game.h"
 
-#include "engine/core/core.h"
 #include <cstdlib>
 
-#include "game/persistence/brevolt_games_sdk.h"
+#include "engine/core/core.h"
 #include "game/persistence/game_settings.h"
-#include "game/player/game_manager.h"
-#include "game/ui/frame_overlay.h"
 #include "game/player/game_layers.h"
+#include "game/player/game_manager.h"
+#include "game/scenes/init_scene_manager.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/scene_registry.h"
 
@@ -18,19 +17,15 @@ void RegisterGame(const LaunchOptions& options) {
     SetUpGameLayers();
     RegisterScenes();
     if (!options.bot.empty()) SetBotMode(options.bot);
+    SetSkipIntro(options.skipIntro);
 }
 
 int DefaultStartScene() {
-    for (int index : {0, 1, 2})
+    // A stair-walking bot is for runs of the staircase itself: it starts there.
+    if (!CurrentBotMode().empty() && ostrel::SceneManager::IsRegistered(kGameSceneIndex)) return kGameSceneIndex;
+    for (int index : {kStartupSceneIndex, kMainMenuSceneIndex, kGameSceneIndex})
         if (ostrel::SceneManager::IsRegistered(index)) return index;
     return -1;
-}
-
-void CreatePersistentServices() {
-    if (!ostrel::GameObject::Find("FrameOverlay")) FrameOverlay::Create();
-    if (BrevoltGamesSDK::Instance) return;
-    auto& go = ostrel::GameObject::Create("BrevoltGamesSDK");
-    go.AddComponent<BrevoltGamesSDK>();
 }
 
 int DeepestFloorReached() { return GameManager::FloorsCompleted; }

@@ -1,5 +1,5 @@
 // game/game.h — what the executable asks of the game: register its scenes and templates, and
-// create the services that live for the whole process.
+// say where the game starts. The platform facade is created by the first scene that opens.
 #pragma once
 
 #include <string>
@@ -8,15 +8,14 @@ namespace kelvane {
 
 struct LaunchOptions {
     std::string bot;  // "descend" | "ascend" | "" (a stair-walking bot replaces the player)
+    bool skipIntro = false;  // the start-up scene goes straight on to the main menu
 };
 
 // Registers the scenes (build indices 0–3) and every template data files can name.
 void RegisterGame(const LaunchOptions& options);
-// The scene the game starts in when no --scene is given.
+// The scene the game starts in when no --scene is given: the start-up scene, or the staircase
+// when a bot walks it.
 int DefaultStartScene();
-// Creates the platform facade's object (kept across scene loads) unless one is live, and the
-// frame-time overlay (F3).
-void CreatePersistentServices();
 
 // The deepest floor of the current or last run (the frame report's floorReached).
 int DeepestFloorReached();

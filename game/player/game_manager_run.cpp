@@ -5,6 +5,7 @@
 #include "engine/core/core.h"
 #include "game/persistence/brevolt_games_sdk.h"
 #include "game/persistence/game_data.h"
+#include "game/persistence/run_statistics.h"
 #include "game/player/game_manager.h"
 
 namespace kelvane {
@@ -55,6 +56,10 @@ void GameManager::ToMainMenuRequest() {
         if (GameManager* gm = GameManager::Instance(); gm && GameData::data) {
             gm->RestoreListenerVolume();
             gm->SaveSessionData();
+            // A run left from the pause panel counts in the lifetime statistics too (no cause).
+            int docs = 0;
+            for (bool found : GameData::data->documentsFound) docs += found ? 1 : 0;
+            RunStatistics::RecordRun(CompletionTime, FloorsCompleted, "", docs);
         }
         ostrel::SceneManager::LoadScene(kMainMenuScene);
     };

@@ -19,6 +19,7 @@
 #include "game/player/pause_menu.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_prefab.h"
+#include "game/scenes/scene_registry.h"
 #include "game/world/floor_counter.h"
 #include "game/world/sector_template.h"
 #include "game/world/stair_bot.h"
@@ -98,6 +99,7 @@ bool SetBotMode(std::string_view mode) {
 const std::string& CurrentBotMode() { return Mode(); }
 
 void BuildGameScene() {
+    EnsurePersistentServices();
     auto& rs = ostrel::RenderSettings::current();
     rs.ambientLight = {0.02f, 0.02f, 0.02f, 1};
     rs.fog = true;

@@ -1,19 +1,46 @@
 #include "game/scenes/scene_registry.h"
 
-#include "engine/core/scene_manager.h"
+#include "engine/core/core.h"
+#include "game/content/stair_materials.h"
+#include "game/content/stair_meshes.h"
 #include "game/events/encounters/creature_prefabs.h"
 #include "game/events/event_prefabs.h"
 #include "game/events/scenery/audio_event_prefabs.h"
 #include "game/events/scenery/scenery_prefabs.h"
+#include "game/persistence/brevolt_games_sdk.h"
 #include "game/player/player_prefab.h"
+#include "game/scenes/game_over_scene_manager.h"
 #include "game/scenes/game_scene.h"
+#include "game/scenes/init_scene_manager.h"
+#include "game/scenes/main_menu_scene.h"
+#include "game/ui/frame_overlay.h"
 #include "game/world/sector_template.h"
 
 namespace kelvane {
 
+namespace {
+
+// The loading thread's share of the game scene: everything built once per process and kept.
+void PrepareGameScene(const ostrel::ProgressFn& progress) {
+    progress(0.1f);
+    content::Floor();
+    progress(0.35f);
+    content::Entrance();
+    progress(0.55f);
+    content::Materials();
+    progress(0.8f);
+    content::OverlayMaterials();
+    progress(1.0f);
+}
+
+}  // namespace
+
 void RegisterScenes() {
     RegisterPrefabs();
-    ostrel::SceneManager::Register(kGameSceneIndex, "Game", BuildGameScene);
+    ostrel::SceneManager::Register(kStartupSceneIndex, "Startup", BuildStartupScene);
+    ostrel::SceneManager::Register(kMainMenuSceneIndex, "MainMenu", BuildMainMenuScene);
+    ostrel::SceneManager::Register(kGameSceneIndex, ostrel::SceneDesc{"Game", PrepareGameScene, BuildGameScene});
+    ostrel::SceneManager::Register(kGameOverSceneIndex, "GameOver", BuildGameOverScene);
 }
 
 void RegisterPrefabs() {
@@ -23,6 +50,12 @@ void RegisterPrefabs() {
     RegisterCreaturePrefabs();
     RegisterSceneryPrefabs();
     RegisterPlayerPrefabs();
+}
+
+void EnsurePersistentServices() {
+    if (!ostrel::GameObject::Find("FrameOverlay")) FrameOverlay::Create();
+    if (BrevoltGamesSDK::Instance) return;
+    ostrel::GameObject::Create("BrevoltGamesSDK").AddComponent<BrevoltGamesSDK>();
 }
 
 }  // namespace kelvane

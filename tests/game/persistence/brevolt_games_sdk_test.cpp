@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/platform/application.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/localisation/text_translator.h"
 #include "game/persistence/brevolt_games_sdk.h"
@@ -154,16 +155,20 @@ TEST_F(Facade, RegisteringATranslatorTwiceUpdatesItTwiceAndRefreshFollowsTheLang
 TEST_F(Facade, ForwardsCloudAndLeaderboardAndAnswersThePlatformLayerByName) {
     auto& sdk = StartFacade();
     auto& menu = GameObject::Create("menu").AddComponent<MainMenuManager>();
+    menu.moreGamesBtn = &GameObject::Create("more").AddComponent<Button>();
+    menu.channelBtn = &GameObject::Create("channel");
     h.StepSeconds(1.1);
+    EXPECT_FALSE(menu.moreGamesBtn->interactable);
+    menu.channelBtn->SetActive(false);
     sdk.SaveToLeaderboard(12);
     EXPECT_TRUE(h.log().Contains("[SDK] Leaderboard save failed"));
     EXPECT_TRUE(sdk.gameObject().SendMessage("DevLinkLoaded", std::string("https://example.org/games")));
     EXPECT_EQ(BrevoltGamesSDK::DevLink, "https://example.org/games");
     EXPECT_TRUE(h.log().Contains("[SDK] Dev Link: https://example.org/games"));
-    EXPECT_TRUE(menu.moreGamesInteractable);
+    EXPECT_TRUE(menu.moreGamesBtn->interactable);
     sdk.gameObject().SendMessage("PromoActive");
     EXPECT_TRUE(BrevoltGamesSDK::IsPromoActive);
-    EXPECT_TRUE(menu.channelButtonShown);
+    EXPECT_TRUE(menu.channelBtn->activeSelf());
     sdk.gameObject().SendMessage("DataSaved");
     EXPECT_TRUE(h.log().Contains("[SDK] Cloud save success"));
     sdk.gameObject().SendMessage("DataLoaded", std::string(R"({"maxFloorsCompleted":9})"));

@@ -100,12 +100,13 @@ TEST_F(Record, ReadingIsTolerantOfMissingExtraAndOddValues) {
 
 TEST_F(Record, FirstStartWritesTheBlankRecordStampedWithTheVersionAndTellsTheMenu) {
     auto& menu = GameObject::Create("menu").AddComponent<MainMenuManager>();
+    menu.loadingPanel = &GameObject::Create("loading");
     GameData::LoadData();
     EXPECT_TRUE(GameData::dataLoaded);
     EXPECT_EQ(PlayerPrefs::GetString("GAME_DATA"),
               kBlank.substr(0, kBlank.size() - 3) + "\"" + Application::version() + "\"}");
     EXPECT_EQ(SaveLines(), (std::vector<std::string>{"[Save] Local save written", "[Save] No local save → Blank file created"}));
-    EXPECT_EQ(menu.dataLoadedCalls, 1);
+    EXPECT_FALSE(menu.loadingPanel->activeSelf());  // the menu was told: its loading panel is down
 }
 
 TEST_F(Record, LocalLoadPaths) {

@@ -57,6 +57,8 @@ TEST(RadioTranscriptView, TheTranscriptShowsInTheTextLanguageWhileTheVoiceLangua
     GameData::data = std::make_unique<GameData>();
     GameData::data->textLang = 0;
     GameData::data->voiceLang = 1;
+    // Stored too: the platform facade of the scene loads the record a second after it starts.
+    GameData::SaveData();
 
     RegisterScenes();
     SetBotMode("idle");

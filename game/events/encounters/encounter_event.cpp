@@ -1,5 +1,6 @@
 #include "game/events/encounters/encounter_event.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -56,6 +57,12 @@ void EncounterEvent::SetEntityFade(float alpha) {
     if (alphaController) alphaController->SetFade(alpha);
 }
 
+void EncounterEvent::PlayEntityAnim(std::string_view state) {
+    if (!InstanceExists()) return;
+    if (auto* anim = instance->GetComponent<Animator>())
+        if (!anim->IsInState(state)) anim->Play(state);
+}
+
 void EncounterEvent::FaceCamera() {
     if (!InstanceExists()) return;
     // Turned about the point held, which stays where it is.
@@ -86,6 +93,7 @@ bool EncounterEvent::Appear(Vec3 position, float alpha) {
         alphaController->SetFade(alpha);
         alphaController->SetSeeThrough(false);
     }
+    PlayEntityAnim("Stare");
     return true;
 }
 
@@ -110,6 +118,7 @@ Routine EncounterEvent::FadeOutRoutine(float duration) {
 }
 
 Routine EncounterEvent::LungeRoutine() {
+    PlayEntityAnim("Lunge");
     // The point is taken from the camera of this frame and arrival is judged right after the
     // move: judged a frame later, a player walking more than 0.01 a frame would never be reached.
     while (InstanceExists()) {

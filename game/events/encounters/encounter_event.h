@@ -47,6 +47,9 @@ protected:
     bool Appear(ostrel::Vec3 position, float alpha);
     bool InstanceExists() const;
     void SetEntityFade(float alpha);
+    // Switches the entity's body to an animator state ("Idle", "Run", "Stare", "Lunge"), unless
+    // it is already in it; nothing for a body without an animator.
+    void PlayEntityAnim(std::string_view state);
     void PlaceEntity(ostrel::Vec3 point);
     void MoveEntityTowards(ostrel::Vec3 target, float maxStep);
     void FaceCamera();

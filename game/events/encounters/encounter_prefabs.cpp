@@ -34,6 +34,9 @@ void SetUpEncounter(EncounterEvent& ev) {
     ev.kelvanePrefab = ostrel::PrefabRegistry::Find(kEntityPrefab);
     ev.jumpscareClip = content::GameSound("jumpscare");
     ev.panicClip = content::GameSound("panic");
+    // The lunge ends with the face filling the view, not at arm's length.
+    ev.approachDistance = 0.5f;
+    ev.camYOffset = -0.3f;
 }
 
 template <typename Rush> void BuildRush(GameObject& root, const Box& trigger, const std::vector<ostrel::Vec3>& path) {

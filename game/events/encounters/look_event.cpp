@@ -109,7 +109,9 @@ Vec3 DontBlinkEvent::SpawnPoint() {
 
 bool DontBlinkEvent::FrameStep() {
     const Vec3 d = encounter::DirectionTo(EntityPoint(), CameraPosition());
-    if (Vec3::Dot(CameraForward(), -d) < 0) MoveEntityTowards(CameraPosition(), moveSpeed * Time::deltaTime());
+    const bool unwatched = Vec3::Dot(CameraForward(), -d) < 0;
+    if (unwatched) MoveEntityTowards(CameraPosition(), moveSpeed * Time::deltaTime());
+    PlayEntityAnim(unwatched ? "Run" : "Stare");
     FaceCamera();
     return Vec3::Distance(CameraPosition(), EntityPoint()) <= thresholdDistance;
 }

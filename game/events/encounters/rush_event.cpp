@@ -60,6 +60,7 @@ Routine RushEvent::RushRoutine() {
 
     // Rush.
     if (!triggeredGameOver_) {
+        if (pathPoints.size() > 1) PlayEntityAnim("Run");
         for (size_t i = 1; i < pathPoints.size() && !triggeredGameOver_; ++i) {
             if (!pathPoints[i]) continue;
             const Vec3 target = pathPoints[i]->position();

@@ -115,7 +115,7 @@ TEST_P(RushCatchTest, ACatchLungesIntoTheFaceKillsOnceAndLingers) {
         EXPECT_LT(Vec3::Distance(ev->EntityPoint(), ev->LungeTarget()), 0.1f);
         h.Step();
     }
-    EXPECT_NEAR(Vec3::Distance(ev->LungeTarget(), Cam() + CamForward() * 1.0f + Vec3{0, -0.5f, 0}), 0, 1e-4f);
+    EXPECT_NEAR(Vec3::Distance(ev->LungeTarget(), Cam() + CamForward() * ev->approachDistance + Vec3{0, ev->camYOffset, 0}), 0, 1e-4f);
     ASSERT_TRUE(h.StepUntil([&] { return LightOn(); }, 40));
     EXPECT_TRUE(Flickering());
     h.Step();

@@ -52,13 +52,13 @@ TexturePtr MakeDeadSkinTexture(int size, uint32_t seed) {
         // Base: bloodless grey-white, cooler where the mottling pools.
         const float blotch = Fbm2(p * 4, seed, Octaves(4), 4);
         const float pores = GradientNoise2(p * 64, seed + 1, 64);
-        Color c = Mix(Color{0.86f, 0.85f, 0.80f}, Color{0.60f, 0.60f, 0.62f}, Smooth(-0.3f, 0.6f, blotch));
+        Color c = Mix(Color{0.86f, 0.85f, 0.80f}, Color{0.70f, 0.70f, 0.71f}, Smooth(-0.4f, 0.8f, blotch));
         // Livid bruise patches, greenish-grey.
         const float bruise = Smooth(0.35f, 0.75f, Fbm2(p * 3 + Vec2{0.37f, 0.11f}, seed + 2, Octaves(4), 3));
-        c = Mix(c, Color{0.47f, 0.50f, 0.47f}, bruise * 0.6f);
+        c = Mix(c, Color{0.58f, 0.60f, 0.57f}, bruise * 0.45f);
         // Veins: thin dark ridges of a warped ridged noise.
         const float veins = Ridged2(p * 5, seed + 3, Octaves(4, 0.55f), 5);
-        c = Mix(c, Color{0.30f, 0.31f, 0.38f}, Smooth(0.82f, 0.97f, veins) * 0.7f);
+        c = Mix(c, Color{0.50f, 0.52f, 0.60f}, Smooth(0.88f, 0.99f, veins) * 0.45f);
         c = c * (0.96f + 0.05f * pores);
         c.a = 1;
         return c;

@@ -43,35 +43,31 @@ HumanJoints EntityJoints() {
 // Centre of the skull at rest, before the head's tilt.
 constexpr Vec3 kSkull{0, 2.28f, 0.13f};
 // The hollow where the face should be (before the tilt): an ellipsoid cut into the front.
-constexpr Vec3 kHollow{0, 2.245f, 0.27f};
-constexpr Vec3 kHollowRadii{0.078f, 0.125f, 0.075f};
-const Quat kHeadTilt = Quat::Euler(10, 4, -17);
-
-Sdf Limb(Vec3 a, Vec3 b, float ra, float rb, float knob) {
-    Sdf s = Sdf::RoundCone(a, b, ra, rb);
-    if (knob > 0) s = Sdf::SmoothUnion(s, Sdf::Sphere(b, knob), 0.02f);
-    return s;
-}
+constexpr Vec3 kHollow{0, 2.25f, 0.26f};
+constexpr Vec3 kHollowRadii{0.07f, 0.115f, 0.07f};
+const Quat kHeadTilt = Quat::Euler(-6, 4, -17);
 
 Sdf EntityHead(const HumanJoints& j) {
     const Vec3 c = kSkull;
-    Sdf skull = Sdf::Ellipsoid(c + Vec3{0, 0.04f, -0.02f}, {0.118f, 0.155f, 0.14f});
-    // A long narrow jaw hanging a little open.
-    Sdf jaw = Sdf::RoundCone(c + Vec3{0, -0.06f, 0.05f}, c + Vec3{0, -0.21f, 0.11f}, 0.085f, 0.038f);
-    Sdf head = Sdf::SmoothUnion(skull, jaw, 0.05f);
+    // A tall egg of a skull, too large for the neck, bulging at the back.
+    Sdf skull = Sdf::Ellipsoid(c + Vec3{0, 0.05f, -0.02f}, {0.112f, 0.16f, 0.135f});
+    skull = Sdf::SmoothUnion(skull, Sdf::Sphere(c + Vec3{0, 0.08f, -0.06f}, 0.1f), 0.05f);
+    // A long narrow jaw hanging straight down, the mouth gaping.
+    Sdf jaw = Sdf::RoundCone(c + Vec3{0, -0.05f, 0.04f}, c + Vec3{0, -0.2f, 0.07f}, 0.08f, 0.042f);
+    Sdf head = Sdf::SmoothUnion(skull, jaw, 0.06f);
     // Brow ridge and cheekbones overhang the hollow so it stays in shadow.
-    head = Sdf::SmoothUnion(head, Sdf::Capsule(c + Vec3{-0.07f, 0.055f, 0.115f}, c + Vec3{0.07f, 0.055f, 0.115f}, 0.022f), 0.03f);
+    head = Sdf::SmoothUnion(head, Sdf::Capsule(c + Vec3{-0.068f, 0.05f, 0.108f}, c + Vec3{0.068f, 0.05f, 0.108f}, 0.02f), 0.03f);
     for (float s : {-1.0f, 1.0f})
-        head = Sdf::SmoothUnion(head, Sdf::Sphere(c + Vec3{0.075f * s, -0.045f, 0.1f}, 0.03f), 0.03f);
-    head = Sdf::SmoothSubtraction(head, Sdf::Ellipsoid(kHollow, kHollowRadii), 0.025f);
-    // Two deeper pits where eyes would be, and the slot of a mouth.
-    for (float s : {-1.0f, 1.0f}) head = Sdf::SmoothSubtraction(head, Sdf::Sphere(c + Vec3{0.042f * s, 0.005f, 0.135f}, 0.034f), 0.015f);
-    head = Sdf::SmoothSubtraction(head, Sdf::Capsule(c + Vec3{-0.028f, -0.15f, 0.16f}, c + Vec3{0.028f, -0.15f, 0.16f}, 0.018f), 0.01f);
-    head = head.Displaced(0.004f, 22.0f, 1701);
+        head = Sdf::SmoothUnion(head, Sdf::Capsule(c + Vec3{0.072f * s, -0.04f, 0.085f}, c + Vec3{0.058f * s, -0.1f, 0.07f}, 0.018f), 0.03f);
+    head = Sdf::SmoothSubtraction(head, Sdf::Ellipsoid(kHollow, kHollowRadii), 0.02f);
+    // Deeper pits where eyes would be, and the gape of the mouth running into the hollow.
+    for (float s : {-1.0f, 1.0f}) head = Sdf::SmoothSubtraction(head, Sdf::Sphere(c + Vec3{0.04f * s, 0.01f, 0.13f}, 0.032f), 0.012f);
+    head = Sdf::SmoothSubtraction(head, Sdf::Ellipsoid(c + Vec3{0, -0.15f, 0.11f}, {0.03f, 0.05f, 0.05f}), 0.015f);
+    head = head.Displaced(0.0035f, 20.0f, 1701);
     return head.Rotated(kHeadTilt, j.head);
 }
 
-Sdf EntityTorsoAndLimbs(const HumanJoints& j) {
+Sdf EntityTorso(const HumanJoints& j) {
     Sdf s = Sdf::Ellipsoid({0, 1.2f, -0.01f}, {0.14f, 0.085f, 0.085f});
     for (float side : {-1.0f, 1.0f}) s = Sdf::SmoothUnion(s, Sdf::Sphere({0.11f * side, 1.27f, 0.045f}, 0.03f), 0.03f);
     // The waist is little more than a spine.
@@ -95,19 +91,55 @@ Sdf EntityTorsoAndLimbs(const HumanJoints& j) {
     for (float side : {-1.0f, 1.0f})
         neck = Sdf::SmoothUnion(neck, Sdf::Capsule({0.032f * side, 1.95f, 0.06f}, {0.016f * side, 2.13f, 0.15f}, 0.012f), 0.015f);
     s = Sdf::SmoothUnion(s, neck, 0.04f);
-    // Arms and legs: thin cones between knobbly joints.
+    // Shoulder knobs and the tops of the thighs, where the limb tubes enter the body.
     for (float side : {-1.0f, 1.0f}) {
         auto m = [&](Vec3 v) { return Mx(v, -side); };
-        s = Sdf::SmoothUnion(s, Sdf::Sphere(m(j.shoulder), 0.045f), 0.04f);
-        s = Sdf::SmoothUnion(s, Limb(m(j.shoulder), m(j.elbow), 0.036f, 0.025f, 0.034f), 0.03f);
-        s = Sdf::SmoothUnion(s, Limb(m(j.elbow), m(j.wrist), 0.029f, 0.019f, 0.024f), 0.02f);
-        s = Sdf::SmoothUnion(s, Limb(m(j.hip), m(j.knee), 0.056f, 0.036f, 0.046f), 0.04f);
-        s = Sdf::SmoothUnion(s, Limb(m(j.knee), m(j.ankle), 0.036f, 0.021f, 0.03f), 0.02f);
-        // Long bony feet with a heel.
-        s = Sdf::SmoothUnion(s, Sdf::RoundCone(m(j.ankle), m(j.toes), 0.03f, 0.015f), 0.02f);
-        s = Sdf::SmoothUnion(s, Sdf::Sphere(m(j.ankle) + Vec3{0, -0.055f, -0.035f}, 0.03f), 0.03f);
+        s = Sdf::SmoothUnion(s, Sdf::Sphere(m(j.shoulder), 0.046f), 0.04f);
+        s = Sdf::SmoothUnion(s, Sdf::RoundCone(m(j.hip) + Vec3{0, 0.04f, 0}, m(j.hip) - Vec3{0, 0.07f, 0}, 0.06f, 0.055f), 0.04f);
     }
     return s.Displaced(0.003f, 16.0f, 1702);
+}
+
+// One limb as a tube through (point, radius) stations: thin bone between swollen joints.
+struct Station {
+    Vec3 p;
+    float r;
+};
+MeshPtr LimbTube(std::initializer_list<Station> stations) {
+    std::vector<Vec3> pts;
+    std::vector<float> radii;
+    for (const Station& st : stations) {
+        pts.push_back(st.p);
+        radii.push_back(st.r);
+    }
+    return TaperedTube(pts, radii, 8);
+}
+
+// Arms from inside the shoulder knob to the wrist, legs from inside the pelvis to the ankle,
+// and long bony feet from the heel to the toes' tip.
+MeshPtr EntityLimbs(const HumanJoints& j) {
+    auto all = std::make_shared<Mesh>();
+    all->subMeshes.emplace_back();
+    auto lerp = [](Vec3 a, Vec3 b, float t) { return a + (b - a) * t; };
+    for (float side : {-1.0f, 1.0f}) {
+        auto m = [&](Vec3 v) { return Mx(v, -side); };
+        const Vec3 sh = m(j.shoulder), el = m(j.elbow), wr = m(j.wrist);
+        AppendMesh(*all, *LimbTube({{lerp(sh, el, -0.02f), 0.03f}, {lerp(sh, el, 0.25f), 0.031f}, {lerp(sh, el, 0.6f), 0.026f},
+                                    {lerp(sh, el, 0.88f), 0.024f}, {el, 0.033f}, {lerp(el, wr, 0.1f), 0.027f},
+                                    {lerp(el, wr, 0.4f), 0.024f}, {lerp(el, wr, 0.8f), 0.018f}, {wr, 0.022f},
+                                    {lerp(wr, m(j.fingertips), 0.12f), 0.0f}}));
+        const Vec3 hp = m(j.hip), kn = m(j.knee), an = m(j.ankle);
+        AppendMesh(*all, *LimbTube({{hp + Vec3{0, 0.02f, 0}, 0.05f}, {lerp(hp, kn, 0.3f), 0.047f}, {lerp(hp, kn, 0.7f), 0.036f},
+                                    {lerp(hp, kn, 0.9f), 0.036f}, {kn, 0.047f}, {lerp(kn, an, 0.1f), 0.036f},
+                                    {lerp(kn, an, 0.35f), 0.032f}, {lerp(kn, an, 0.75f), 0.022f}, {lerp(kn, an, 0.92f), 0.02f},
+                                    {an, 0.028f}, {an - Vec3{0, 0.03f, 0}, 0.0f}}));
+        const Vec3 toes = m(j.toes);
+        const Vec3 heel = an + Vec3{0, -0.06f, -0.04f};
+        AppendMesh(*all, *LimbTube({{heel - Vec3{0, 0, 0.015f}, 0.0f}, {heel, 0.026f}, {lerp(an, toes, 0.25f) + Vec3{0, -0.02f, 0}, 0.026f},
+                                    {lerp(an, toes, 0.6f) + Vec3{0, -0.01f, 0}, 0.02f}, {lerp(an, toes, 0.8f), 0.017f},
+                                    {toes + Vec3{0, 0.004f, 0}, 0.011f}, {toes + Vec3{0, 0.004f, 0.02f}, 0.0f}}));
+    }
+    return all;
 }
 
 // The palm of one hand (side −1 left, +1 right) hanging from its wrist.
@@ -148,7 +180,7 @@ MeshPtr EntityFingers(const HumanJoints& j) {
                 p = q;
                 dir = Vec3::Normalize(dir + inward * 0.22f + Vec3{0, 0, 0.05f});
             }
-            AppendMesh(*all, *TaperedTube(pts, radii, 6));
+            AppendMesh(*all, *TaperedTube(pts, radii, 5));
         }
     }
     return all;
@@ -165,8 +197,8 @@ float FaceMask(Vec3 p) {
     const Vec3 q = local - kHollow;
     const float r = std::sqrt((q.x * q.x) / (kHollowRadii.x * kHollowRadii.x) + (q.y * q.y) / (kHollowRadii.y * kHollowRadii.y) +
                               (q.z * q.z) / (kHollowRadii.z * kHollowRadii.z));
-    if (r >= 1.35f) return 1.0f;
-    return std::clamp((r - 0.95f) / 0.4f, 0.0f, 1.0f) * 0.97f + 0.02f;
+    if (r >= 1.2f) return 1.0f;
+    return std::clamp((r - 0.9f) / 0.3f, 0.0f, 1.0f) * 0.97f + 0.02f;
 }
 
 Color Grey(float shade) { return Color{shade, shade, shade * 0.98f, 1}; }
@@ -183,10 +215,11 @@ AnimationClipPtr EntityIdle(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kEntityIdle, true);
     // A slow sway from the ankles, the head twitching twice a cycle.
     AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 2}}, {"Hips", 2, {0, 0, -2}}, {"Hips", 4, {0, 0, 2}},
-                        {"Chest", 0, {-4, 0, -1}}, {"Chest", 1, {-2, 0, 0}}, {"Chest", 2, {-4, 0, 1}}, {"Chest", 3, {-2, 0, 0}}, {"Chest", 4, {-4, 0, -1}},
-                        {"Neck", 0, {-8, 0, 0}}, {"Neck", 4, {-8, 0, 0}},
-                        {"Head", 0, {0, 0, 0}}, {"Head", 1.2f, {0, 5, 6}}, {"Head", 1.26f, {4, -8, -14}}, {"Head", 2.4f, {3, -6, -12}},
-                        {"Head", 2.46f, {0, 0, 0}}, {"Head", 3.3f, {-2, 3, 4}}, {"Head", 3.34f, {6, 12, 20}}, {"Head", 3.8f, {5, 10, 18}}, {"Head", 4, {0, 0, 0}}});
+                        {"Spine", 0, {4, 0, 0}}, {"Spine", 4, {4, 0, 0}},
+                        {"Chest", 0, {9, 0, -1}}, {"Chest", 1, {7, 0, 0}}, {"Chest", 2, {9, 0, 1}}, {"Chest", 3, {7, 0, 0}}, {"Chest", 4, {9, 0, -1}},
+                        {"Neck", 0, {10, 0, 0}}, {"Neck", 4, {10, 0, 0}},
+                        {"Head", 0, {-28, 0, 0}}, {"Head", 1.2f, {-28, 5, 6}}, {"Head", 1.26f, {-24, -8, -14}}, {"Head", 2.4f, {-25, -6, -12}},
+                        {"Head", 2.46f, {-28, 0, 0}}, {"Head", 3.3f, {-30, 3, 4}}, {"Head", 3.34f, {-22, 12, 20}}, {"Head", 3.8f, {-23, 10, 18}}, {"Head", 4, {-28, 0, 0}}});
     AddMirroredKeys(*c, s, {{"UpperArm", 0, {-3, 0, 2}}, {"UpperArm", 2, {2, 0, 1}}, {"UpperArm", 4, {-3, 0, 2}},
                             {"ForeArm", 0, {-6, 0, 0}}, {"ForeArm", 2, {-10, 0, 0}}, {"ForeArm", 4, {-6, 0, 0}},
                             {"Hand", 0, {-4, 0, 8}}, {"Hand", 1.5f, {-14, 0, 16}}, {"Hand", 2.2f, {-2, 0, 4}}, {"Hand", 4, {-4, 0, 8}},
@@ -198,10 +231,10 @@ AnimationClipPtr EntityRun(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kEntityRun, true);
     const float T = 0.72f, h = T / 2, q = T / 4;
     // Long loping strides, bent low over the stairs, arms trailing and flailing.
-    AddBoneKeys(*c, s, {{"Hips", 0, {-18, 6, 0}}, {"Hips", h, {-18, -6, 0}}, {"Hips", T, {-18, 6, 0}},
-                        {"Chest", 0, {-22, -8, 0}}, {"Chest", h, {-22, 8, 0}}, {"Chest", T, {-22, -8, 0}},
-                        {"Neck", 0, {22, 0, 0}}, {"Neck", T, {22, 0, 0}},
-                        {"Head", 0, {14, 0, -12}}, {"Head", q, {18, 0, -6}}, {"Head", h, {14, 0, -12}}, {"Head", h + q, {18, 0, -6}}, {"Head", T, {14, 0, -12}},
+    AddBoneKeys(*c, s, {{"Hips", 0, {18, 6, 0}}, {"Hips", h, {18, -6, 0}}, {"Hips", T, {18, 6, 0}},
+                        {"Chest", 0, {22, -8, 0}}, {"Chest", h, {22, 8, 0}}, {"Chest", T, {22, -8, 0}},
+                        {"Neck", 0, {-16, 0, 0}}, {"Neck", T, {-16, 0, 0}},
+                        {"Head", 0, {-14, 0, -12}}, {"Head", q, {-18, 0, -6}}, {"Head", h, {-14, 0, -12}}, {"Head", h + q, {-18, 0, -6}}, {"Head", T, {-14, 0, -12}},
                         {"Thigh_L", 0, {-55, 0, 0}}, {"Thigh_L", h, {30, 0, 0}}, {"Thigh_L", T, {-55, 0, 0}},
                         {"Thigh_R", 0, {30, 0, 0}}, {"Thigh_R", h, {-55, 0, 0}}, {"Thigh_R", T, {30, 0, 0}},
                         {"Shin_L", 0, {30, 0, 0}}, {"Shin_L", q, {15, 0, 0}}, {"Shin_L", h, {80, 0, 0}}, {"Shin_L", h + q, {95, 0, 0}}, {"Shin_L", T, {30, 0, 0}},
@@ -224,9 +257,9 @@ AnimationClipPtr EntityRun(const Skeleton& s) {
 AnimationClipPtr EntityStare(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kEntityStare, true);
     // Dead still but for shallow breaths; the head tilts further and further, then snaps back.
-    AddBoneKeys(*c, s, {{"Chest", 0, {-3, 0, 0}}, {"Chest", 1.5f, {-5, 0, 0}}, {"Chest", 3, {-3, 0, 0}}, {"Chest", 4.5f, {-5, 0, 0}}, {"Chest", 6, {-3, 0, 0}},
-                        {"Neck", 0, {-14, 0, 0}}, {"Neck", 6, {-14, 0, 0}},
-                        {"Head", 0, {0, 0, 0}}, {"Head", 5.0f, {6, 0, -34}}, {"Head", 5.08f, {-4, 6, 8}}, {"Head", 5.6f, {-2, 3, 3}}, {"Head", 6, {0, 0, 0}}});
+    AddBoneKeys(*c, s, {{"Chest", 0, {8, 0, 0}}, {"Chest", 1.5f, {10, 0, 0}}, {"Chest", 3, {8, 0, 0}}, {"Chest", 4.5f, {10, 0, 0}}, {"Chest", 6, {8, 0, 0}},
+                        {"Neck", 0, {8, 0, 0}}, {"Neck", 6, {8, 0, 0}},
+                        {"Head", 0, {-10, 0, 0}}, {"Head", 5.0f, {-4, 0, -34}}, {"Head", 5.08f, {-14, 6, 8}}, {"Head", 5.6f, {-12, 3, 3}}, {"Head", 6, {-10, 0, 0}}});
     AddMirroredKeys(*c, s, {{"UpperArm", 0, {0, 0, 4}}, {"UpperArm", 6, {0, 0, 4}},
                             {"Hand", 0, {-6, 0, 10}}, {"Hand", 2.5f, {-18, 0, 20}}, {"Hand", 2.6f, {-6, 0, 10}}, {"Hand", 6, {-6, 0, 10}}});
     return c;
@@ -236,13 +269,13 @@ AnimationClipPtr EntityLunge(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kEntityLunge, false);
     // From standing to arms thrown forward at the viewer, body pitched in, head jutting.
     const float T = 0.45f;
-    AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 0}}, {"Hips", T, {-14, 0, 0}},
-                        {"Chest", 0, {0, 0, 0}}, {"Chest", 0.15f, {-30, 0, 0}}, {"Chest", T, {-24, 0, 0}},
-                        {"Neck", 0, {0, 0, 0}}, {"Neck", T, {20, 0, 0}},
-                        {"Head", 0, {0, 0, 0}}, {"Head", 0.2f, {10, 0, -25}}, {"Head", T, {16, 0, -18}},
+    AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 0}}, {"Hips", T, {14, 0, 0}},
+                        {"Chest", 0, {0, 0, 0}}, {"Chest", 0.15f, {30, 0, 0}}, {"Chest", T, {24, 0, 0}},
+                        {"Neck", 0, {0, 0, 0}}, {"Neck", T, {12, 0, 0}},
+                        {"Head", 0, {0, 0, 0}}, {"Head", 0.2f, {-20, 0, -25}}, {"Head", T, {-32, 0, -18}},
                         {"Thigh_L", 0, {0, 0, 0}}, {"Thigh_L", T, {-40, 0, 0}}, {"Shin_L", 0, {0, 0, 0}}, {"Shin_L", T, {35, 0, 0}},
                         {"Thigh_R", 0, {0, 0, 0}}, {"Thigh_R", T, {20, 0, 0}}, {"Shin_R", 0, {0, 0, 0}}, {"Shin_R", T, {20, 0, 0}}});
-    AddMirroredKeys(*c, s, {{"UpperArm", 0, {0, 0, 0}}, {"UpperArm", 0.18f, {-100, 0, -25}}, {"UpperArm", T, {-92, 0, -16}},
+    AddMirroredKeys(*c, s, {{"UpperArm", 0, {0, 0, 0}}, {"UpperArm", 0.18f, {-135, 0, -25}}, {"UpperArm", T, {-125, 0, -16}},
                             {"ForeArm", 0, {0, 0, 0}}, {"ForeArm", 0.18f, {-30, 0, 0}}, {"ForeArm", T, {-8, 0, 0}},
                             {"Hand", 0, {0, 0, 0}}, {"Hand", T, {30, 0, 0}}});
     AddHipsOffset(*c, s, 0, {0, 0, 0});
@@ -268,7 +301,7 @@ CreatureBody MakeEntity() {
     b.name = "Kelvane";
     const HumanJoints j = EntityJoints();
     b.skeleton = BuildHumanSkeleton(j);
-    const Sdf torso = EntityTorsoAndLimbs(j);
+    const Sdf torso = EntityTorso(j);
     const Sdf head = EntityHead(j);
     const Sdf palms = Sdf::Union(EntityPalm(j, -1), EntityPalm(j, 1));
     const Sdf whole = Sdf::SmoothUnion(Sdf::SmoothUnion(torso, head, 0.03f), palms, 0.02f);
@@ -279,9 +312,10 @@ CreatureBody MakeEntity() {
     ms.skin.softening = 0.02f;
     ms.skin.power = 2.5f;
     // Fingers are added as tubes before skinning, so the whole hand bends with its bone.
-    std::vector<BodyPart> parts{{torso, 0.03f}, {head, 0.016f}, {palms, 0.012f}};
-    MeshPtr fingers = EntityFingers(j);
-    b.mesh = BuildBodyMesh(parts, b.skeleton, ms, fingers.get());
+    std::vector<BodyPart> parts{{torso, 0.028f}, {head, 0.022f}, {palms, 0.016f}};
+    MeshPtr tubes = EntityFingers(j);
+    AppendMesh(*tubes, *EntityLimbs(j));
+    b.mesh = BuildBodyMesh(parts, b.skeleton, ms, tubes.get());
     b.material = EntityMaterial("KelvaneSkin");
     auto ctl = std::make_shared<AnimatorController>();
     ctl->AddState(kEntityIdle, EntityIdle(b.skeleton));
@@ -298,63 +332,78 @@ CreatureBody MakeEntity() {
 // body crouches off to the model's left (−x, beyond the screen edge) and below, the neck cranes
 // in, the head lies tilted on its side, the right hand grips the edge in front.
 
+// The glimpse's pieces are the standing entity's, moved: its torso tipped over sideways by
+// kLean about the neck's base (which lands at kNeckBase), its head laid on its side at the
+// origin by kLay after kHeadShift.
+const Quat kLean = Quat::Euler(0, 0, -60);
+constexpr Vec3 kNeckBase{-0.55f, -0.2f, -0.08f};
+const Quat kLay = Quat::Euler(0, -8, -62);
+constexpr Vec3 kHeadShift{0 - kSkull.x, 0.02f - kSkull.y, -0.1f - kSkull.z};
+
+Vec3 Leaned(Vec3 p) { return kLean * (p - EntityJoints().neck) + kNeckBase; }
+Vec3 Laid(Vec3 p) { return kLay * (p + kHeadShift); }
+
 Skeleton GlimpseSkeleton() {
+    const HumanJoints j = EntityJoints();
     Skeleton s;
-    const int spine = s.Add("Spine", -1, {-0.85f, -1.0f, -0.15f}, {-0.7f, -0.45f, -0.1f});
-    const int chest = s.Add("Chest", spine, {-0.7f, -0.45f, -0.1f}, {-0.55f, -0.2f, -0.08f});
-    const int neck = s.Add("Neck", chest, {-0.55f, -0.2f, -0.08f}, {-0.12f, -0.02f, -0.04f});
-    s.Add("Head", neck, {-0.12f, -0.02f, -0.04f}, {0.12f, 0.04f, 0.0f});
-    const int upper = s.Add("UpperArm", chest, {-0.5f, -0.38f, 0.05f}, {-0.15f, -0.7f, 0.15f});
-    const int fore = s.Add("ForeArm", upper, {-0.15f, -0.7f, 0.15f}, {0.18f, -0.38f, 0.12f});
-    s.Add("Hand", fore, {0.18f, -0.38f, 0.12f}, {0.36f, -0.3f, 0.16f});
+    const Vec3 headBase = Laid(j.head);
+    const int spine = s.Add("Spine", -1, Leaned(j.spine), Leaned(j.chest));
+    const int chest = s.Add("Chest", spine, Leaned(j.chest), kNeckBase);
+    const int neck = s.Add("Neck", chest, kNeckBase, headBase);
+    s.Add("Head", neck, headBase, Laid(kSkull + Vec3{0, 0.2f, 0}));
+    // The right arm reaches round in front, the hand over the edge; the left hangs out of view.
+    const Vec3 reach = Leaned(Mx(j.shoulder, -1));
+    const int upper = s.Add("UpperArm", chest, reach, {-0.24f, -0.74f, 0.1f});
+    const int fore = s.Add("ForeArm", upper, {-0.24f, -0.74f, 0.1f}, {0.12f, -0.44f, 0.14f});
+    s.Add("Hand", fore, {0.12f, -0.44f, 0.14f}, {0.3f, -0.36f, 0.18f});
+    const Vec3 hang = Leaned(j.shoulder);
+    const int hangUpper = s.Add("HangArm", chest, hang, hang + Vec3{-0.12f, -0.5f, 0.05f});
+    s.Add("HangForeArm", hangUpper, hang + Vec3{-0.12f, -0.5f, 0.05f}, hang + Vec3{-0.1f, -1.0f, 0.12f});
     return s;
 }
 
-Sdf GlimpseShape(const Skeleton& s) {
-    auto head = [&](const char* n) { return s.bones()[size_t(s.Find(n))].head; };
-    auto tail = [&](const char* n) { return s.bones()[size_t(s.Find(n))].tail; };
-    // Hunched shoulders and a back curving away out of view.
-    Sdf body = Sdf::RoundCone(head("Spine"), tail("Spine"), 0.1f, 0.13f);
-    body = Sdf::SmoothUnion(body, Sdf::Ellipsoid(head("Chest") + Vec3{0.05f, 0.05f, 0}, {0.16f, 0.2f, 0.11f}), 0.06f);
-    body = Sdf::SmoothUnion(body, Sdf::Sphere(head("UpperArm"), 0.05f), 0.05f);
-    for (int k = 0; k < 7; ++k) {
-        const Vec3 p = Vec3::Lerp(tail("Chest"), head("Spine"), float(k) / 6.0f) + Vec3{-0.02f, 0.06f, -0.07f};
-        body = Sdf::SmoothUnion(body, Sdf::Sphere(p, 0.022f), 0.02f);
-    }
-    // The neck: far too long, bending in two places.
-    const Vec3 n0 = head("Neck"), n2 = tail("Neck");
-    const Vec3 n1 = Vec3::Lerp(n0, n2, 0.5f) + Vec3{0, 0.09f, 0};
-    Sdf neck = Sdf::SmoothUnion(Sdf::RoundCone(n0, n1, 0.05f, 0.038f), Sdf::RoundCone(n1, n2, 0.038f, 0.034f), 0.03f);
-    for (int k = 1; k < 6; ++k) {
-        const float t = float(k) / 6.0f;
+const BoneDef& Bone(const Skeleton& s, const char* name) { return s.bones()[size_t(s.Find(name))]; }
+
+Sdf GlimpseBodyShape(const Skeleton& s) {
+    const HumanJoints j = EntityJoints();
+    // The same starved torso, tipped over; the neck far too long, bending twice.
+    Sdf body = EntityTorso(j).Transformed(kNeckBase - kLean * j.neck, kLean);
+    const Vec3 n0 = kNeckBase, n2 = Bone(s, "Neck").tail;
+    const Vec3 n1 = Vec3::Lerp(n0, n2, 0.5f) + Vec3{0, 0.1f, 0};
+    Sdf neck = Sdf::SmoothUnion(Sdf::RoundCone(n0, n1, 0.046f, 0.038f), Sdf::RoundCone(n1, n2, 0.038f, 0.034f), 0.03f);
+    for (int k = 1; k < 7; ++k) {
+        const float t = float(k) / 7.0f;
         const Vec3 p = t < 0.5f ? Vec3::Lerp(n0, n1, t * 2) : Vec3::Lerp(n1, n2, t * 2 - 1);
-        neck = Sdf::SmoothUnion(neck, Sdf::Sphere(p + Vec3{0, 0.03f, -0.02f}, 0.024f), 0.02f);
+        neck = Sdf::SmoothUnion(neck, Sdf::Sphere(p + Vec3{-0.01f, 0.032f, -0.02f}, 0.02f), 0.018f);
     }
     body = Sdf::SmoothUnion(body, neck, 0.04f);
-    // The arm: bony, folded, the hand laid over the edge.
-    body = Sdf::SmoothUnion(body, Limb(head("UpperArm"), tail("UpperArm"), 0.034f, 0.026f, 0.033f), 0.03f);
-    body = Sdf::SmoothUnion(body, Limb(head("ForeArm"), tail("ForeArm"), 0.028f, 0.019f, 0.024f), 0.02f);
-    const Vec3 w = head("Hand"), d = Vec3::Normalize(tail("Hand") - w);
-    body = Sdf::SmoothUnion(body, Sdf::RoundCone(w, w + d * 0.09f, 0.02f, 0.017f), 0.015f);
+    const BoneDef& hand = Bone(s, "Hand");
+    const Vec3 w = hand.head, d = Vec3::Normalize(hand.tail - w);
+    body = Sdf::SmoothUnion(body, Sdf::RoundCone(w - d * 0.02f, w + d * 0.09f, 0.02f, 0.017f), 0.015f);
     body = Sdf::SmoothUnion(body, Sdf::Ellipsoid(w + d * 0.06f, {0.045f, 0.016f, 0.038f}), 0.015f);
     return body.Displaced(0.003f, 16.0f, 1703);
 }
 
-// The same face as the standing entity, laid on its side and facing the viewer (−z… +z is
-// the model's front), centred on the origin.
+// The same face as the standing entity's, laid on its side facing the viewer at the origin.
 Sdf GlimpseHead() {
     const HumanJoints j = EntityJoints();
-    Sdf h = EntityHead(j).Rotated(Quat::Inverse(kHeadTilt), j.head);
-    // Move the skull centre to the origin, then lay it on its side towards the view's centre.
-    return h.Translated(Vec3{0, 0, 0} - kSkull + Vec3{0, 0.02f, -0.1f}).Rotated(Quat::Euler(0, -8, -62));
+    return EntityHead(j).Rotated(Quat::Inverse(kHeadTilt), j.head).Translated(kHeadShift).Rotated(kLay);
 }
 
-MeshPtr GlimpseFingers(const Skeleton& s) {
+MeshPtr GlimpseLimbs(const Skeleton& s) {
     auto all = std::make_shared<Mesh>();
     all->subMeshes.emplace_back();
-    const BoneDef& hand = s.bones()[size_t(s.Find("Hand"))];
+    auto lerp = [](Vec3 a, Vec3 b, float t) { return a + (b - a) * t; };
+    const Vec3 sh = Bone(s, "UpperArm").head, el = Bone(s, "ForeArm").head, wr = Bone(s, "Hand").head;
+    AppendMesh(*all, *LimbTube({{lerp(sh, el, -0.02f), 0.03f}, {lerp(sh, el, 0.3f), 0.03f}, {lerp(sh, el, 0.85f), 0.024f},
+                                {el, 0.033f}, {lerp(el, wr, 0.12f), 0.027f}, {lerp(el, wr, 0.5f), 0.023f},
+                                {lerp(el, wr, 0.85f), 0.018f}, {wr, 0.022f}, {lerp(wr, Bone(s, "Hand").tail, 0.12f), 0.0f}}));
+    const Vec3 hs = Bone(s, "HangArm").head, he = Bone(s, "HangForeArm").head, ht = Bone(s, "HangForeArm").tail;
+    AppendMesh(*all, *LimbTube({{lerp(hs, he, -0.02f), 0.03f}, {lerp(hs, he, 0.4f), 0.029f}, {he, 0.033f},
+                                {lerp(he, ht, 0.5f), 0.023f}, {ht, 0.0f}}));
+    // Fingers curled down over the edge as if holding on to a door frame.
+    const BoneDef& hand = Bone(s, "Hand");
     const Vec3 w = hand.head, d = Vec3::Normalize(hand.tail - hand.head);
-    // Curled down over the edge as if holding on to a door frame.
     for (int f = 0; f < 5; ++f) {
         const bool thumb = f == 4;
         const float spread = thumb ? -0.04f : -0.03f + 0.02f * float(f);
@@ -372,7 +421,7 @@ MeshPtr GlimpseFingers(const Skeleton& s) {
             p = q;
             dir = Vec3::Normalize(dir + Vec3{0, -0.75f, 0});
         }
-        AppendMesh(*all, *TaperedTube(pts, radii, 6));
+        AppendMesh(*all, *TaperedTube(pts, radii, 5));
     }
     return all;
 }
@@ -385,7 +434,8 @@ AnimationClipPtr GlimpseLean(const Skeleton& s) {
                         {"Head", 0, {0, 0, 0}}, {"Head", 1.0f, {0, 0, 10}}, {"Head", 1.05f, {0, 6, -8}}, {"Head", 2.5f, {0, 4, -6}},
                         {"Head", 3.2f, {0, -4, 14}}, {"Head", 4, {0, 0, 0}},
                         {"Hand", 0, {0, 0, 0}}, {"Hand", 1.2f, {0, 0, 14}}, {"Hand", 1.5f, {0, 0, 2}}, {"Hand", 2.7f, {0, 0, 16}},
-                        {"Hand", 3.0f, {0, 0, 0}}, {"Hand", 4, {0, 0, 0}}});
+                        {"Hand", 3.0f, {0, 0, 0}}, {"Hand", 4, {0, 0, 0}},
+                        {"HangArm", 0, {0, 0, 0}}, {"HangArm", 2, {-6, 0, 4}}, {"HangArm", 4, {0, 0, 0}}});
     return c;
 }
 
@@ -393,26 +443,23 @@ CreatureBody MakeGlimpse() {
     CreatureBody b;
     b.name = "KelvaneGlimpse";
     b.skeleton = GlimpseSkeleton();
-    const Sdf body = GlimpseShape(b.skeleton);
+    const Sdf body = GlimpseBodyShape(b.skeleton);
     const Sdf head = GlimpseHead();
     const Sdf whole = Sdf::SmoothUnion(body, head, 0.03f);
-    // The face mask, in the glimpse's own frame: undo its placement before asking.
-    const Quat lay = Quat::Euler(0, -8, -62);
-    const Vec3 shift = Vec3{0, 0, 0} - kSkull + Vec3{0, 0.02f, -0.1f};
     BodyMeshSettings ms;
     ms.name = "KelvaneGlimpseBody";
     ms.uvScale = 2.0f;
-    ms.paint = [&whole, lay, shift](Vec3 p, Vec3 n) {
+    ms.paint = [&whole](Vec3 p, Vec3 n) {
         // Back into the standing entity's frame for its face mask.
-        const Vec3 untilted = Quat::Inverse(lay) * p - shift;
+        const Vec3 untilted = Quat::Inverse(kLay) * p - kHeadShift;
         const Vec3 head = EntityJoints().head;
         const Vec3 standing = kHeadTilt * (untilted - head) + head;
         return Grey(CreaseShade(whole, p, n) * FaceMask(standing));
     };
     ms.skin.softening = 0.02f;
     ms.skin.power = 2.5f;
-    MeshPtr fingers = GlimpseFingers(b.skeleton);
-    b.mesh = BuildBodyMesh({{body, 0.028f}, {head, 0.016f}}, b.skeleton, ms, fingers.get());
+    MeshPtr tubes = GlimpseLimbs(b.skeleton);
+    b.mesh = BuildBodyMesh({{body, 0.03f}, {head, 0.022f}}, b.skeleton, ms, tubes.get());
     b.material = EntityMaterial("KelvaneGlimpseSkin");
     auto ctl = std::make_shared<AnimatorController>();
     ctl->AddState(kGlimpseLean, GlimpseLean(b.skeleton));

@@ -2,8 +2,10 @@
 // figures and the soldier share, and small helpers for keyframing it.
 // Bones: Hips → Spine → Chest → Neck → Head; Chest → UpperArm_L/R → ForeArm_L/R → Hand_L/R;
 // Hips → Thigh_L/R → Shin_L/R → Foot_L/R. Bodies face +z; the left side is −x. Bones rest
-// unrotated, so a clip's Euler keys are angles away from the rest pose about each joint:
-// x bends forward (negative) and back (positive), z swings sideways, y twists.
+// unrotated, so a clip's Euler keys are angles away from the rest pose about each joint. About
+// x: a bone pointing up (hips, spine, chest, neck, head) leans forward with positive angles; a
+// bone hanging down (arms, legs) swings forward with negative ones (a knee bends positive).
+// About z: a left arm rises sideways with negative angles (mirrored for the right). y twists.
 #pragma once
 
 #include <initializer_list>

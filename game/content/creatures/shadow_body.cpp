@@ -64,7 +64,7 @@ AnimationClipPtr ShadowWalk(const Skeleton& s) {
     // Two steps per cycle: thighs swing, the knee bends on the forward swing, the arms swing
     // against the legs, the hips bob twice and sway.
     AddBoneKeys(*c, s, {{"Hips", 0, {0, 5, 2}}, {"Hips", h, {0, -5, -2}}, {"Hips", T, {0, 5, 2}},
-                        {"Chest", 0, {-4, -7, 0}}, {"Chest", h, {-4, 7, 0}}, {"Chest", T, {-4, -7, 0}},
+                        {"Chest", 0, {4, -7, 0}}, {"Chest", h, {4, 7, 0}}, {"Chest", T, {4, -7, 0}},
                         {"Head", 0, {4, 4, 0}}, {"Head", h, {4, -4, 0}}, {"Head", T, {4, 4, 0}},
                         {"Thigh_L", 0, {-24, 0, 0}}, {"Thigh_L", h, {20, 0, 0}}, {"Thigh_L", T, {-24, 0, 0}},
                         {"Thigh_R", 0, {20, 0, 0}}, {"Thigh_R", h, {-24, 0, 0}}, {"Thigh_R", T, {20, 0, 0}},
@@ -84,8 +84,8 @@ AnimationClipPtr ShadowIdle(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kShadowIdle, true);
     // Standing and swaying like something hanging, the head lolling.
     AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 3}}, {"Hips", 1.6f, {0, 0, -3}}, {"Hips", 3.2f, {0, 0, 3}},
-                        {"Spine", 0, {-2, 0, -2}}, {"Spine", 1.6f, {-2, 0, 2}}, {"Spine", 3.2f, {-2, 0, -2}},
-                        {"Chest", 0, {-3, 2, -2}}, {"Chest", 1.6f, {-3, -2, 2}}, {"Chest", 3.2f, {-3, 2, -2}},
+                        {"Spine", 0, {2, 0, -2}}, {"Spine", 1.6f, {2, 0, 2}}, {"Spine", 3.2f, {2, 0, -2}},
+                        {"Chest", 0, {3, 2, -2}}, {"Chest", 1.6f, {3, -2, 2}}, {"Chest", 3.2f, {3, 2, -2}},
                         {"Head", 0, {6, 0, 8}}, {"Head", 1.2f, {10, 0, -4}}, {"Head", 2.4f, {8, 0, -10}}, {"Head", 3.2f, {6, 0, 8}}});
     AddMirroredKeys(*c, s, {{"UpperArm", 0, {3, 0, 2}}, {"UpperArm", 1.6f, {-3, 0, 1}}, {"UpperArm", 3.2f, {3, 0, 2}},
                             {"ForeArm", 0, {-6, 0, 0}}, {"ForeArm", 1.6f, {-10, 0, 0}}, {"ForeArm", 3.2f, {-6, 0, 0}},
@@ -97,13 +97,13 @@ AnimationClipPtr ShadowAttack(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kShadowAttack, false);
     const float T = 0.4f;
     // Arms thrown forward and apart, the body lunging in, one leg striding.
-    AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 0}}, {"Hips", T, {-12, 0, 0}},
-                        {"Chest", 0, {0, 0, 0}}, {"Chest", 0.12f, {-28, 0, 0}}, {"Chest", T, {-20, 0, 0}},
-                        {"Neck", 0, {0, 0, 0}}, {"Neck", T, {14, 0, 0}},
-                        {"Head", 0, {0, 0, 0}}, {"Head", T, {10, 0, 0}},
+    AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 0}}, {"Hips", T, {12, 0, 0}},
+                        {"Chest", 0, {0, 0, 0}}, {"Chest", 0.12f, {28, 0, 0}}, {"Chest", T, {20, 0, 0}},
+                        {"Neck", 0, {0, 0, 0}}, {"Neck", T, {8, 0, 0}},
+                        {"Head", 0, {0, 0, 0}}, {"Head", T, {-22, 0, 0}},
                         {"Thigh_L", 0, {0, 0, 0}}, {"Thigh_L", T, {-45, 0, 0}}, {"Shin_L", 0, {0, 0, 0}}, {"Shin_L", T, {40, 0, 0}},
                         {"Thigh_R", 0, {0, 0, 0}}, {"Thigh_R", T, {22, 0, 0}}, {"Shin_R", 0, {0, 0, 0}}, {"Shin_R", T, {12, 0, 0}}});
-    AddMirroredKeys(*c, s, {{"UpperArm", 0, {0, 0, 0}}, {"UpperArm", 0.15f, {-105, 0, -30}}, {"UpperArm", T, {-95, 0, -22}},
+    AddMirroredKeys(*c, s, {{"UpperArm", 0, {0, 0, 0}}, {"UpperArm", 0.15f, {-135, 0, -30}}, {"UpperArm", T, {-122, 0, -22}},
                             {"ForeArm", 0, {0, 0, 0}}, {"ForeArm", 0.15f, {-25, 0, 0}}, {"ForeArm", T, {-5, 0, 0}},
                             {"Hand", 0, {0, 0, 0}}, {"Hand", T, {25, 0, 0}}});
     AddHipsOffset(*c, s, 0, {0, 0, 0});
@@ -120,7 +120,7 @@ CreatureBody MakeShadow() {
     ms.name = "ShadowBody";
     ms.skin.softening = 0.03f;
     ms.skin.power = 2.5f;
-    b.mesh = BuildBodyMesh({{ShadowShape(j), 0.035f}}, b.skeleton, ms);
+    b.mesh = BuildBodyMesh({{ShadowShape(j), 0.04f}}, b.skeleton, ms);
     auto m = std::make_shared<Material>("Ostrel/ShadowFigure");
     m->name = "ShadowFigure";
     m->SetColor({0.004f, 0.004f, 0.006f, 0.97f});

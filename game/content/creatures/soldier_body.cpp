@@ -141,7 +141,7 @@ CreatureBody MakeSoldier() {
     ms.paint = [&shape, j](Vec3 p, Vec3 n) { return SoldierPaint(shape, j, p, n); };
     ms.skin.softening = 0.03f;
     ms.skin.power = 2.5f;
-    b.mesh = BuildBodyMesh({{shape, 0.03f}, }, b.skeleton, ms);
+    b.mesh = BuildBodyMesh({{shape, 0.036f}}, b.skeleton, ms);
     auto m = std::make_shared<Material>("Ostrel/Lit");
     m->name = "SoldierUniform";
     m->SetMainTexture(UniformClothTexture());

@@ -6,9 +6,9 @@
 // there for a moment. The lethal version (rushes, behind-you, don't-blink) kills the player on
 // arrival; the jumpscares lunge the same way and never kill.
 // The entity lives at the scene's top level and goes with its event: an event object removed
-// with its floor takes its entity along. Events hold the entity by its chest (entityCentre above
+// with its floor takes its entity along. Events hold the entity by its face (entityCentre above
 // its feet, in its own space): that point walks the paths, is measured against the camera and
-// ends the lunge just below the player's eyes, so the face comes level with them.
+// ends the lunge in front of the player's eyes.
 #pragma once
 
 #include <string_view>
@@ -31,7 +31,7 @@ public:
     float camYOffset = -0.5f;                       // its height against the camera (below: negative)
     float approachSpeed = 20.0f;                    // speed of the lunge
     float lingerTime = 1.0f;                        // how long the entity stays in the player's face
-    float entityCentre = 1.5f;                      // the point held, this far above the entity's feet
+    float entityCentre = 1.85f;                     // the point held, this far above the entity's feet
 
     void OnDestroy() override;
 

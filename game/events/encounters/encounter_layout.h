@@ -19,7 +19,7 @@ using ostrel::Vec3;
 // The event anchor (the floor spawner) in the floor's space: the landing's middle.
 inline constexpr Vec3 kAnchor{0, 0, (stair::kLandingZMin + stair::kFlightZ0) / 2};
 // Height of the point held (EncounterEvent::entityCentre) above the ground the entity stands on.
-inline constexpr float kEntityRise = 1.5f;
+inline constexpr float kEntityRise = 1.85f;
 
 // Floor space → the event's local space.
 inline Vec3 Local(Vec3 floorPoint) { return floorPoint - kAnchor; }

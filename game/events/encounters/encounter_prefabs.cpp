@@ -34,9 +34,10 @@ void SetUpEncounter(EncounterEvent& ev) {
     ev.kelvanePrefab = ostrel::PrefabRegistry::Find(kEntityPrefab);
     ev.jumpscareClip = content::GameSound("jumpscare");
     ev.panicClip = content::GameSound("panic");
-    // The lunge ends with the face filling the view, not at arm's length.
+    // The lunge ends with the face (the point held) half a unit from the eyes, just below them:
+    // the face fills the view, the arms reach past its edges.
     ev.approachDistance = 0.5f;
-    ev.camYOffset = -0.3f;
+    ev.camYOffset = -0.1f;
 }
 
 template <typename Rush> void BuildRush(GameObject& root, const Box& trigger, const std::vector<ostrel::Vec3>& path) {

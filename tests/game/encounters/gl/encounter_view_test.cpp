@@ -190,9 +190,18 @@ TEST_P(EncounterViewTest, AtItsPeakTheEntityFillsTheView) {
         if (name == "back_jumpscare") {
             // Stare over, the player turns to it.
             ASSERT_TRUE(h.StepUntil([&] { return js->phase() == JumpscareEvent::Phase::WaitingToBeSeen; }, 300));
-            InputSimulator::MoveMouse({180 / 0.2f, 40 / 0.2f});
+            InputSimulator::MoveMouse({180 / 0.2f, 25 / 0.2f});  // up at the half-landing
         }
-        // The lunge's end: the face right in front of the eyes (the torch has just died).
+        // The last lit frame of the lunge is kept for a person to look at...
+        ASSERT_TRUE(h.StepUntil([&] {
+            return js->phase() == JumpscareEvent::Phase::Lunging &&
+                   Vec3::Distance(encounter->EntityPoint(), encounter->LungeTarget()) < 1.0f;
+        }, 50 * 12));
+        FrameImage lit;
+        CaptureNextFrame(&lit);
+        h.Step();
+        EXPECT_TRUE(WritePng("encounter_" + name + "_lunge.png", lit));
+        // ...and its end measured: the body right in front of the eyes (the torch has just died).
         peak = [js] { return js->phase() == JumpscareEvent::Phase::Lingering; };
     }
     ASSERT_TRUE(h.StepUntil(peak, 50 * 12)) << "never reached its peak";
@@ -203,15 +212,15 @@ TEST_P(EncounterViewTest, AtItsPeakTheEntityFillsTheView) {
 
 INSTANTIATE_TEST_SUITE_P(Encounters, EncounterViewTest, ::testing::Values(
     // At the top of the flight down, looking down it.
-    // (The body is tall and thin: a few units away it is a narrow figure; in the face, its chest
-    // and the arms thrown past the edges of the view.)
+    // (The body is tall and thin: a few units away it is a narrow figure; in the face, its head,
+    // shoulders and the arms thrown past the edges of the view.)
     View{"front_rush", "first_front_rush", {-0.75f, 0, 0.3f}, 0, -25, 0.03f},
     // Half-way down the +x flight, looking back up at the half-landing.
     View{"back_rush", "first_back_rush", {0.75f, 0.8f, 1.3f}, 0, 15, 0.03f},
     View{"behind_you", "first_behind_you", {-0.75f, -1.25f, 2.0f}, 0, 0, 0.015f},
     View{"dont_blink", "first_dont_blink", {-0.75f, -0.2f, 0.35f}, 0, -25, 0.04f},
-    View{"front_jumpscare", "first_front_jumpscare", {-0.75f, -0.2f, 0.35f}, 0, -25, 0.18f},
-    View{"back_jumpscare", "first_back_jumpscare", {0.75f, 0.8f, 1.3f}, 180, 0, 0.18f}),
+    View{"front_jumpscare", "first_front_jumpscare", {-0.75f, -0.2f, 0.35f}, 0, -25, 0.4f},
+    View{"back_jumpscare", "first_back_jumpscare", {0.75f, 0.8f, 1.3f}, 180, 0, 0.4f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -16,6 +16,10 @@ void EncounterEvent::OnDestroy() { DestroyEntity(); }
 
 GameObject* EncounterEvent::entity() const { return InstanceExists() ? instance.get() : nullptr; }
 
+std::string EncounterEvent::EventLabel() const { return eventData ? eventData->eventName : name(); }
+
+void EncounterEvent::LogStart() const { Debug::Log("[Event] Encounter '" + EventLabel() + "' starts"); }
+
 bool EncounterEvent::InstanceExists() const { return instance && !instance->isDestroying(); }
 
 void EncounterEvent::DestroyEntity() {
@@ -75,7 +79,7 @@ void EncounterEvent::FaceCamera() {
 
 bool EncounterEvent::Appear(Vec3 position, float alpha) {
     Camera* cam = Camera::main();
-    const std::string who = eventData ? eventData->eventName : name();
+    const std::string who = EventLabel();
     if (!cam) {
         Debug::LogWarning("[Event] '" + who + "': no main camera, the entity stays away");
         return false;

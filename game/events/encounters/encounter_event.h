@@ -11,6 +11,7 @@
 // ends the lunge in front of the player's eyes.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/audio/audio_clip.h"
@@ -46,6 +47,10 @@ protected:
     // `alpha` and ordinary drawing. False (with a warning) when there is no camera or template.
     bool Appear(ostrel::Vec3 position, float alpha);
     bool InstanceExists() const;
+    // The record's eventName (the object's name for an event placed by hand), for log lines.
+    std::string EventLabel() const;
+    // "[Event] Encounter '<eventName>' starts", once per event.
+    void LogStart() const;
     void SetEntityFade(float alpha);
     // Switches the entity's body to an animator state ("Idle", "Run", "Stare", "Lunge"), unless
     // it is already in it; nothing for a body without an animator.

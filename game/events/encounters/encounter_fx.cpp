@@ -1,5 +1,6 @@
 #include "game/events/encounters/encounter_fx.h"
 
+#include "engine/core/log.h"
 #include "game/audio/ambience_manager.h"
 #include "game/audio/subtitle_cntrl.h"
 #include "game/effects/cam_overlay.h"
@@ -52,6 +53,9 @@ void CatchPlayer(std::string_view cause) {
     PlayerController* player = PlayerController::Instance.get();
     if (!player || !player->isAlive()) return;
     DeathCause::Set(cause);
+    std::string line = "[Event] The player was caught (";
+    line.append(cause).append(")");
+    ostrel::Debug::Log(line);
     player->TriggerGameOver();
 }
 

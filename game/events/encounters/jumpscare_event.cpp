@@ -13,6 +13,7 @@ using namespace ostrel;
 void JumpscareEvent::ActivateEvent() {
     if (started_) return;
     started_ = true;
+    LogStart();
     StartRoutine(JumpscareSequence());
 }
 
@@ -30,7 +31,7 @@ Routine JumpscareEvent::JumpscareSequence() {
     // Appear, fully visible from the first frame.
     if (!spawnPosition || !Appear(spawnPosition->position(), 1)) {
         if (!spawnPosition)
-            Debug::LogWarning("[Event] '" + (eventData ? eventData->eventName : name()) + "': no spawn position");
+            Debug::LogWarning("[Event] '" + EventLabel() + "': no spawn position");
         phase_ = Phase::Ended;
         Destroy(&gameObject());
         co_return;

@@ -15,6 +15,7 @@ using namespace ostrel;
 void LookEvent::ActivateEvent() {
     if (started_) return;
     started_ = true;
+    LogStart();
     StartRoutine(LookRoutine());
 }
 
@@ -103,7 +104,7 @@ const std::array<std::string_view, 4>& DontBlinkEvent::WarningTable() const { re
 
 Vec3 DontBlinkEvent::SpawnPoint() {
     if (spawnPoint) return spawnPoint->position();
-    Debug::LogWarning("[Event] '" + (eventData ? eventData->eventName : name()) + "': no spawn point, it stands on the anchor");
+    Debug::LogWarning("[Event] '" + EventLabel() + "': no spawn point, it stands on the anchor");
     return transform().position();
 }
 

@@ -18,8 +18,9 @@ void RushEvent::ActivateEvent() {
     // The rush runs once, even when a contact follows a start without trigger.
     if (started_) return;
     started_ = true;
+    LogStart();
     if (pathPoints.empty() || !pathPoints.front()) {
-        Debug::LogWarning("[Event] '" + (eventData ? eventData->eventName : name()) +
+        Debug::LogWarning("[Event] '" + EventLabel() +
                           "': a rush needs at least one path point");
         finished_ = true;
         return;

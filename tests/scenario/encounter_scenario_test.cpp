@@ -63,6 +63,7 @@ protected:
     std::vector<Vec3> route;
     size_t next = 0;
     int legFloor = 0;
+    float degreesPerPixel = 0.2f;
 
     void SetUp() override {
         DeathCause::Clear();
@@ -77,6 +78,13 @@ protected:
         GameHud hud = BuildGameHud();
         player = &SpawnPlayer(EntranceSpawnPosition(), Quat::Identity(), hud);
         FloorCounter::Instance()->playerTransform = &player->transform();
+        h.Step();
+        // How far a pixel of mouse motion turns the player with the settings in effect.
+        InputSimulator::MoveMouse({100, 0});
+        h.Step();
+        degreesPerPixel = Mathf::DeltaAngle(0, player->yaw()) / 100.0f;
+        ASSERT_GT(degreesPerPixel, 0.0f);
+        InputSimulator::MoveMouse({-100, 0});
         h.Step();
         PlaceOnFloor(GetParam().eventName);
         route = DescentFrom(0);
@@ -125,8 +133,8 @@ protected:
 
     void Steer(float wantYaw, bool walk) {
         const float turn = Mathf::DeltaAngle(player->yaw(), wantYaw);
-        // 0.2° per pixel: at most 12° a frame, a quick but human turn.
-        InputSimulator::MoveMouse({Mathf::Clamp(turn / 0.2f, -60.0f, 60.0f), 0});
+        // At most 12° a frame: a quick but human turn.
+        InputSimulator::MoveMouse({Mathf::Clamp(turn, -12.0f, 12.0f) / degreesPerPixel, 0});
         InputSimulator::SetAxis("Vertical", walk && std::fabs(turn) < 50 ? 1.0f : 0.0f);
     }
     float YawTo(Vec3 p) const {

@@ -31,10 +31,9 @@ TEST_P(EncounterWarningTest, ShowsInTheTextLanguageRightAfterTheFadeIn) {
     auto record = std::make_shared<StaircaseEventData>();
     record->requiresTrigger = false;
     go.GetComponent<StaircaseEvent>()->Initialize(record);
-    h.StepSeconds(0.9);
-    EXPECT_EQ(Subtitle(), "");
-    // Rushes type theirs out (0.05 s a letter); the stand-offs show theirs whole.
-    h.StepSeconds(2.9);
+    // Rushes type theirs out (0.05 s a letter) after the 1 s fade-in; the stand-offs show theirs
+    // whole. Being important, it replaces whatever line showed before.
+    h.StepSeconds(3.8);
     EXPECT_EQ(Subtitle(), c.text);
 }
 

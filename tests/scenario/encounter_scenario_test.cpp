@@ -176,27 +176,22 @@ TEST_P(EncounterScenarioTest, ThePlayerMeetsItOnTheStaircase) {
     EXPECT_GE(FloorCounter::Instance()->currentFloor, kFloor - 1);
     EXPECT_LE(FloorCounter::Instance()->currentFloor, kFloor);
 
-    // A quarter second to take in what appears, then the move.
+    // A quarter second to take in what appears, walking on; then the move.
+    const float yawAtTrigger = player->yaw();
     bool reacted = false;
-    float yawAtTrigger = player->yaw();
-    switch (sc.move) {
-        case Move::RunBackUp:
-            // Back across the landing and up the flight towards the floor above.
-            route = {OnFloor({-0.4f, 0, -0.4f}), OnFloor({0.5f, 0, -0.5f}), OnFloor({0.75f, 0, 0.0f}),
-                     OnFloor({0.75f, 1.2f, 1.9f})};
-            next = 0;
-            break;
-        default: break;
-    }
-    const Vec3 eye0 = player->_cameraTransform->position();
     auto stepMove = [&] {
-        if (!reacted) {
-            reacted = Time::time() - triggeredAt >= 0.25f;
-            if (!reacted) {
-                if (sc.move == Move::RunBackUp) FollowRoute(false);
-                else FollowRoute(true);
-                return;
+        if (!reacted && Time::time() - triggeredAt >= 0.25f) {
+            reacted = true;
+            if (sc.move == Move::RunBackUp) {
+                // Back across the landing and up the flight towards the floor above.
+                route = {OnFloor({-0.4f, 0, -0.4f}), OnFloor({0.5f, 0, -0.5f}), OnFloor({0.75f, 0, 0.0f}),
+                         OnFloor({0.75f, 1.2f, 1.9f})};
+                next = 0;
             }
+        }
+        if (!reacted) {
+            FollowRoute(true);
+            return;
         }
         switch (sc.move) {
             case Move::KeepDescending: FollowRoute(true); break;
@@ -204,12 +199,10 @@ TEST_P(EncounterScenarioTest, ThePlayerMeetsItOnTheStaircase) {
             case Move::StandStill: Steer(yawAtTrigger, false); break;
             case Move::TurnAround: Steer(yawAtTrigger + 180, false); break;
             case Move::WatchIt:
-                if (encounter && encounter->entity()) Steer(YawTo(encounter->EntityPoint()), false);
-                else Steer(player->yaw(), false);
+                Steer(encounter->entity() ? YawTo(encounter->EntityPoint()) : player->yaw(), false);
                 break;
         }
     };
-    (void)eye0;
     // The encounter plays out to its end, or to the player's death.
     auto encounterOver = [&] {
         if (!eventObject) return true;  // a jumpscare removes itself

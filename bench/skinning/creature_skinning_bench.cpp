@@ -20,7 +20,7 @@ struct Creature {
 const Creature kCreatures[] = {{kelvane::kKelvanePrefab, "Run"},
                                {kelvane::kKelvaneGlimpsePrefab, "Lean"},
                                {kelvane::kShadowPrefab, "Walk"},
-                               {kelvane::kSoldierPrefab, "Dead"}};
+                               {kelvane::kSoldierPrefab, "Idle"}};
 
 struct Live {
     GameObject* go = nullptr;

@@ -46,7 +46,7 @@ public:
     void Start() override { Show(0); }
 
     void Update() override {
-        if (turning) angle += kTurnSpeed * Time::deltaTime();
+        if (turning && items[current_].state != "edge") angle += kTurnSpeed * Time::deltaTime();
         turntable->SetLocalRotation(Quat::Euler(0, angle, 0));
         elapsed_ += Time::deltaTime();
         const GalleryItem& item = items[current_];
@@ -65,18 +65,28 @@ private:
         if (!prefab) return;
         const bool onWall = item.prefab == kBloodyHandsPrefab;
         const bool glimpse = item.prefab == kKelvaneGlimpsePrefab;
-        Transform* parent = onWall ? nullptr : turntable.get();
+        const bool edge = item.state == "edge";
+        Transform* parent = onWall || edge ? nullptr : turntable.get();
         const Vec3 at = onWall ? kWallPlane - Vec3{0, 0, 0.002f} : glimpse ? Vec3{0, 1.45f, 0} : Vec3{};
         GameObject& go = InstantiateLocal(*prefab, parent, at);
+        if (edge) {
+            // Where the side glimpse holds it: a tenth of the width from the right edge, at
+            // mid-height, 5 m into the view, facing the viewer, drawn through walls.
+            if (Camera* cam = Camera::main()) {
+                const Vec3 p = cam->ViewportToWorldPoint({0.9f, 0.5f, 5.0f});
+                go.transform().SetPosition(p);
+                go.transform().SetRotation(Quat::LookRotation(cam->transform().position() - p));
+            }
+        }
         creature_ = &go;
         if (auto* k = go.GetComponent<Kelvane_Cntrl>()) {
             entity_ = k;
             k->SetFade(1.0f);
-            k->SetSeeThrough(item.state == "seethrough");
+            k->SetSeeThrough(item.state == "seethrough" || item.state == "edge");
         }
         if (auto* s = go.GetComponent<ShadowCntrl>()) s->SetVisibility(1.0f);
         auto* anim = go.GetComponent<Animator>();
-        if (anim && item.state != "fade" && item.state != "seethrough") anim->Play(item.state);
+        if (anim && item.state != "fade" && item.state != "seethrough" && item.state != "edge") anim->Play(item.state);
         screen->SetActive(item.state == "seethrough");
         size_t triangles = 0;
         for (auto* r : go.GetComponentsInChildren<SkinnedMeshRenderer>())
@@ -108,7 +118,8 @@ std::vector<GalleryItem> GalleryItems() {
     return {{kKelvanePrefab, "Idle", 8},          {kKelvanePrefab, "Run", 5},
             {kKelvanePrefab, "Stare", 7},         {kKelvanePrefab, "Lunge", 3},
             {kKelvanePrefab, "fade", 6},          {kKelvanePrefab, "seethrough", 5},
-            {kKelvaneGlimpsePrefab, "Lean", 7},   {kShadowPrefab, "Walk", 6},
+            {kKelvaneGlimpsePrefab, "Lean", 7},   {kKelvaneGlimpsePrefab, "edge", 4},
+            {kShadowPrefab, "Walk", 6},
             {kShadowPrefab, "Idle", 6},           {kShadowPrefab, "Attack", 3},
             {kSoldierPrefab, "Idle", 5},          {kSoldierPrefab, "Dead", 5},
             {kBloodyHandsPrefab, "", 5}};
@@ -127,6 +138,14 @@ void BuildCreatureGallery() {
     Slab("BackWall", {5, 3.5f, 0.2f}, {0, 1.75f, kWallPlane.z + 0.1f}, m.wall);  // bottom at y = 0
     Slab("SideWall", {0.2f, 3.5f, 5}, {-1.9f, 1.75f, 0}, m.wall);
     Slab("Ceiling", {5, 0.2f, 5}, {0, 3.6f, 0}, m.concrete);
+    // The flight down to this landing, coming in along the right.
+    procedural::StairFlightDesc flight;
+    flight.nosing = 0.012f;
+    flight.uvScale = {0.5f, 0.5f};
+    auto& stairs = GameObject::Create("Flight");
+    stairs.transform().SetPosition({1.55f, 0, kWallPlane.z});
+    stairs.transform().SetRotation(Quat::Euler(0, 180, 0));
+    stairs.AddComponent<MeshRenderer>(procedural::StairFlight(flight), m.concrete);
     auto& screen = GameObject::Create("SeeThroughScreen");
     screen.transform().SetPosition({0, 1.2f, -0.9f});
     screen.AddComponent<MeshRenderer>(procedural::Box(Vec3{1.6f, 2.4f, 0.15f}, {1 / 3.5f, 1 / 3.5f}), m.wall);
@@ -153,6 +172,7 @@ void BuildCreatureGallery() {
     // A torch held beside the camera, a dim fill from above and the red emergency lamp.
     auto& torchGo = GameObject::Create("Torch", &camGo.transform());
     torchGo.transform().SetLocalPosition({0.25f, -0.2f, 0});
+    torchGo.transform().SetForward(target + Vec3{0, 0.15f, 0} - torchGo.transform().position());  // on the creature
     auto& torch = torchGo.AddComponent<Light>();
     torch.type = LightType::Spot;
     torch.color = {1.0f, 0.94f, 0.72f};

@@ -1,7 +1,8 @@
 // game/scenes/creature_gallery.h — the creature gallery (`--scene gallery`): every creature in
 // turn in a lit stairwell corner, turning slowly, playing each of its animator states, with a
 // caption naming it, its state and its triangle count. The entity is also shown dissolving
-// (fade cycling through 0.5) and drawn through a wall; the shadow fully visible.
+// (fade cycling through 0.5) and drawn through a wall, the glimpse model where its event
+// holds it (at the right edge of the view, 5 m in, through walls); the shadow fully visible.
 // KELVANE_GALLERY="<template>[:<state>]" holds the gallery on one item (e.g. "shadowPrefab:Walk",
 // "kelvanePrefab:fade", "kelvanePrefab:seethrough"); KELVANE_GALLERY_ANGLE=<degrees> stops the
 // turning at that angle (0: facing the camera, 90: its left side). Both for screenshots.
@@ -18,7 +19,7 @@ inline constexpr const char* kGallerySceneName = "gallery";
 
 struct GalleryItem {
     std::string prefab;
-    std::string state;     // animator state, or "fade" / "seethrough" for the entity's effects
+    std::string state;     // animator state, or "fade" / "seethrough" / "edge" for the entity's effects
     float seconds = 5.0f;
 };
 

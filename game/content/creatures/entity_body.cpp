@@ -44,7 +44,7 @@ HumanJoints EntityJoints() {
 constexpr Vec3 kSkull{0, 2.28f, 0.13f};
 // The hollow where the face should be (before the tilt): an ellipsoid cut into the front.
 constexpr Vec3 kHollow{0, 2.25f, 0.26f};
-constexpr Vec3 kHollowRadii{0.07f, 0.115f, 0.07f};
+constexpr Vec3 kHollowRadii{0.07f, 0.115f, 0.088f};
 const Quat kHeadTilt = Quat::Euler(-6, 4, -17);
 
 Sdf EntityHead(const HumanJoints& j) {
@@ -197,8 +197,10 @@ float FaceMask(Vec3 p) {
     const Vec3 q = local - kHollow;
     const float r = std::sqrt((q.x * q.x) / (kHollowRadii.x * kHollowRadii.x) + (q.y * q.y) / (kHollowRadii.y * kHollowRadii.y) +
                               (q.z * q.z) / (kHollowRadii.z * kHollowRadii.z));
-    if (r >= 1.2f) return 1.0f;
-    return std::clamp((r - 0.9f) / 0.3f, 0.0f, 1.0f) * 0.97f + 0.02f;
+    // The cavity's own surface lies at r ≈ 1: black there, a soft rim out to 1.3.
+    if (r >= 1.3f) return 1.0f;
+    const float t = std::clamp((r - 1.06f) / 0.24f, 0.0f, 1.0f);
+    return t * t * 0.98f + 0.015f;
 }
 
 Color Grey(float shade) { return Color{shade, shade, shade * 0.98f, 1}; }
@@ -312,7 +314,7 @@ CreatureBody MakeEntity() {
     ms.skin.softening = 0.02f;
     ms.skin.power = 2.5f;
     // Fingers are added as tubes before skinning, so the whole hand bends with its bone.
-    std::vector<BodyPart> parts{{torso, 0.028f}, {head, 0.022f}, {palms, 0.016f}};
+    std::vector<BodyPart> parts{{torso, 0.031f}, {head, 0.025f}, {palms, 0.018f}};
     MeshPtr tubes = EntityFingers(j);
     AppendMesh(*tubes, *EntityLimbs(j));
     b.mesh = BuildBodyMesh(parts, b.skeleton, ms, tubes.get());
@@ -459,8 +461,11 @@ CreatureBody MakeGlimpse() {
     ms.skin.softening = 0.02f;
     ms.skin.power = 2.5f;
     MeshPtr tubes = GlimpseLimbs(b.skeleton);
-    b.mesh = BuildBodyMesh({{body, 0.03f}, {head, 0.022f}}, b.skeleton, ms, tubes.get());
+    b.mesh = BuildBodyMesh({{body, 0.033f}, {head, 0.025f}}, b.skeleton, ms, tubes.get());
     b.material = EntityMaterial("KelvaneGlimpseSkin");
+    // Seen at the edge of the view, outside the torch's cone: a pale rim keeps its outline
+    // in the dark.
+    b.material->SetColor("_RimColor", {0.5f, 0.5f, 0.53f, 1});
     auto ctl = std::make_shared<AnimatorController>();
     ctl->AddState(kGlimpseLean, GlimpseLean(b.skeleton));
     ctl->SetDefaultState(kGlimpseLean);

@@ -55,7 +55,8 @@ Sdf ShadowShape(const HumanJoints& j) {
         s = Sdf::SmoothUnion(s, Sdf::RoundCone(m(j.knee), m(j.ankle), 0.05f, 0.035f), 0.03f);
         s = Sdf::SmoothUnion(s, Sdf::RoundCone(m(j.ankle) + Vec3{0, -0.02f, -0.04f}, m(j.toes), 0.04f, 0.03f), 0.03f);
     }
-    return s.Displaced(0.006f, 7.0f, 1801);
+    // Lumpy at two scales, so the outline churns like smoke rather than a smooth mannequin.
+    return s.Displaced(0.014f, 6.0f, 1801).Displaced(0.006f, 17.0f, 1802);
 }
 
 AnimationClipPtr ShadowWalk(const Skeleton& s) {

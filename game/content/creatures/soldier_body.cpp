@@ -49,8 +49,11 @@ Sdf SoldierShape(const HumanJoints& j) {
     s = Sdf::SmoothUnion(s, Sdf::RoundCone({0, 0.98f, 0}, {0, 1.28f, 0.0f}, 0.14f, 0.16f), 0.05f);
     s = Sdf::SmoothUnion(s, Sdf::Ellipsoid({0, 1.36f, 0.0f}, {0.2f, 0.16f, 0.12f}), 0.05f);
     s = Sdf::SmoothUnion(s, Sdf::Ellipsoid({0, 1.05f, 0.0f}, {0.165f, 0.03f, 0.135f}), 0.01f);  // belt
-    for (float side : {-1.0f, 1.0f})  // breast pockets
-        s = Sdf::SmoothUnion(s, Sdf::Box({0.09f * side, 1.36f, 0.11f}, {0.05f, 0.05f, 0.015f}, 0.01f), 0.015f);
+    // Ammunition pouches on the belt, the rifle's sling across the chest, a collar.
+    for (float side : {-1.0f, 1.0f})
+        s = Sdf::SmoothUnion(s, Sdf::Box({0.09f * side, 1.02f, 0.135f}, {0.045f, 0.035f, 0.025f}, 0.008f), 0.008f);
+    s = Sdf::SmoothUnion(s, Sdf::Capsule({-0.15f, 1.47f, 0.07f}, {0.15f, 1.08f, 0.12f}, 0.014f), 0.01f);
+    s = Sdf::SmoothUnion(s, Sdf::RoundCone({0, 1.44f, 0}, {0, 1.52f, 0.0f}, 0.085f, 0.07f), 0.02f);
     // Neck, head with ears and nose, a helmet with a brim.
     s = Sdf::SmoothUnion(s, Sdf::RoundCone({0, 1.46f, 0}, j.head + Vec3{0, 0.03f, 0}, 0.065f, 0.05f), 0.03f);
     Sdf head = Sdf::Ellipsoid({0, 1.7f, 0.03f}, {0.08f, 0.105f, 0.095f});
@@ -60,9 +63,10 @@ Sdf SoldierShape(const HumanJoints& j) {
         head = Sdf::SmoothSubtraction(head, Sdf::Sphere({0.032f * side, 1.715f, 0.11f}, 0.018f), 0.012f);
     }
     s = Sdf::SmoothUnion(s, head, 0.02f);
-    Sdf dome = Sdf::Intersection(Sdf::Ellipsoid({0, 1.73f, 0.02f}, {0.125f, 0.115f, 0.135f}),
-                                 Sdf::Box({0, 1.84f, 0.02f}, {0.2f, 0.1f, 0.2f}));
-    Sdf brim = Sdf::Ellipsoid({0, 1.745f, 0.02f}, {0.15f, 0.012f, 0.16f});
+    // A steel helmet: a deep dome over the ears with a flared brim, lower at the back.
+    Sdf dome = Sdf::Intersection(Sdf::Ellipsoid({0, 1.735f, 0.015f}, {0.128f, 0.13f, 0.142f}),
+                                 Sdf::Box({0, 1.86f, 0.015f}, {0.2f, 0.12f, 0.2f}));
+    Sdf brim = Sdf::Ellipsoid({0, 1.75f, 0.02f}, {0.16f, 0.014f, 0.175f}).Rotated(Quat::Euler(-6, 0, 0), {0, 1.75f, 0.02f});
     s = Sdf::Union(s, Sdf::SmoothUnion(dome, brim, 0.015f));
     for (float side : {-1.0f, 1.0f}) {
         auto m = [&](Vec3 v) { return Mx(v, -side); };
@@ -85,8 +89,15 @@ Color SoldierPaint(const Sdf& whole, const HumanJoints& j, Vec3 p, Vec3 n) {
     const float shade = 0.5f + 0.5f * Openness(whole, p, n, 0.04f);
     Color c{0.22f, 0.24f, 0.17f, 1};  // olive wool
     const bool arm = std::fabs(p.x) > 0.19f && p.y < 1.45f && p.y > 0.7f;
-    if (p.y > 1.735f && !arm) c = {0.15f, 0.18f, 0.12f, 1};                        // helmet
-    else if (p.y > 1.49f && !arm) c = {0.58f, 0.5f, 0.45f, 1};                     // face and neck, blanched
+    const bool sling = std::fabs((p.y - 1.47f) + (p.x + 0.15f) * (0.39f / 0.3f)) < 0.022f && p.z > 0.05f && p.y > 1.06f && p.y < 1.5f;
+    if (p.y > 1.735f - 0.02f * std::max(0.0f, -p.z / 0.14f) && !arm) c = {0.14f, 0.16f, 0.11f, 1};  // helmet
+    else if (p.y > 1.52f && !arm) {
+        c = {0.58f, 0.5f, 0.45f, 1};  // face and neck, blanched
+        // Eyes and mouth in shadow under the brim.
+        if (p.z > 0.07f && std::fabs(p.y - 1.713f) < 0.018f && std::fabs(std::fabs(p.x) - 0.032f) < 0.02f) c = c * 0.3f;
+        if (p.z > 0.08f && std::fabs(p.y - 1.635f) < 0.007f && std::fabs(p.x) < 0.028f) c = c * 0.45f;
+    }
+    else if (sling) c = {0.16f, 0.11f, 0.06f, 1};                                    // the sling
     else if (arm && p.y < j.wrist.y + 0.01f) c = {0.55f, 0.46f, 0.41f, 1};         // hands
     else if (p.y < j.ankle.y + 0.23f) c = {0.07f, 0.06f, 0.055f, 1};              // boots
     else if (p.y > 1.02f && p.y < 1.08f && !arm) c = {0.19f, 0.12f, 0.07f, 1};   // belt

@@ -129,6 +129,27 @@ TEST_F(CreatureRender, TheEntityDissolvesWithItsFadeAmount) {
     EXPECT_GT(glimpseHalf, 500) << "the half-faded glimpse shows while the entity beside it is gone";
 }
 
+TEST_F(CreatureRender, AShadowDarkensTheWallBehindItByItsVisibility) {
+    const FrameImage empty = Render();
+    GameObject& go = Spawn(kShadowPrefab);
+    auto* s = go.GetComponent<ShadowCntrl>();
+    // Mean darkening of the wall over the figure's chest.
+    const Pixel chest = ToPixel(*cam, {0, 1.35f, 0}, empty);
+    auto darkening = [&](const FrameImage& img) {
+        return Mean(empty, chest.x, chest.y, 6).lum() - Mean(img, chest.x, chest.y, 6).lum();
+    };
+    const float none = darkening(Shot("shadow_vis0"));
+    s->SetVisibility(0.5f);
+    const float half = darkening(Shot("shadow_vis05"));
+    s->SetVisibility(1.0f);
+    const float full = darkening(Shot("shadow_vis1"));
+    std::printf("shadow darkening: 0 %.3f, 0.5 %.3f, 1 %.3f\n", none, half, full);
+    EXPECT_NEAR(none, 0.0f, 0.01f) << "a new shadow is invisible";
+    EXPECT_GT(full, 0.35f) << "a fully visible shadow is near black on the lit wall";
+    EXPECT_GT(half, full * 0.3f);
+    EXPECT_LT(half, full * 0.75f);
+}
+
 TEST_F(CreatureRender, InTheOverlayQueueTheEntityShowsThroughAWall) {
     auto wallMat = std::make_shared<Material>("Ostrel/Lit");
     wallMat->SetColor({0.3f, 0.3f, 0.32f, 1});

@@ -4,6 +4,7 @@
 #include "game/content/stair_materials.h"
 #include "game/content/stair_meshes.h"
 #include "game/events/encounters/creature_prefabs.h"
+#include "game/events/encounters/encounter_prefabs.h"
 #include "game/events/event_prefabs.h"
 #include "game/events/scenery/audio_event_prefabs.h"
 #include "game/events/scenery/scenery_prefabs.h"
@@ -49,6 +50,7 @@ void RegisterPrefabs() {
     RegisterAudioEventPrefabs();
     RegisterCreaturePrefabs();
     RegisterSceneryPrefabs();
+    RegisterEncounterPrefabs();
     RegisterPlayerPrefabs();
 }
 

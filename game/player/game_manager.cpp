@@ -1,6 +1,8 @@
 // game/player/game_manager.cpp — the run's life: start-up, the run timer, pausing.
 #include "game/player/game_manager.h"
 
+#include "game/player/death_cause.h"
+
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/cursor.h"
@@ -51,6 +53,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::Start() {
     initializing = true;
+    DeathCause::Clear();  // a new run: nothing has got the player yet
     ostrel::Application::SetTargetFrameRate(kTargetFrameRate);
     isMobile = BrevoltGamesSDK::IsMobile;
     ApplyCursor();

@@ -10,6 +10,7 @@
 #include "engine/ui/theme.h"
 #include "engine/ui/ui_factory.h"
 #include "game/localisation/text_translator.h"
+#include "game/player/death_cause.h"
 #include "game/scenes/game_over_scene_manager.h"
 #include "game/scenes/menu_panels.h"
 #include "game/scenes/scene_registry.h"
@@ -90,7 +91,7 @@ void BuildGameOverScene() {
     mgr.recordTxt = &record;
     mgr.deathCauseTxt = &cause;
     mgr.statisticsTxt = &stats;
-    mgr.deathCause = PendingDeathCause();
+    mgr.deathCause = DeathCause::Last();
     mgr.loadingPanel = &Shade(root, "LoadingPanel", 0.6f, false, nullptr);
     Ref<ostrel::Image> bar;
     mgr.loadingGamePanel = &Shade(root, "LoadingGamePanel", 0.85f, true, &bar);

@@ -38,11 +38,6 @@ constexpr std::array<CauseLines, 4> kCauses{{
     {"dont_blink", {"Вы отвели взгляд.", "You looked away.", "Apartaste la mirada.", "Você desviou o olhar."}},
 }};
 
-std::string& PendingCause() {
-    static std::string cause;
-    return cause;
-}
-
 std::string CompletedRunStatistics(const RunStatistics& s, int lang) {
     static constexpr std::array<const char*, 4> kFormat{"Забегов: %lld   Глубже всего: %d",
                                                         "Runs: %lld   Deepest ever: %d",
@@ -60,9 +55,6 @@ std::string DeathCauseLine(std::string_view key, int langId) {
         if (c.key == key) return std::string(c.lines[size_t(std::clamp(langId, 0, 3))]);
     return {};
 }
-
-void SetPendingDeathCause(std::string key) { PendingCause() = std::move(key); }
-const std::string& PendingDeathCause() { return PendingCause(); }
 
 void GameOverSceneManager::Start() {
     Application::SetTargetFrameRate(60);

@@ -23,11 +23,6 @@ class TextTranslator;
 // unknown or empty key.
 std::string DeathCauseLine(std::string_view key, int langId);
 
-// The death cause of the run that just ended. Set by whoever ends the run before the scene
-// loads; the scene reads it once when it starts.
-void SetPendingDeathCause(std::string key);
-const std::string& PendingDeathCause();
-
 class GameOverSceneManager : public ostrel::Component {
 public:
     // Starts after the texts' translators (which translate themselves when first enabled), so
@@ -42,7 +37,7 @@ public:
     ostrel::Ref<ostrel::GameObject> loadingPanel;
     ostrel::Ref<ostrel::GameObject> loadingGamePanel;
     ostrel::Ref<ostrel::Image> loadingBar;
-    // The run's death-cause key (read from PendingDeathCause when the scene is built).
+    // The run's death-cause key (DeathCause::Last() when the scene is built).
     std::string deathCause;
 
     void Start() override;

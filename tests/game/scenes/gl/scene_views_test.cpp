@@ -4,6 +4,8 @@
 // lit with text where the bare menu is dark, and the two languages draw different captions.
 #include <gtest/gtest.h>
 
+#include "game/player/death_cause.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -207,7 +209,7 @@ TEST_F(SceneViews, EveryPanelIsLitAndReadableInBothLanguages) {
     FrameImage bareMenu;
     for (const View& v : views) {
         SCOPED_TRACE(v.name);
-        if (v.scene == kGameOverSceneIndex) SetPendingDeathCause(v.name == "game_over" ? "rush_back" : "dont_blink");
+        if (v.scene == kGameOverSceneIndex) DeathCause::Set(v.name == "game_over" ? "rush_back" : "dont_blink");
         FrameImage en = Shoot(v, 1, 1280, 720);
         FrameImage ru = Shoot(v, 0, 1280, 720);
         if (v.name == "menu") bareMenu = en;

@@ -33,7 +33,7 @@ protected:
         h.Step();
         GameManager::FloorsCompleted = floors;
         GameManager::CompletionTime = seconds;
-        SetPendingDeathCause(cause);
+        if (std::string_view(cause).empty()) DeathCause::Clear(); else DeathCause::Set(cause);
         GameManager::Instance()->GameOver();
         h.Step(2);
         EXPECT_EQ(ActiveScene(), kGameOverSceneIndex);

@@ -71,6 +71,11 @@ protected:
         SetBotMode("idle");
         GameData::data = std::make_unique<GameData>();
         GameData::data->textLang = 1;
+        // The player's own sensitivity in the record: the game manager hands the record's to a player
+        // spawned after it started once the facade's load arrives, mid-test.
+        GameData::data->sensitivity = 4.0f;
+        // Stored too: the scene's platform facade loads the record a second after it starts.
+        GameData::SaveData();
         h.LoadScene(kGameSceneIndex);
         StairBot* bot = FindObjectOfType<StairBot>();
         ASSERT_NE(bot, nullptr);

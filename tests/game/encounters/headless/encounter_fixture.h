@@ -49,6 +49,11 @@ protected:
         DeathCause::Clear();
         GameData::data = std::make_unique<GameData>();
         GameData::data->textLang = 1;
+        // The player's own sensitivity in the record: the game manager hands the record's to a player
+        // spawned after it started once the facade's load arrives, mid-test.
+        GameData::data->sensitivity = 4.0f;
+        // Stored too: the scene's platform facade loads the record a second after it starts.
+        GameData::SaveData();
         h.RegisterScene(3, "GameOver", [this] { ++gameOverScenes; });
         SetUpGameLayers();
         auto& floor = ostrel::GameObject::Create("Floor");

@@ -6,6 +6,7 @@
 #include "engine/ui/text.h"
 #include "game/localisation/text_translator.h"
 #include "game/persistence/run_statistics.h"
+#include "game/player/death_cause.h"
 #include "game/player/player_controller.h"
 #include "game/scenes/game_over_scene_manager.h"
 #include "game/scenes/menu_panels.h"

@@ -5,15 +5,15 @@
 
 namespace kelvane {
 
-ostrel::Ref<AmbienceManager> AmbienceManager::Instance;
+ostrel::SceneInstance<AmbienceManager> AmbienceManager::Instance;
 
 void AmbienceManager::Awake() {
-    Instance = this;
+    Instance.Claim(this);
     if (!sfxAudio) sfxAudio = GetComponent<ostrel::AudioSource>();
     if (!sfxAudio) sfxAudio = &gameObject().AddComponent<ostrel::AudioSource>();
 }
 void AmbienceManager::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
 }
 void AmbienceManager::PlaySFX(const ostrel::AudioClipPtr& clip) {
     if (sfxAudio && clip) sfxAudio->PlayOneShot(clip);

@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/core.h"
+#include "engine/core/scene_instance.h"
 
 namespace ostrel {
 class AudioSource;
@@ -14,7 +15,7 @@ namespace kelvane {
 
 class AmbienceManager : public ostrel::Component {
 public:
-    static ostrel::Ref<AmbienceManager> Instance;
+    static ostrel::SceneInstance<AmbienceManager> Instance;
     ostrel::Ref<ostrel::AudioSource> sfxAudio;
 
     void Awake() override;

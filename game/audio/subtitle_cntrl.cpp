@@ -7,9 +7,9 @@ namespace kelvane {
 
 using namespace ostrel;
 
-Ref<SubtitleCntrl> SubtitleCntrl::Instance;
+ostrel::SceneInstance<SubtitleCntrl> SubtitleCntrl::Instance;
 
-void SubtitleCntrl::Awake() { Instance = this; }
+void SubtitleCntrl::Awake() { Instance.Claim(this); }
 
 void SubtitleCntrl::Start() {
     txt = GetComponent<Text>();
@@ -18,7 +18,7 @@ void SubtitleCntrl::Start() {
 }
 
 void SubtitleCntrl::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
 }
 
 const std::string& SubtitleCntrl::shownText() const { return shown_; }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "engine/core/scene_instance.h"
 
 namespace ostrel {
 class Text;
@@ -26,7 +27,7 @@ struct SubtitleMessage {
 
 class SubtitleCntrl : public ostrel::Component {
 public:
-    static ostrel::Ref<SubtitleCntrl> Instance;
+    static ostrel::SceneInstance<SubtitleCntrl> Instance;
 
     bool showSubtitles = true;
     float letterDelay = 0.05f;

@@ -7,13 +7,13 @@
 #include "game/localisation/material_translator.h"
 #include "game/localisation/text_translator.h"
 #include "game/persistence/game_data.h"
-#include "game/scenes/main_menu_manager.h"
+#include "game/persistence/menu_notices.h"
 
 namespace kelvane {
 
 using namespace ostrel;
 
-Ref<BrevoltGamesSDK> BrevoltGamesSDK::Instance;
+ostrel::SceneInstance<BrevoltGamesSDK> BrevoltGamesSDK::Instance;
 bool BrevoltGamesSDK::IsInit = false;
 int BrevoltGamesSDK::AutoLangId = 0;
 bool BrevoltGamesSDK::IsAuth = false;
@@ -23,7 +23,7 @@ bool BrevoltGamesSDK::IsPromoActive = false;
 std::function<void(std::function<void()>)> BrevoltGamesSDK::showInterstitial;
 
 void BrevoltGamesSDK::ResetStatics() {
-    Instance = nullptr;
+    Instance.Reset();
     IsInit = false;
     AutoLangId = 0;
     IsAuth = false;
@@ -42,11 +42,7 @@ BrevoltGamesSDK::BrevoltGamesSDK() {
 }
 
 void BrevoltGamesSDK::Awake() {
-    if (Instance && Instance.get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
+    if (!Instance.KeepFirst(this)) return;
     DontDestroyOnLoad(&gameObject());
     if (Application::isEditor() && _mobileDebug) IsMobile = true;
 }
@@ -58,7 +54,7 @@ void BrevoltGamesSDK::OnEnable() {
 }
 
 void BrevoltGamesSDK::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
 }
 
 const char* BrevoltGamesSDK::LangCode(int langId) {
@@ -186,12 +182,12 @@ void BrevoltGamesSDK::DataSaved() { Debug::Log("[SDK] Cloud save success"); }
 void BrevoltGamesSDK::DevLinkLoaded(const std::string& link) {
     DevLink = link;
     Debug::Log("[SDK] Dev Link: " + link);
-    if (MainMenuManager* menu = MainMenuManager::Instance.get()) menu->DevLinkLoaded();
+    menu_notices::Send("DevLinkLoaded");
 }
 void BrevoltGamesSDK::PromoActive() {
     IsPromoActive = true;
     Debug::Log("[SDK] Promo active");
-    if (MainMenuManager* menu = MainMenuManager::Instance.get()) menu->PromoIsActive();
+    menu_notices::Send("PromoIsActive");
 }
 
 }  // namespace kelvane

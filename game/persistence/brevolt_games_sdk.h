@@ -14,6 +14,7 @@
 
 #include "engine/core/core.h"
 #include "engine/platform/application.h"
+#include "engine/core/scene_instance.h"
 
 namespace ostrel {
 class AudioSource;
@@ -29,7 +30,7 @@ public:
     BrevoltGamesSDK();
 
     // --- static facts, set only by the facade ---
-    static ostrel::Ref<BrevoltGamesSDK> Instance;
+    static ostrel::SceneInstance<BrevoltGamesSDK> Instance;
     static bool IsInit;
     static int AutoLangId;
     static bool IsAuth;

@@ -10,7 +10,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/player_prefs.h"
 #include "game/persistence/brevolt_games_sdk.h"
-#include "game/scenes/main_menu_manager.h"
+#include "game/persistence/menu_notices.h"
 
 namespace kelvane {
 
@@ -121,7 +121,7 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
 }
 
 static void NotifyMainMenu() {
-    if (MainMenuManager* menu = MainMenuManager::Instance.get()) menu->DataLoaded(true);
+    menu_notices::Send("DataLoaded", true);
 }
 
 void GameData::LoadData() {

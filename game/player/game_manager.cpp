@@ -3,28 +3,29 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "game/events/staircase_sector_event_spawner.h"
+#include "game/world/staircase_generator.h"
 
 namespace kelvane {
 
-namespace {
-ostrel::Ref<GameManager> gInstance;
-}
-
-GameManager* GameManager::Instance() { return gInstance.get(); }
+ostrel::SceneInstance<GameManager> GameManager::Instance;
 
 void GameManager::Awake() {
     // A newer manager replaces an older live one.
-    if (auto* old = gInstance.get(); old && old != this) ostrel::Destroy(&old->gameObject());
-    gInstance = this;
+    Instance.ClaimReplacing(this);
 }
 
 void GameManager::OnDestroy() {
-    if (gInstance.get() == this) gInstance = nullptr;
+    Instance.Release(this);
 }
 
 void GameManager::Start() {
     FloorsCompleted = 0;
     StaircaseSectorEventSpawner::InitializeAllEvents();
+    // Every floor the staircase shows raises the run's deepest floor.
+    if (StaircaseGenerator* gen = StaircaseGenerator::Instance.get())
+        gen->onActiveFloor = [](int floor) {
+            if (GameManager* gm = Instance.get()) gm->UpdateFloorsCompleted(floor);
+        };
 }
 
 void GameManager::UpdateFloorsCompleted(int floorCount) {

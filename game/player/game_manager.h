@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/scene_instance.h"
 
 namespace kelvane {
 
@@ -20,7 +21,7 @@ public:
     static inline int32_t FloorsCompleted = 0;
 
     // The live manager, or nullptr.
-    static GameManager* Instance();
+    static ostrel::SceneInstance<GameManager> Instance;
 
     // Raises FloorsCompleted to floorCount when deeper; never lowers it.
     void UpdateFloorsCompleted(int floorCount);

@@ -4,13 +4,15 @@
 #pragma once
 
 #include "engine/core/core.h"
+#include "engine/core/scene_instance.h"
 
 namespace kelvane {
 
 class MainMenuManager : public ostrel::Component {
 public:
-    static ostrel::Ref<MainMenuManager> Instance;
+    static ostrel::SceneInstance<MainMenuManager> Instance;
 
+    MainMenuManager();  // publishes the three entry points for the record's notices
     void Awake() override;
     void OnDestroy() override;
 

@@ -3,17 +3,16 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/prefab.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/content/stair_materials.h"
-#include "game/player/game_layers.h"
-#include "game/player/interactables.h"
 #include "game/content/stair_meshes.h"
 #include "game/events/staircase_sector_event_spawner.h"
 #include "game/world/floor_trigger.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 #include "game/world/stair_path.h"
 #include "game/world/staircase_sector.h"
 
@@ -142,13 +141,10 @@ void BuildStartSector(GameObject& root) {
     Draw(root, "DeadLamp", mesh.glass, mat.glass, false);
     Draw(root, "Rubbish", mesh.rubbish, mat.rubbish, false);
 
-    // The entrance door: its own object so that interaction can find it by tag.
-    auto& door = GameObject::Create("EntranceDoor", &root.transform());
-    door.SetTag("Entrance_Door");
-    door.SetLayer(kInteractLayer);
-    door.AddComponent<EntranceDoorCntrl>();
-    door.AddComponent<ostrel::MeshRenderer>(mesh.door, mat.rust);
-    door.AddComponent<ostrel::BoxCollider>(Vec3{0, 1.1f, content::kLobbyZMin + 0.06f}, Vec3{1.16f, 2.2f, 0.1f});
+    // The locked entrance door is the player's interactable, placed by its prefab name (it
+    // brings its own model, collider, tag and layer); without it the lobby ends in a doorway.
+    if (const ostrel::Prefab* door = ostrel::PrefabRegistry::Find("EntranceDoor"))
+        ostrel::InstantiateLocal(*door, &root.transform());
 
     auto& s = GameObject::Create("Structure", &root.transform());
     const float w = 2 * kInnerHalfWidth;

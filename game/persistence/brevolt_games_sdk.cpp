@@ -4,8 +4,6 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
-#include "game/localisation/material_translator.h"
-#include "game/localisation/text_translator.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/menu_notices.h"
 
@@ -89,32 +87,29 @@ Routine BrevoltGamesSDK::StartupRoutine() {
 
 // ---------------------------------------------------------------- translators
 
-void BrevoltGamesSDK::AddToTranslateQueue(TextTranslator* sender) {
-    translateQueue.emplace_back(sender);
-    if (IsInit || Application::isEditor()) sender->UpdateText();
+namespace {
+void Enqueue(std::vector<Ref<Translatable>>& queue, Translatable* sender) {
+    queue.emplace_back(sender);
+    if (BrevoltGamesSDK::IsInit || Application::isEditor()) sender->Retranslate();
 }
-void BrevoltGamesSDK::RemoveFromTranslateQueue(TextTranslator* sender) {
-    auto it = std::find_if(translateQueue.begin(), translateQueue.end(),
-                           [sender](const Ref<TextTranslator>& r) { return r.get() == sender; });
-    if (it != translateQueue.end()) translateQueue.erase(it);
+void Dequeue(std::vector<Ref<Translatable>>& queue, Translatable* sender) {
+    auto it = std::find_if(queue.begin(), queue.end(), [sender](const Ref<Translatable>& r) { return r.get() == sender; });
+    if (it != queue.end()) queue.erase(it);
 }
-void BrevoltGamesSDK::AddToTranslateMatQueue(MaterialTranslator* sender) {
-    translateQueueMat.emplace_back(sender);
-    if (IsInit || Application::isEditor()) sender->UpdateMaterial();
-}
-void BrevoltGamesSDK::RemoveFromTranslateMatQueue(MaterialTranslator* sender) {
-    auto it = std::find_if(translateQueueMat.begin(), translateQueueMat.end(),
-                           [sender](const Ref<MaterialTranslator>& r) { return r.get() == sender; });
-    if (it != translateQueueMat.end()) translateQueueMat.erase(it);
-}
+}  // namespace
+
+void BrevoltGamesSDK::AddToTranslateQueue(Translatable* sender) { Enqueue(translateQueue, sender); }
+void BrevoltGamesSDK::RemoveFromTranslateQueue(Translatable* sender) { Dequeue(translateQueue, sender); }
+void BrevoltGamesSDK::AddToTranslateMatQueue(Translatable* sender) { Enqueue(translateQueueMat, sender); }
+void BrevoltGamesSDK::RemoveFromTranslateMatQueue(Translatable* sender) { Dequeue(translateQueueMat, sender); }
 void BrevoltGamesSDK::RefreshLang() {
     // Copies: an update may register or remove translators.
     auto texts = translateQueue;
     for (auto& t : texts)
-        if (t) t->UpdateText();
+        if (t) t->Retranslate();
     auto mats = translateQueueMat;
     for (auto& m : mats)
-        if (m) m->UpdateMaterial();
+        if (m) m->Retranslate();
 }
 
 // ---------------------------------------------------------------- ads

@@ -15,6 +15,7 @@
 #include "engine/core/core.h"
 #include "engine/platform/application.h"
 #include "engine/core/scene_instance.h"
+#include "game/persistence/translatable.h"
 
 namespace ostrel {
 class AudioSource;
@@ -22,8 +23,6 @@ class AudioSource;
 
 namespace kelvane {
 
-class TextTranslator;
-class MaterialTranslator;
 
 class BrevoltGamesSDK : public ostrel::Component {
 public:
@@ -39,8 +38,9 @@ public:
     static bool IsPromoActive;
 
     // --- fields ---
-    std::vector<ostrel::Ref<TextTranslator>> translateQueue;
-    std::vector<ostrel::Ref<MaterialTranslator>> translateQueueMat;
+    // Localised texts and materials (each kind refreshed in registration order).
+    std::vector<ostrel::Ref<Translatable>> translateQueue;
+    std::vector<ostrel::Ref<Translatable>> translateQueueMat;
     std::vector<ostrel::Ref<ostrel::AudioSource>> pausedSources;
     std::function<void()> adCallback;
     float prevAdShowTime = 0.0f;
@@ -55,10 +55,10 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
 
-    void AddToTranslateQueue(TextTranslator* sender);
-    void RemoveFromTranslateQueue(TextTranslator* sender);
-    void AddToTranslateMatQueue(MaterialTranslator* sender);
-    void RemoveFromTranslateMatQueue(MaterialTranslator* sender);
+    void AddToTranslateQueue(Translatable* sender);
+    void RemoveFromTranslateQueue(Translatable* sender);
+    void AddToTranslateMatQueue(Translatable* sender);
+    void RemoveFromTranslateMatQueue(Translatable* sender);
     // Re-translates every registered text, then every registered material, in list order.
     void RefreshLang();
 

@@ -13,6 +13,13 @@ void RegisterScenes() {
     ostrel::SceneManager::Register(kGameSceneIndex, "Game", BuildGameScene);
 }
 
+namespace {
+bool gSkipIntro = false;
+}
+
+void SetSkipIntro(bool skip) { gSkipIntro = skip; }
+bool SkipIntro() { return gSkipIntro; }
+
 void RegisterPrefabs() {
     RegisterWorldPrefabs();
     RegisterEventPrefabs();

@@ -10,4 +10,10 @@ namespace kelvane {
 void RegisterScenes();
 void RegisterPrefabs();
 
+// --skip-intro: the start-up scene (logo and intro video) asks this and goes straight on when
+// it is set. This build has no start-up scene yet, so nothing reads it and the game starts in
+// the first registered scene either way.
+void SetSkipIntro(bool skip);
+bool SkipIntro();
+
 }  // namespace kelvane

@@ -30,7 +30,6 @@ public:
     void AddAdditionalText(const std::string& str);
     void ForceText(const std::string& str);
     void SetAdditionalText(const std::string& str) { additionalText = str; }
-    const std::string& GetAdditionalText() const { return additionalText; }
 
 private:
     std::string additionalText;

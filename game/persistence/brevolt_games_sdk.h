@@ -75,6 +75,8 @@ public:
     static void SaveData(const std::string& str);
     static bool LoadData();
     void SaveToLeaderboard(int score);
+    // The menu's first-time path calls it once the record has loaded: where a platform layer
+    // would be told that the game is ready. This build has no platform behind the facade.
     void GameInitialized() {}
 
     // Platform layer entry points.

@@ -88,8 +88,6 @@ bool SetBotMode(std::string_view mode) {
     return true;
 }
 
-const std::string& CurrentBotMode() { return Mode(); }
-
 void BuildGameScene() {
     auto& rs = ostrel::RenderSettings::current();
     rs.ambientLight = {0.02f, 0.02f, 0.02f, 1};

@@ -126,7 +126,7 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
     w.context = SDL_GL_CreateContext(w.window);
     if (!w.context) return fail(std::string("Could not create an OpenGL context (") + SDL_GetError() + ").");
     SDL_GL_MakeCurrent(w.window, w.context);
-    const int version = epoxy_gl_version();
+    const int version = gl::ContextVersion();
     if (version < desc.glMajor * 10 + desc.glMinor)
         return fail("The OpenGL driver offers only version " + std::to_string(version / 10) + "." +
                     std::to_string(version % 10) + ".");

@@ -45,6 +45,8 @@ void BlitToBackBuffer(uint32_t src, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+int ContextVersion() { return epoxy_gl_version(); }
+
 const char* VersionString() {
     const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return v ? v : "";

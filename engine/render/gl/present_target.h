@@ -1,7 +1,8 @@
 // engine/render/gl/present_target.h — engine-internal: the window's GL side outside the device.
 // The off-screen copy of the back buffer that frames render into while an exit screenshot is
 // pending (a swapped back buffer cannot be read back), reading a framebuffer's pixels, and the
-// copy of that target to the back buffer before the swap. Used by window.cpp only.
+// copy of that target to the back buffer before the swap, and the context's version. Used by
+// window.cpp only.
 #pragma once
 
 #include <cstdint>
@@ -29,5 +30,7 @@ void ReadFramebuffer(uint32_t fbo, int width, int height, std::vector<uint8_t>& 
 void BlitToBackBuffer(uint32_t src, int width, int height);
 // The context's GL_VERSION string ("" when the driver gives none).
 const char* VersionString();
+// The context's GL version as major × 10 + minor (33 for 3.3).
+int ContextVersion();
 
 }  // namespace ostrel::gl

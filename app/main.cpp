@@ -1,5 +1,5 @@
 // app/main.cpp — the kelvane executable: command line, engine with its back ends, scenes, loop.
-// Read top to bottom: parse → platform facts → engine → window (unless --headless) → input →
+// Read top to bottom: parse (the engine's flags and the game's) → platform facts → engine → window (unless --headless) → input →
 // game registration → first scene → frame loop → close.
 #include <chrono>
 #include <cstdio>
@@ -28,10 +28,10 @@ ostrel::RuntimePlatform PlatformFromFlag(const std::string& p) {
     return ostrel::RuntimePlatform::LinuxPlayer;
 }
 
-int Run(const ostrel::CommandLine& cl) {
+int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
     using Clock = std::chrono::steady_clock;
     if (!cl.platform.empty()) ostrel::Application::SetPlatform(PlatformFromFlag(cl.platform));
-    if (!cl.lang.empty()) ostrel::Application::SetLanguageOverride(cl.lang);
+    if (!options.lang.empty()) ostrel::Application::SetLanguageOverride(options.lang);
     if (cl.noSound || cl.headless) ostrel::AudioSettings::SetDeviceEnabled(false);
 
     ostrel::EngineDesc desc;
@@ -63,9 +63,6 @@ int Run(const ostrel::CommandLine& cl) {
     }
     ostrel::InputModule::Ensure();
 
-    kelvane::LaunchOptions options;
-    options.bot = cl.bot;
-    options.skipIntro = cl.skipIntro;
     kelvane::RegisterGame(options);
     int start = cl.scene.value_or(kelvane::DefaultStartScene());
     if (!cl.sceneName.empty()) {
@@ -108,18 +105,21 @@ int Run(const ostrel::CommandLine& cl) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    ostrel::CommandLine cl = ostrel::ParseCommandLine(args);
+    ostrel::CommandLineParser parser;
+    kelvane::LaunchOptions options;
+    kelvane::AddCommandLineFlags(parser, options);
+    const ostrel::CommandLine cl = parser.Parse(args);
     if (!cl.ok) {
         std::fprintf(stderr, "kelvane: %s\nUse --help\n", cl.error.c_str());
         return 2;
     }
     if (cl.help) {
-        std::fputs(ostrel::CommandLineHelp("kelvane").c_str(), stdout);
+        std::fputs(parser.Help("kelvane").c_str(), stdout);
         return 0;
     }
     if (cl.version) {
         std::printf("kelvane %s\n", KELVANE_VERSION);
         return 0;
     }
-    return Run(cl);
+    return Run(cl, options);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/core.h"
+#include "engine/platform/cli.h"
 #include "game/persistence/game_settings.h"
 #include "game/player/game_layers.h"
 #include "game/player/game_manager.h"
@@ -12,6 +13,14 @@
 #include "game/scenes/scene_registry.h"
 
 namespace kelvane {
+
+void AddCommandLineFlags(ostrel::CommandLineParser& parser, LaunchOptions& options) {
+    parser.SetDescription("Kelvane: walk down an endless staircase.");
+    parser.SetScenes(4, "0 start-up, 1 menu, 2 game, 3 game over; \"gallery\": the creature gallery");
+    parser.AddChoice("--lang", {"ru", "en", "es", "pt"}, "override the system language", &options.lang);
+    parser.AddSwitch("--skip-intro", "skip the logo and intro video", &options.skipIntro);
+    parser.AddChoice("--bot", {"descend", "ascend"}, "let a bot walk the stairs (testing and soak runs)", &options.bot);
+}
 
 void RegisterGame(const LaunchOptions& options) {
     SetUpGameLayers();

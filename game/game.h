@@ -4,12 +4,22 @@
 
 #include <string>
 
+namespace ostrel {
+class CommandLineParser;
+}
+
 namespace kelvane {
 
+// The game's own command-line flags, filled by the parser.
 struct LaunchOptions {
-    std::string bot;  // "descend" | "ascend" | "" (a stair-walking bot replaces the player)
-    bool skipIntro = false;  // the start-up scene goes straight on to the main menu
+    std::string bot;         // --bot: "descend" | "ascend" | "" (a stair-walking bot replaces the player)
+    std::string lang;        // --lang: "ru" | "en" | "es" | "pt" | "" (the system's language)
+    bool skipIntro = false;  // --skip-intro: start past the logo and intro video
 };
+
+// Adds the game's flags (--lang, --skip-intro, --bot), its scene numbers and its description to
+// the engine's parser; parsing then fills `options`.
+void AddCommandLineFlags(ostrel::CommandLineParser& parser, LaunchOptions& options);
 
 // Registers the scenes (build indices 0–3) and every template data files can name.
 void RegisterGame(const LaunchOptions& options);

@@ -3,7 +3,7 @@
 # present. Uses sudo when not run as root.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri
   libstb-dev libfreetype-dev fonts-dejavu-core nlohmann-json3-dev libbullet-dev

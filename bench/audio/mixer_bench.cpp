@@ -9,25 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "engine/testing/allocation_counter.h"
 #include "engine/audio/mixer.h"
-
-// The replaced operator new uses malloc, so free() is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -89,9 +72,9 @@ void BM_Mix10ms(benchmark::State& state) {
             cmd.params = {0.3f + 0.2f * float((step + v) % 10) / 10.0f, 0.5f + 1.5f * float(v) / float(voices), 0.0f, true};
             mixer.Send(cmd);
         }
-        const long before = gAllocations.load(std::memory_order_relaxed);
+        const long before = ostrel::testing::AllocationCount();
         mixer.Render(out.data(), 480);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += ostrel::testing::AllocationCount() - before;
         benchmark::DoNotOptimize(out.data());
     }
     if (mixer.activeVoices() != voices) state.SkipWithError("voices ended early");

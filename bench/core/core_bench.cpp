@@ -6,19 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/testing/allocation_counter.h"
 #include "engine/testing/harness.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace ostrel;
 
@@ -43,13 +32,13 @@ void BM_FrameOverhead(benchmark::State& state) {
     for (int i = 0; i < 2000; ++i) GameObject::Create("spinner").AddComponent<Spinner>();
     for (int i = 0; i < 1000; ++i) GameObject::Create("waiter").AddComponent<Waiter>();
     h.Step(120);  // steady state: started, routines suspended, vectors at capacity
-    long before = g_allocations.load();
+    long before = ostrel::testing::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         h.Step();
         ++frames;
     }
-    long allocs = g_allocations.load() - before;
+    long allocs = ostrel::testing::AllocationCount() - before;
     state.counters["allocs_per_frame"] = double(allocs) / double(frames);
 }
 BENCHMARK(BM_FrameOverhead)->Unit(benchmark::kMicrosecond);

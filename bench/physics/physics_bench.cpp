@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/testing/allocation_counter.h"
 #include "engine/core/core.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/character_controller.h"
@@ -22,35 +23,13 @@
 #include "engine/render/mesh.h"
 #include "engine/testing/harness.h"
 
-// The replaced operators pair malloc/aligned_alloc with free, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
-std::atomic<long> g_allocations{0};
-
 void* BulletAlloc(size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ostrel::testing::CountAllocation();
     return std::malloc(n ? n : 1);
 }
 void BulletFree(void* p) { std::free(p); }
 }  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    size_t align = size_t(a);
-    size_t size = (n + align - 1) / align * align;
-    if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace ostrel;
 
@@ -175,14 +154,14 @@ void BM_PhysicsStep(benchmark::State& state) {
         walk.Step();
         world->FixedStep();
     }
-    long before = g_allocations.load();
+    long before = ostrel::testing::AllocationCount();
     int64_t steps = 0;
     for (auto _ : state) {
         walk.Step();
         world->FixedStep();
         ++steps;
     }
-    long allocs = g_allocations.load() - before;
+    long allocs = ostrel::testing::AllocationCount() - before;
     state.counters["allocs_per_step"] = double(allocs) / double(steps);
     if (allocs != 0) state.SkipWithError("heap allocations in steady-state physics steps");
     state.counters["colliders"] = double(world->bodyCount());

@@ -20,6 +20,7 @@
 
 #include <sys/resource.h>
 
+#include "engine/testing/allocation_counter.h"
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -31,19 +32,6 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/window.h"
-
-// The replaced operator new uses malloc, so free() is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> gAllocations{0};
-}
-void* operator new(size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 using namespace ostrel;
 
@@ -239,7 +227,7 @@ void RunTimed(benchmark::State& state, bool full) {
         std::vector<double> times;
         times.reserve(100000);
         frame();
-        const long allocBefore = gAllocations.load();
+        const long allocBefore = ostrel::testing::AllocationCount();
         const double cpuBefore = ProcessCpuSeconds();
         const auto measureStart = Clock::now();
         for (long n = 0; keepGoing(measureStart, measure, n, fixedFrames); ++n) {
@@ -248,7 +236,7 @@ void RunTimed(benchmark::State& state, bool full) {
                 for (int p = 0; p < RenderModule::FrameStats::kPassCount; ++p)
                     passSum[p] += module->lastFrameStats().passMs[p];
         }
-        const long allocs = gAllocations.load() - allocBefore;
+        const long allocs = ostrel::testing::AllocationCount() - allocBefore;
         // CPU time of every thread per frame (the driver's rasteriser threads included).
         state.counters["cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - cpuBefore) / double(times.size());
         double total = 0;

@@ -4,8 +4,9 @@
 // RunFrame is the table of contents of a frame:
 //   BeginFrame (modules: input) → RunStarts → RunFixedSteps (FixedUpdate of all, then modules'
 //   FixedStep: physics and trigger callbacks; at most 5) → RunUpdates → RunInvokes →
-//   RunRoutines → RunLateUpdates → FlushDestroyed → ActivatePendingScene → Render (modules) →
-//   EndFrame (modules: audio mixing).
+//   RunRoutines → RunLateUpdates → AfterUpdate (modules: what must see every LateUpdate) →
+//   FlushDestroyed → ActivatePendingScene → Render (modules: the renderer draws and presents) →
+//   EndFrame (modules: audio mixing, frame pacing).
 // Rule for changes during a pass: components, routines and delayed calls created during a pass
 // first run in the next pass; destruction is recorded and flushed at one point.
 // Modules are created lazily by their subsystem (e.g. the physics world on the first collider)

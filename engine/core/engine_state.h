@@ -120,7 +120,6 @@ struct CoreAccess {
     static std::unique_ptr<GameObject> TakeFromScene(GameObject* go);
     static bool IsDestroyed(const Component* c) { return c->destroyed_; }
     static bool IsAwoken(const Component* c) { return c->awoken_; }
-    static bool IsStarted(const Component* c) { return c->started_; }
 };
 
 }  // namespace ostrel

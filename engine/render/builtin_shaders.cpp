@@ -5,6 +5,9 @@
 //
 // Per-pixel cost matters most (software GL on few cores is fill-rate bound): optional layers
 // (detail, dirt, blood) are keywords, compiled out while their amount is 0.
+#include <initializer_list>
+#include <string>
+
 #include "engine/render/shader.h"
 #include "engine/render/effects/effect_shaders.h"
 
@@ -19,27 +22,62 @@ ShaderProperty C(const char* n, float r, float g, float b, float a = 1) { return
 ShaderProperty V(const char* n, float x, float y, float z, float w) { return {n, T::Vector, {x, y, z, w}}; }
 ShaderProperty Tex(const char* n, DefaultTexture d) { return {n, T::Texture, {}, d}; }
 
-// Surface vertex stage shared by the lit family.
-const char* kLitVertex = R"(
+// The one vertex stage of the surface shaders. Each passes on only what its fragment stage
+// reads (unused varyings still cost interpolation on a software rasteriser), chosen by the
+// defines in front of it: SURFACE_NORMAL (vNormal), SURFACE_UV (vUV from _MainTex_ST),
+// SURFACE_COLOR (vColor; with SURFACE_TINT times _Color, the material tint riding on the vertex
+// colour: one multiply less per pixel), SURFACE_SHADOW (vShadowPos) and SURFACE_OBJECT
+// (vObjectPos, the object-space position for noise). vWorldPos is always there.
+const char* kSurfaceVertexBody = R"(
 out vec3 vWorldPos;
+#ifdef SURFACE_NORMAL
 out vec3 vNormal;
+#endif
+#ifdef SURFACE_UV
 out vec2 vUV;
-out vec4 vColor;
-out vec4 vShadowPos;
-out vec3 vObjectPos;
 uniform vec4 _MainTex_ST;
+#endif
+#ifdef SURFACE_COLOR
+out vec4 vColor;
+#endif
+#ifdef SURFACE_TINT
 uniform vec4 _Color;
+#endif
+#ifdef SURFACE_SHADOW
+out vec4 vShadowPos;
+#endif
+#ifdef SURFACE_OBJECT
+out vec3 vObjectPos;
+#endif
 void main() {
     vec4 wp = uModel * vec4(aPosition, 1.0);
     vWorldPos = wp.xyz;
+#ifdef SURFACE_NORMAL
     vNormal = uNormalMatrix * aNormal;
+#endif
+#ifdef SURFACE_UV
     vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
-    vColor = aColor * _Color;  // the material tint rides on the vertex colour: one multiply less per pixel
+#endif
+#ifdef SURFACE_TINT
+    vColor = aColor * _Color;
+#elif defined(SURFACE_COLOR)
+    vColor = aColor;
+#endif
+#ifdef SURFACE_OBJECT
     vObjectPos = aPosition;
+#endif
+#ifdef SURFACE_SHADOW
     vShadowPos = OstrelShadowCoord(wp.xyz, normalize(vNormal));
+#endif
     gl_Position = uViewProj * wp;
 }
 )";
+
+std::string SurfaceVertex(std::initializer_list<const char*> parts) {
+    std::string src;
+    for (const char* part : parts) src += std::string("#define SURFACE_") + part + "\n";
+    return src + kSurfaceVertexBody;
+}
 
 const char* kLitFragment = R"(
 in vec3 vWorldPos;
@@ -135,18 +173,6 @@ void main() {
 }
 )";
 
-const char* kShadowFigureVertex = R"(
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec3 vObjectPos;
-void main() {
-    vec4 wp = uModel * vec4(aPosition, 1.0);
-    vWorldPos = wp.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vObjectPos = aPosition;
-    gl_Position = uViewProj * wp;
-}
-)";
 
 const char* kShadowFigureFragment = R"(
 in vec3 vWorldPos;
@@ -169,19 +195,6 @@ void main() {
 }
 )";
 
-const char* kUnlitVertex = R"(
-out vec3 vWorldPos;
-out vec2 vUV;
-out vec4 vColor;
-uniform vec4 _MainTex_ST;
-void main() {
-    vec4 wp = uModel * vec4(aPosition, 1.0);
-    vWorldPos = wp.xyz;
-    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
-    vColor = aColor;
-    gl_Position = uViewProj * wp;
-}
-)";
 
 const char* kUnlitFragment = R"(
 in vec3 vWorldPos;
@@ -318,9 +331,6 @@ const char* kErrorFragment = R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 )";
-const char* kErrorVertex = R"(
-void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
-)";
 
 }  // namespace
 
@@ -350,7 +360,7 @@ void RegisterBuiltinShaders() {
 
     ShaderDesc lit;
     lit.name = "Ostrel/Lit";
-    lit.vertexSource = kLitVertex;
+    lit.vertexSource = SurfaceVertex({"NORMAL", "UV", "COLOR", "TINT", "SHADOW", "OBJECT"});
     lit.fragmentSource = kLitFragment;
     lit.properties = litBase;
     for (auto p : {Tex("_DetailTex", DefaultTexture::Noise), F("_DetailScale", 4), F("_DetailStrength", 0),
@@ -369,7 +379,7 @@ void RegisterBuiltinShaders() {
 
     ShaderDesc creature;
     creature.name = "Ostrel/Creature";
-    creature.vertexSource = kLitVertex;
+    creature.vertexSource = lit.vertexSource;
     creature.fragmentSource = kCreatureFragment;
     creature.properties = litBase;
     for (auto p : {F("_FadeAmount", 0), I("_ZWriteControl", 1), I("_ZTestControl", 4), I("_Cull", 2),
@@ -382,7 +392,7 @@ void RegisterBuiltinShaders() {
 
     ShaderDesc figure;
     figure.name = "Ostrel/ShadowFigure";
-    figure.vertexSource = kShadowFigureVertex;
+    figure.vertexSource = SurfaceVertex({"NORMAL", "OBJECT"});
     figure.fragmentSource = kShadowFigureFragment;
     figure.properties = {C("_Color", 0.006f, 0.006f, 0.008f, 0.96f), F("_Visibility", 1), F("_EdgeSoftness", 0.55f),
                          I("_ZWriteControl", 0), I("_ZTestControl", 4), I("_Cull", 2)};
@@ -391,7 +401,7 @@ void RegisterBuiltinShaders() {
 
     ShaderDesc unlit;
     unlit.name = "Ostrel/Unlit";
-    unlit.vertexSource = kUnlitVertex;
+    unlit.vertexSource = SurfaceVertex({"UV", "COLOR"});
     unlit.fragmentSource = kUnlitFragment;
     unlit.properties = {Tex("_MainTex", DefaultTexture::White), V("_MainTex_ST", 1, 1, 0, 0), C("_Color", 1, 1, 1),
                         I("_Cull", 2)};
@@ -404,7 +414,7 @@ void RegisterBuiltinShaders() {
 
     ShaderDesc text;
     text.name = "Ostrel/Text";
-    text.vertexSource = kUnlitVertex;
+    text.vertexSource = unlit.vertexSource;
     text.fragmentSource = kTextFragment;
     text.properties = {Tex("_MainTex", DefaultTexture::White), V("_MainTex_ST", 1, 1, 0, 0), C("_Color", 1, 1, 1),
                        I("_Cull", 0)};
@@ -456,7 +466,7 @@ void RegisterBuiltinShaders() {
 
     ShaderDesc error;
     error.name = "Hidden/Ostrel/Error";
-    error.vertexSource = kErrorVertex;
+    error.vertexSource = SurfaceVertex({});
     error.fragmentSource = kErrorFragment;
     Shader::Register(error);
     RegisterEffectShaders();

@@ -60,8 +60,7 @@ void Graphics::Blit(RenderTexture& src, RenderTexture& dst, Material* material) 
         w = t.width;
         h = t.height;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, w, h);
+    d->BindFramebuffer(fbo, w, h);
     d->UseProgram(prog->program);
     d->SetBlend(shader->desc().blend);
     d->SetDepth(false, 8, false);
@@ -71,9 +70,8 @@ void Graphics::Blit(RenderTexture& src, RenderTexture& dst, Material* material) 
     for (const auto& p : prog->props)
         if (p.id == MainTexId() && p.unit >= 0) {
             d->BindTexture(p.unit, srcColor);
-            if (p.texelSizeLocation >= 0)
-                glUniform4f(p.texelSizeLocation, 1.0f / float(src.width()), 1.0f / float(src.height()),
-                            float(src.width()), float(src.height()));
+            d->SetVec4(p.texelSizeLocation, 1.0f / float(src.width()), 1.0f / float(src.height()), float(src.width()),
+                       float(src.height()));
         }
     d->DrawFullscreen();
 }

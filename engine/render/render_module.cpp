@@ -182,7 +182,6 @@ struct RenderModule::Impl {
     UIDrawList overlay;
     gl::FrameUniforms frame{};
     float lightPos[kMaxLights][4]{}, lightDir[kMaxLights][4]{}, lightCol[kMaxLights][4]{};
-    int shadowSlot = -1;
 
     void GatherCameras() {
         cameras.clear();
@@ -265,9 +264,349 @@ struct RenderModule::Impl {
             o.skinned = skinned;
             o.model = r->transform().localToWorldMatrix();
             o.mirrored = NormalMatrix(o.model, o.normalMatrix);
+            o.bounds = r->worldBounds();
             objects.push_back(o);
         }
     }
+
+    // ---- the passes of a frame (RenderModule::Render lists them in order) ----
+
+    // What one camera sees this frame; the target is the screen's size.
+    struct CameraView {
+        Camera* camera;
+        Vec3 eye;
+        Mat4 view, proj, viewProj;
+        Frustum frustum;
+        int width, height;
+    };
+    // The flashlight's shadow for one camera: which of the frame's lights casts it (-1 none),
+    // its lookup mode (1 hard, 2 soft) and the light's view-projection.
+    struct ShadowView {
+        int slot = -1;
+        int mode = 0;
+        Mat4 lightViewProj;
+    };
+
+    // Headless: no pixels, but effect components still see one OnRenderImage per frame.
+    void RunHeadlessEffects(FrameStats& stats) {
+        for (Camera* cam : cameras) {
+            GatherEffects(*cam);
+            if (effects.empty()) continue;
+            const int w = cam->pixelWidth(), h = cam->pixelHeight();
+            if (!headlessTarget) headlessTarget = std::make_unique<RenderTexture>(w, h, true);
+            headlessTarget->Resize(w, h);
+            stats.imageEffects += RunEffects(headlessTarget.get(), w, h);
+        }
+    }
+
+    // With no camera the screen is still cleared, so overlays draw over black.
+    void ClearScreenWhenNoCamera(gl::Device& dev, const detail::FrameTarget& screen) {
+        if (!cameras.empty()) return;
+        dev.BindFramebuffer(screen.fbo, screen.width, screen.height);
+        dev.ClearColorAndDepth(0, 0, 0);
+    }
+
+    CameraView SetUpCamera(Camera& cam, const detail::FrameTarget& screen) {
+        GatherEffects(cam);
+        CameraView v{};
+        v.camera = &cam;
+        v.eye = cam.transform().position();
+        v.view = cam.worldToCameraMatrix();
+        v.proj = Mat4::Perspective(cam.fieldOfView, cam.aspect(), cam.nearClipPlane, cam.farClipPlane);
+        v.viewProj = v.proj * v.view;
+        v.frustum.From(v.viewProj);
+        v.width = screen.width;
+        v.height = screen.height;
+        return v;
+    }
+
+    // Fills the frame uniforms (camera, ambient, fog, screen, shadow) and the packed light
+    // arrays of the chosen lights; returns where the flashlight's shadow comes from.
+    ShadowView PackFrame(const CameraView& v, const RenderSettings& rs, int shadowSize) {
+        gl::FrameUniforms& f = frame;
+        std::memset(&f, 0, sizeof f);
+        CopyMat(f.view, v.view);
+        CopyMat(f.proj, v.proj);
+        CopyMat(f.viewProj, v.viewProj);
+        f.cameraPos[0] = v.eye.x;
+        f.cameraPos[1] = v.eye.y;
+        f.cameraPos[2] = v.eye.z;
+        f.cameraPos[3] = Time::unscaledTime();
+        f.ambient[0] = rs.ambientLight.r;
+        f.ambient[1] = rs.ambientLight.g;
+        f.ambient[2] = rs.ambientLight.b;
+        f.fogColor[0] = rs.fogColor.r;
+        f.fogColor[1] = rs.fogColor.g;
+        f.fogColor[2] = rs.fogColor.b;
+        f.fogColor[3] = rs.fogDensity;
+        f.fogParams[0] = rs.fogEndDistance;
+        f.fogParams[1] = rs.fog ? 1.0f : 0.0f;
+        f.screen[0] = float(v.width);
+        f.screen[1] = float(v.height);
+        f.screen[2] = 1.0f / float(v.width);
+        f.screen[3] = 1.0f / float(v.height);
+        f.shadowParams[0] = -1;
+        ShadowView shadow;
+        for (size_t i = 0; i < lights.size(); ++i) {
+            const Light& l = *lights[i].light;
+            const Vec3 p = lights[i].pos;
+            const Vec3 dir = l.transform().forward();
+            const float half = Mathf::Clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad;
+            float* lp = lightPos[i];
+            lp[0] = p.x;
+            lp[1] = p.y;
+            lp[2] = p.z;
+            lp[3] = 1.0f / (l.range * l.range);
+            const bool spot = l.type == LightType::Spot;
+            // The cone term is smoothstep(cos outer, cos inner, dot(L, −axis)) with its ramp
+            // folded into one multiply-add; a point light's comes out as exactly 1.
+            const float cosOuter = std::cos(half);
+            const float cosInner = std::cos(half * (1.0f - Mathf::Clamp01(l.spotSoftness)));
+            const float ramp = 1.0f / std::max(cosInner - cosOuter, 1e-4f);
+            float* ld = lightDir[i];
+            ld[0] = spot ? -dir.x : 0.0f;
+            ld[1] = spot ? -dir.y : 0.0f;
+            ld[2] = spot ? -dir.z : 0.0f;
+            ld[3] = spot ? -cosOuter * ramp : 1.0f;
+            float* lc = lightCol[i];
+            lc[0] = l.color.r * l.intensity;
+            lc[1] = l.color.g * l.intensity;
+            lc[2] = l.color.b * l.intensity;
+            lc[3] = spot ? ramp : 0.0f;
+            lights[i].spot = spot;
+            lights[i].dir = dir;
+            lights[i].cosHalf = std::cos(half);
+            lights[i].sinHalf = std::sin(half);
+            if (lights[i].shadowed) {
+                shadow.slot = int(i);
+                const Mat4 lview = Mat4::View(p, l.transform().rotation());
+                const float nearPlane = std::max(0.05f, l.range * 0.0025f);
+                const Mat4 lproj = Mat4::Perspective(std::min(l.spotAngle + 2.0f, 170.0f), 1.0f, nearPlane, l.range);
+                shadow.lightViewProj = lproj * lview;
+                Mat4 bias = Mat4::Scale({0.5f, 0.5f, 0.5f});
+                bias.m[3][0] = bias.m[3][1] = bias.m[3][2] = 0.5f;
+                CopyMat(f.shadowMatrix, bias * shadow.lightViewProj);
+                f.shadowParams[0] = float(i);
+                f.shadowParams[1] = 1.0f / float(shadowSize);
+                f.shadowParams[2] = Mathf::Clamp01(l.shadowStrength);
+                f.shadowParams[3] = l.shadows == LightShadows::Soft ? 1.0f : 0.0f;
+                shadow.mode = l.shadows == LightShadows::Soft ? 2 : 1;
+                f.shadowBias[0] = l.shadowBias;
+            }
+        }
+        return shadow;
+    }
+
+    // The flashlight's depth map: back faces of the opaque casters it can see.
+    void ShadowPass(gl::Device& dev, const ShadowView& shadow, int shadowSize, FrameStats& stats) {
+        if (shadow.slot < 0) return;
+        Frustum lf;
+        lf.From(shadow.lightViewProj);
+        dev.BindFramebuffer(dev.shadowFbo(), shadowSize, shadowSize);
+        dev.ClearDepth();
+        dev.SetBlend(BlendMode::Opaque);
+        dev.SetShadowDepthOffset(true);
+        const gl::ProgramInfo* current = nullptr;
+        for (auto& o : objects) {
+            if (!o.renderer->castShadows || !lf.Visible(o.bounds)) continue;
+            gl::MeshGpu* mesh = nullptr;
+            const auto& mats = o.renderer->sharedMaterials();
+            const int subs = o.mesh->subMeshCount();
+            for (int s = 0; s < subs; ++s) {
+                Material* mat = mats[size_t(std::min(s, int(mats.size()) - 1))].get();
+                if (!mat || !mat->shader() || mat->renderQueue >= kTransparentQueueStart) continue;
+                const ShaderDesc& sd = mat->shader()->desc();
+                if (!sd.castShadows || sd.kind != ShaderKind::Surface || FadedOut(*mat)) continue;
+                const float fade = sd.fadeInShadow ? mat->GetFloat(FadeId()) : 0.0f;
+                const gl::ProgramInfo& prog = dev.ShadowCaster(fade > 0.0f);
+                if (&prog != current) {
+                    dev.UseProgram(prog.program);
+                    dev.SetMatrix4(prog.uLightViewProj, shadow.lightViewProj.data());
+                    current = &prog;
+                }
+                if (fade > 0.0f) {
+                    dev.SetFloat(prog.uFade, fade);
+                    dev.SetFloat(prog.uDissolveScale, mat->GetFloat(DissolveScaleId()));
+                }
+                if (!mesh) mesh = dev.Mesh(o.DrawMesh());
+                if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
+                // Back faces go into the map (front faces culled): no acne on lit faces.
+                const int cull = mat->cull();
+                dev.SetCull(cull == 0 ? 0 : (o.mirrored ? 2 : 1));
+                dev.SetMatrix4(prog.uModel, o.model.data());
+                dev.DrawSubMesh(*mesh, size_t(s));
+                ++stats.shadowCasterDraws;
+            }
+        }
+        dev.SetShadowDepthOffset(false);
+        stats.shadowMap = true;
+    }
+
+    // The screen, or an off-screen colour + depth target when the camera has image effects;
+    // cleared as the camera asks.
+    void BindCameraTarget(gl::Device& dev, const CameraView& v, const detail::FrameTarget& screen) {
+        GLuint fbo = screen.fbo;
+        dev.cameraDepthTexture = 0;
+        if (!effects.empty()) {
+            if (!cameraTarget) cameraTarget = std::make_unique<RenderTexture>(v.width, v.height, true);
+            cameraTarget->Resize(v.width, v.height);
+            gl::TargetGpu& t = dev.Target(*cameraTarget);
+            fbo = t.fbo;
+            dev.cameraDepthTexture = t.depth;
+        }
+        dev.BindFramebuffer(fbo, v.width, v.height);
+        const Camera& cam = *v.camera;
+        if (cam.clearFlags == CameraClearFlags::SolidColor)
+            dev.ClearColorAndDepth(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b);
+        else if (cam.clearFlags == CameraClearFlags::Depth)
+            dev.ClearDepth();
+    }
+
+    // The camera's draw list: objects in its culling mask and frustum, each with the lights
+    // that reach it, one item per sub-mesh with its shader variant, sorted by queue (opaque
+    // front to back, above 2500 back to front).
+    void CullAndSort(gl::Device& dev, const CameraView& v, const ShadowView& shadow, bool fog) {
+        items.clear();
+        for (int oi = 0; oi < int(objects.size()); ++oi) {
+            auto& o = objects[size_t(oi)];
+            if (!(v.camera->cullingMask & (1u << (o.renderer->gameObject().layer() & 31)))) continue;
+            if (!v.frustum.Visible(o.bounds)) continue;
+            o.dist2 = (o.bounds.center - v.eye).SqrLength();
+            // Spots first (the shadowed one, first in the frame's list, leads), then points:
+            // the shader variant knows which lights need the cone term.
+            o.lightCount = 0;
+            o.spotCount = 0;
+            for (int pass = 0; pass < 2; ++pass)
+                for (int li = 0; li < int(lights.size()); ++li) {
+                    const FrameLight& fl = lights[size_t(li)];
+                    if (fl.spot != (pass == 0) || !fl.Reaches(o.bounds)) continue;
+                    o.lights[o.lightCount++] = li;
+                    if (fl.spot) ++o.spotCount;
+                }
+            gl::MeshGpu* mesh = nullptr;
+            const auto& mats = o.renderer->sharedMaterials();
+            const int subs = o.mesh->subMeshCount();
+            for (int s = 0; s < subs; ++s) {
+                Material* mat = mats[size_t(std::min(s, int(mats.size()) - 1))].get();
+                if (!mat || !mat->shader() || FadedOut(*mat)) continue;
+                const bool shadowed = o.lightCount > 0 && o.lights[0] == shadow.slot;
+                const uint32_t key = mat->keywordMask() |
+                                     gl::variant::Lights(o.lightCount, o.spotCount, shadowed ? shadow.mode : 0) |
+                                     (fog ? gl::variant::kFog : 0u);
+                const gl::ProgramInfo* prog = dev.Program(mat->shader(), key);
+                if (!prog) prog = dev.Program(Shader::Find("Hidden/Ostrel/Error"));
+                if (!prog || mat->shader()->desc().kind != ShaderKind::Surface) continue;
+                if (!mesh) mesh = dev.Mesh(o.DrawMesh());
+                if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
+                items.push_back({mat->renderQueue, o.dist2, prog, mat, mesh, oi, s});
+            }
+        }
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.queue < kTransparentQueueStart) {
+                if (a.key != b.key) return a.key < b.key;  // front to back: early depth rejection
+                return a.material < b.material;
+            }
+            return a.key > b.key;  // back to front for blending
+        });
+    }
+
+    // Draws the sorted items. No depth pre-pass: with opaque draws front to back, early depth
+    // rejection already skips nearly every hidden fragment, and on a software rasteriser a
+    // second pass over the geometry costs more (about 1 ms at 720p) than the overdraw it saves.
+    void ScenePass(gl::Device& dev, const ShadowView& shadow, GLuint shadowTex, FrameStats& stats) {
+        dev.BindTexture(15, shadowTex);
+        const gl::ProgramInfo* curProg = nullptr;
+        const Material* curMat = nullptr;
+        uint64_t curVersion = 0;
+        bool frontCCW = false;
+        for (const Item& it : items) {
+            const Object& o = objects[size_t(it.object)];
+            if (it.program != curProg) {
+                dev.UseProgram(it.program->program);
+                curProg = it.program;
+                curMat = nullptr;
+            }
+            if (it.material != curMat || it.material->version() != curVersion) {
+                dev.ApplyMaterial(*it.program, it.material);
+                dev.BindTexture(15, shadowTex);
+                curMat = it.material;
+                curVersion = it.material->version();
+            }
+            const ShaderDesc& sd = it.material->shader()->desc();
+            dev.SetBlend(sd.blend);
+            dev.SetDepth(true, it.material->zTest(), it.material->zWrite());
+            dev.SetCull(it.material->cull());
+            if (o.mirrored != frontCCW) {
+                dev.SetFrontFaceMirrored(o.mirrored);
+                frontCCW = o.mirrored;
+            }
+            dev.SetMatrix4(it.program->uModel, o.model.data());
+            dev.SetMatrix3(it.program->uNormalMatrix, o.normalMatrix);
+            if (it.program->uLightCount >= 0 || it.program->uLightPos >= 0) SetObjectLights(dev, *it.program, o, shadow);
+            dev.DrawSubMesh(*it.mesh, size_t(it.sub));
+            ++stats.drawCalls;
+        }
+        if (frontCCW) dev.SetFrontFaceMirrored(false);
+    }
+
+    // This object's lights, packed spots first (the shadowed spot, when it reaches the object,
+    // leads because it is first in the frame's list), then points.
+    void SetObjectLights(gl::Device& dev, const gl::ProgramInfo& prog, const Object& o, const ShadowView& shadow) {
+        float pos[kMaxLights * 4], dir[kMaxLights * 4], col[kMaxLights * 4];
+        for (int k = 0; k < o.lightCount; ++k) {
+            std::memcpy(pos + k * 4, lightPos[o.lights[k]], sizeof(float) * 4);
+            std::memcpy(dir + k * 4, lightDir[o.lights[k]], sizeof(float) * 4);
+            std::memcpy(col + k * 4, lightCol[o.lights[k]], sizeof(float) * 4);
+        }
+        dev.SetInt(prog.uLightCount, o.lightCount);
+        dev.SetInt(prog.uLightShadowed, o.lightCount > 0 && o.lights[0] == shadow.slot ? 1 : 0);
+        if (o.lightCount > 0) {
+            dev.SetVec4Array(prog.uLightPos, o.lightCount, pos);
+            dev.SetVec4Array(prog.uLightDir, o.lightCount, dir);
+            dev.SetVec4Array(prog.uLightCol, o.lightCount, col);
+        }
+    }
+
+    // The camera's image effects, from its off-screen target to the screen.
+    void EffectsPass(gl::Device& dev, const CameraView& v, FrameStats& stats) {
+        if (!effects.empty()) {
+            dev.SetDepth(false, 8, false);
+            stats.imageEffects += RunEffects(cameraTarget.get(), v.width, v.height);
+        }
+        dev.cameraDepthTexture = 0;
+    }
+
+    // The UI overlay painters, on top of every camera with alpha blending.
+    void OverlayPass(gl::Device& dev, const detail::FrameTarget& screen, FrameStats& stats) {
+        dev.BindFramebuffer(screen.fbo, screen.width, screen.height);
+        PaintOverlays(overlay, screen.width, screen.height);
+        stats.overlayCommands = int(overlay.commands.size());
+        dev.DrawOverlay(overlay, screen.width, screen.height);
+        dev.BindVertexArray(0);
+    }
+};
+
+
+// Milliseconds per pass while RenderModule::passTiming is on: each mark waits for the driver
+// (Finish) and books the time since the previous mark to a pass.
+class PassClock {
+public:
+    PassClock(gl::Device& dev, bool on, RenderModule::FrameStats& stats) : dev_(dev), on_(on), stats_(stats) {}
+    void Mark(int pass) {
+        if (!on_) return;
+        dev_.Finish();
+        const auto now = Clock::now();
+        stats_.passMs[pass] += float(std::chrono::duration<double, std::milli>(now - start_).count());
+        start_ = now;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    gl::Device& dev_;
+    bool on_;
+    RenderModule::FrameStats& stats_;
+    Clock::time_point start_ = Clock::now();
 };
 
 RenderModule::RenderModule() : impl_(std::make_unique<Impl>()) {}
@@ -283,333 +622,39 @@ void RenderModule::Render() {
     gl::Device* dev = gl::ActiveDevice();
     detail::FrameTarget screen;
     if (!dev || !detail::BeginWindowFrame(screen)) {
-        // Headless: no pixels, but effect components still see one OnRenderImage per frame.
-        for (Camera* cam : m.cameras) {
-            m.GatherEffects(*cam);
-            if (m.effects.empty()) continue;
-            const int w = cam->pixelWidth(), h = cam->pixelHeight();
-            if (!m.headlessTarget) m.headlessTarget = std::make_unique<RenderTexture>(w, h, true);
-            m.headlessTarget->Resize(w, h);
-            stats_.imageEffects += m.RunEffects(m.headlessTarget.get(), w, h);
-        }
+        m.RunHeadlessEffects(stats_);
         return;
     }
-
     dev->BeginFrame();
     dev->ResetStateCache();
-    using Clock = std::chrono::steady_clock;
-    auto passStart = Clock::now();
-    auto mark = [&](int pass) {
-        if (!passTiming) return;
-        glFinish();
-        const auto now = Clock::now();
-        stats_.passMs[pass] += float(std::chrono::duration<double, std::milli>(now - passStart).count());
-        passStart = now;
-    };
-    const int W = screen.width, H = screen.height;
-    const RenderSettings& rs = settings_;
+    PassClock clock(*dev, passTiming, stats_);
     const int shadowSize = QualitySettings::shadowMapSize();
     const GLuint shadowTex = dev->ShadowMap(shadowSize);
-
-    if (m.cameras.empty()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
-        glViewport(0, 0, W, H);
-        glClearColor(0, 0, 0, 1);
-        dev->SetDepth(true, 4, true);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-
+    m.ClearScreenWhenNoCamera(*dev, screen);
     m.GatherObjects();
-    for (auto& o : m.objects) o.bounds = o.renderer->worldBounds();
 
     for (Camera* cam : m.cameras) {
-        m.GatherEffects(*cam);
-        const Vec3 eye = cam->transform().position();
-        const Mat4 view = cam->worldToCameraMatrix();
-        const Mat4 proj = Mat4::Perspective(cam->fieldOfView, cam->aspect(), cam->nearClipPlane, cam->farClipPlane);
-        const Mat4 viewProj = proj * view;
-        Frustum frustum;
-        frustum.From(viewProj);
-        m.SelectLights(eye, frustum);
+        const Impl::CameraView view = m.SetUpCamera(*cam, screen);
+        m.SelectLights(view.eye, view.frustum);
         stats_.lights = std::max(stats_.lights, int(m.lights.size()));
-
-        // --- frame uniforms ---
-        gl::FrameUniforms& f = m.frame;
-        std::memset(&f, 0, sizeof f);
-        CopyMat(f.view, view);
-        CopyMat(f.proj, proj);
-        CopyMat(f.viewProj, viewProj);
-        f.cameraPos[0] = eye.x;
-        f.cameraPos[1] = eye.y;
-        f.cameraPos[2] = eye.z;
-        f.cameraPos[3] = Time::unscaledTime();
-        f.ambient[0] = rs.ambientLight.r;
-        f.ambient[1] = rs.ambientLight.g;
-        f.ambient[2] = rs.ambientLight.b;
-        f.fogColor[0] = rs.fogColor.r;
-        f.fogColor[1] = rs.fogColor.g;
-        f.fogColor[2] = rs.fogColor.b;
-        f.fogColor[3] = rs.fogDensity;
-        f.fogParams[0] = rs.fogEndDistance;
-        f.fogParams[1] = rs.fog ? 1.0f : 0.0f;
-        f.screen[0] = float(W);
-        f.screen[1] = float(H);
-        f.screen[2] = 1.0f / float(W);
-        f.screen[3] = 1.0f / float(H);
-        f.shadowParams[0] = -1;
-        int shadowSlot = -1;
-        int shadowMode = 0;  // of the shadowed light: 1 hard, 2 soft
-        Mat4 lightViewProj;
-        for (size_t i = 0; i < m.lights.size(); ++i) {
-            const Light& l = *m.lights[i].light;
-            const Vec3 p = m.lights[i].pos;
-            const Vec3 dir = l.transform().forward();
-            const float half = Mathf::Clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad;
-            float* lp = m.lightPos[i];
-            lp[0] = p.x;
-            lp[1] = p.y;
-            lp[2] = p.z;
-            lp[3] = 1.0f / (l.range * l.range);
-            const bool spot = l.type == LightType::Spot;
-            // The cone term is smoothstep(cos outer, cos inner, dot(L, −axis)) with its ramp
-            // folded into one multiply-add; a point light's comes out as exactly 1.
-            const float cosOuter = std::cos(half);
-            const float cosInner = std::cos(half * (1.0f - Mathf::Clamp01(l.spotSoftness)));
-            const float ramp = 1.0f / std::max(cosInner - cosOuter, 1e-4f);
-            float* ld = m.lightDir[i];
-            ld[0] = spot ? -dir.x : 0.0f;
-            ld[1] = spot ? -dir.y : 0.0f;
-            ld[2] = spot ? -dir.z : 0.0f;
-            ld[3] = spot ? -cosOuter * ramp : 1.0f;
-            float* lc = m.lightCol[i];
-            lc[0] = l.color.r * l.intensity;
-            lc[1] = l.color.g * l.intensity;
-            lc[2] = l.color.b * l.intensity;
-            lc[3] = spot ? ramp : 0.0f;
-            m.lights[i].spot = l.type == LightType::Spot;
-            m.lights[i].dir = dir;
-            m.lights[i].cosHalf = std::cos(half);
-            m.lights[i].sinHalf = std::sin(half);
-            if (m.lights[i].shadowed) {
-                shadowSlot = int(i);
-                const Mat4 lview = Mat4::View(p, l.transform().rotation());
-                const float nearPlane = std::max(0.05f, l.range * 0.0025f);
-                const Mat4 lproj = Mat4::Perspective(std::min(l.spotAngle + 2.0f, 170.0f), 1.0f, nearPlane, l.range);
-                lightViewProj = lproj * lview;
-                Mat4 bias = Mat4::Scale({0.5f, 0.5f, 0.5f});
-                bias.m[3][0] = bias.m[3][1] = bias.m[3][2] = 0.5f;
-                CopyMat(f.shadowMatrix, bias * lightViewProj);
-                f.shadowParams[0] = float(i);
-                f.shadowParams[1] = 1.0f / float(shadowSize);
-                f.shadowParams[2] = Mathf::Clamp01(l.shadowStrength);
-                f.shadowParams[3] = l.shadows == LightShadows::Soft ? 1.0f : 0.0f;
-                shadowMode = l.shadows == LightShadows::Soft ? 2 : 1;
-                f.shadowBias[0] = l.shadowBias;
-            }
-        }
-        dev->UploadFrame(f);
-        mark(FrameStats::kClear);
-
-        // --- shadow pass (the flashlight) ---
-        if (shadowSlot >= 0) {
-            Frustum lf;
-            lf.From(lightViewProj);
-            glBindFramebuffer(GL_FRAMEBUFFER, dev->shadowFbo());
-            glViewport(0, 0, shadowSize, shadowSize);
-            dev->SetDepth(true, 4, true);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            dev->SetBlend(BlendMode::Opaque);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 2.0f);
-            const gl::ProgramInfo* current = nullptr;
-            for (auto& o : m.objects) {
-                if (!o.renderer->castShadows || !lf.Visible(o.bounds)) continue;
-                gl::MeshGpu* mesh = nullptr;
-                const auto& mats = o.renderer->sharedMaterials();
-                const int subs = o.mesh->subMeshCount();
-                for (int s = 0; s < subs; ++s) {
-                    Material* mat = mats[size_t(std::min(s, int(mats.size()) - 1))].get();
-                    if (!mat || !mat->shader() || mat->renderQueue >= kTransparentQueueStart) continue;
-                    const ShaderDesc& sd = mat->shader()->desc();
-                    if (!sd.castShadows || sd.kind != ShaderKind::Surface || FadedOut(*mat)) continue;
-                    const float fade = sd.fadeInShadow ? mat->GetFloat(FadeId()) : 0.0f;
-                    const gl::ProgramInfo& prog = dev->ShadowCaster(fade > 0.0f);
-                    if (&prog != current) {
-                        dev->UseProgram(prog.program);
-                        glUniformMatrix4fv(prog.uLightViewProj, 1, GL_FALSE, lightViewProj.data());
-                        current = &prog;
-                    }
-                    if (fade > 0.0f) {
-                        glUniform1f(prog.uFade, fade);
-                        glUniform1f(prog.uDissolveScale, mat->GetFloat(DissolveScaleId()));
-                    }
-                    if (!mesh) mesh = dev->Mesh(o.DrawMesh());
-                    if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
-                    // Back faces go into the map (front faces culled): no acne on lit faces.
-                    const int cull = mat->cull();
-                    dev->SetCull(cull == 0 ? 0 : (o.mirrored ? 2 : 1));
-                    glUniformMatrix4fv(prog.uModel, 1, GL_FALSE, o.model.data());
-                    dev->BindVertexArray(mesh->vao);
-                    glDrawElements(GL_TRIANGLES, GLsizei(mesh->subMeshes[size_t(s)].second), GL_UNSIGNED_INT,
-                                   reinterpret_cast<void*>(size_t(mesh->subMeshes[size_t(s)].first) * 4));
-                    ++stats_.shadowCasterDraws;
-                }
-            }
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            stats_.shadowMap = true;
-        }
-        mark(FrameStats::kShadow);
-
-        // --- target ---
-        const int w = W, h = H;
-        GLuint fbo = screen.fbo;
-        dev->cameraDepthTexture = 0;
-        if (!m.effects.empty()) {
-            if (!m.cameraTarget) m.cameraTarget = std::make_unique<RenderTexture>(w, h, true);
-            m.cameraTarget->Resize(w, h);
-            gl::TargetGpu& t = dev->Target(*m.cameraTarget);
-            fbo = t.fbo;
-            dev->cameraDepthTexture = t.depth;
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, w, h);
-        GLbitfield clear = 0;
-        if (cam->clearFlags == CameraClearFlags::SolidColor) {
-            glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
-            clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-        } else if (cam->clearFlags == CameraClearFlags::Depth) {
-            clear = GL_DEPTH_BUFFER_BIT;
-        }
-        if (clear) {
-            dev->SetDepth(true, 4, true);
-            glClear(clear);
-        }
-        mark(FrameStats::kClear);
-
-        // --- visible items ---
-        m.items.clear();
-        for (int oi = 0; oi < int(m.objects.size()); ++oi) {
-            auto& o = m.objects[size_t(oi)];
-            if (!(cam->cullingMask & (1u << (o.renderer->gameObject().layer() & 31)))) continue;
-            if (!frustum.Visible(o.bounds)) continue;
-            o.dist2 = (o.bounds.center - eye).SqrLength();
-            // Spots first (the shadowed one, first in the frame's list, leads), then points:
-            // the shader variant knows which lights need the cone term.
-            o.lightCount = 0;
-            o.spotCount = 0;
-            for (int pass = 0; pass < 2; ++pass)
-                for (int li = 0; li < int(m.lights.size()); ++li) {
-                    const Impl::FrameLight& fl = m.lights[size_t(li)];
-                    if (fl.spot != (pass == 0) || !fl.Reaches(o.bounds)) continue;
-                    o.lights[o.lightCount++] = li;
-                    if (fl.spot) ++o.spotCount;
-                }
-            gl::MeshGpu* mesh = nullptr;
-            const auto& mats = o.renderer->sharedMaterials();
-            const int subs = o.mesh->subMeshCount();
-            for (int s = 0; s < subs; ++s) {
-                Material* mat = mats[size_t(std::min(s, int(mats.size()) - 1))].get();
-                if (!mat || !mat->shader() || FadedOut(*mat)) continue;
-                const bool shadowed = o.lightCount > 0 && o.lights[0] == shadowSlot;
-                const uint32_t key = mat->keywordMask() |
-                                     gl::variant::Lights(o.lightCount, o.spotCount, shadowed ? shadowMode : 0) |
-                                     (rs.fog ? gl::variant::kFog : 0u);
-                const gl::ProgramInfo* prog = dev->Program(mat->shader(), key);
-                if (!prog) prog = dev->Program(Shader::Find("Hidden/Ostrel/Error"));
-                if (!prog || mat->shader()->desc().kind != ShaderKind::Surface) continue;
-                if (!mesh) mesh = dev->Mesh(o.DrawMesh());
-                if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
-                m.items.push_back({mat->renderQueue, o.dist2, prog, mat, mesh, oi, s});
-            }
-        }
-        std::sort(m.items.begin(), m.items.end(), [](const Impl::Item& a, const Impl::Item& b) {
-            if (a.queue != b.queue) return a.queue < b.queue;
-            if (a.queue < kTransparentQueueStart) {
-                if (a.key != b.key) return a.key < b.key;  // front to back: early depth rejection
-                return a.material < b.material;
-            }
-            return a.key > b.key;  // back to front for blending
-        });
-
-        // No depth pre-pass: with opaque draws front to back, early depth rejection already
-        // skips nearly every hidden fragment, and on a software rasteriser a second pass
-        // over the geometry costs more (about 1 ms at 720p) than the overdraw it saves.
-
-        // --- draw ---
-        dev->BindTexture(15, shadowTex);
-        const gl::ProgramInfo* curProg = nullptr;
-        const Material* curMat = nullptr;
-        uint64_t curVersion = 0;
-        bool frontCCW = false;
-        for (const Impl::Item& it : m.items) {
-            const Impl::Object& o = m.objects[size_t(it.object)];
-            if (it.program != curProg) {
-                dev->UseProgram(it.program->program);
-                curProg = it.program;
-                curMat = nullptr;
-            }
-            if (it.material != curMat || it.material->version() != curVersion) {
-                dev->ApplyMaterial(*it.program, it.material);
-                dev->BindTexture(15, shadowTex);
-                curMat = it.material;
-                curVersion = it.material->version();
-            }
-            const ShaderDesc& sd = it.material->shader()->desc();
-            dev->SetBlend(sd.blend);
-            dev->SetDepth(true, it.material->zTest(), it.material->zWrite());
-            dev->SetCull(it.material->cull());
-            if (o.mirrored != frontCCW) {
-                glFrontFace(o.mirrored ? GL_CCW : GL_CW);
-                frontCCW = o.mirrored;
-            }
-            if (it.program->uModel >= 0) glUniformMatrix4fv(it.program->uModel, 1, GL_FALSE, o.model.data());
-            if (it.program->uNormalMatrix >= 0) glUniformMatrix3fv(it.program->uNormalMatrix, 1, GL_FALSE, o.normalMatrix);
-            if (it.program->uLightCount >= 0 || it.program->uLightPos >= 0) {
-                // This object's lights, packed spots first (the shadowed spot, when it reaches
-                // the object, leads because it is first in the frame's list), then points.
-                float pos[kMaxLights * 4], dir[kMaxLights * 4], col[kMaxLights * 4];
-                for (int k = 0; k < o.lightCount; ++k) {
-                    std::memcpy(pos + k * 4, m.lightPos[o.lights[k]], sizeof(float) * 4);
-                    std::memcpy(dir + k * 4, m.lightDir[o.lights[k]], sizeof(float) * 4);
-                    std::memcpy(col + k * 4, m.lightCol[o.lights[k]], sizeof(float) * 4);
-                }
-                if (it.program->uLightCount >= 0) glUniform1i(it.program->uLightCount, o.lightCount);
-                if (it.program->uLightShadowed >= 0)
-                    glUniform1i(it.program->uLightShadowed, o.lightCount > 0 && o.lights[0] == shadowSlot ? 1 : 0);
-                if (o.lightCount > 0) {
-                    if (it.program->uLightPos >= 0) glUniform4fv(it.program->uLightPos, o.lightCount, pos);
-                    if (it.program->uLightDir >= 0) glUniform4fv(it.program->uLightDir, o.lightCount, dir);
-                    if (it.program->uLightCol >= 0) glUniform4fv(it.program->uLightCol, o.lightCount, col);
-                }
-            }
-            dev->BindVertexArray(it.mesh->vao);
-            const auto& sub = it.mesh->subMeshes[size_t(it.sub)];
-            glDrawElements(GL_TRIANGLES, GLsizei(sub.second), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(sub.first) * 4));
-            ++stats_.drawCalls;
-        }
-        if (frontCCW) glFrontFace(GL_CW);
-        mark(FrameStats::kScene);
-
-        // --- image effects ---
-        if (!m.effects.empty()) {
-            dev->SetDepth(false, 8, false);
-            stats_.imageEffects += m.RunEffects(m.cameraTarget.get(), w, h);
-        }
-        dev->cameraDepthTexture = 0;
-        mark(FrameStats::kEffects);
+        const Impl::ShadowView shadow = m.PackFrame(view, settings_, shadowSize);
+        dev->UploadFrame(m.frame);
+        clock.Mark(FrameStats::kClear);
+        m.ShadowPass(*dev, shadow, shadowSize, stats_);
+        clock.Mark(FrameStats::kShadow);
+        m.BindCameraTarget(*dev, view, screen);
+        clock.Mark(FrameStats::kClear);
+        m.CullAndSort(*dev, view, shadow, settings_.fog);
+        m.ScenePass(*dev, shadow, shadowTex, stats_);
+        clock.Mark(FrameStats::kScene);
+        m.EffectsPass(*dev, view, stats_);
+        clock.Mark(FrameStats::kEffects);
     }
 
-    // --- UI overlays on top of everything ---
-    glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
-    glViewport(0, 0, W, H);
-    PaintOverlays(m.overlay, W, H);
-    stats_.overlayCommands = int(m.overlay.commands.size());
-    dev->DrawOverlay(m.overlay, W, H);
-    dev->BindVertexArray(0);
-    mark(FrameStats::kOverlay);
-
+    m.OverlayPass(*dev, screen, stats_);
+    clock.Mark(FrameStats::kOverlay);
     detail::FinishWindowFrame();
-    mark(FrameStats::kPresent);
+    clock.Mark(FrameStats::kPresent);
 }
 
 }  // namespace ostrel

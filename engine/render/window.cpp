@@ -3,7 +3,6 @@
 #include "engine/platform/system_info.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "engine/input/sdl_event_hook.h"
 #include "engine/platform/application.h"
 #include "engine/render/gl/gl_device.h"
+#include "engine/render/gl/present_target.h"
 #include "engine/render/gl/window_bridge.h"
 #include "engine/render/render_module.h"
 
@@ -40,8 +40,7 @@ struct WindowState {
     bool framePresented = false;
     // Off-screen copy of the back buffer, kept only while an exit screenshot is pending, so
     // the last frame can still be read at shutdown (a swapped back buffer cannot).
-    GLuint presentFbo = 0, presentColor = 0, presentDepth = 0;
-    int presentW = 0, presentH = 0;
+    gl::PresentTarget present;
     uint32_t screenFbo = 0;
     std::vector<PendingShot> pending;
     FramePacer pacer;
@@ -52,14 +51,10 @@ WindowState& W() {
     return w;
 }
 
-void ReadPixels(GLuint fbo, int w, int h, FrameImage& out) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    if (fbo == 0) glReadBuffer(GL_BACK);
+void ReadPixels(uint32_t fbo, int w, int h, FrameImage& out) {
     out.width = w;
     out.height = h;
-    out.rgba.resize(size_t(w) * size_t(h) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    gl::ReadFramebuffer(fbo, w, h, out.rgba);
     // GL rows start at the bottom; images start at the top.
     const size_t row = size_t(w) * 4;
     std::vector<uint8_t> tmp(row);
@@ -74,33 +69,9 @@ void ReadPixels(GLuint fbo, int w, int h, FrameImage& out) {
     for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
 }
 
-void DestroyPresentTarget() {
-    auto& w = W();
-    if (!w.presentFbo) return;
-    glDeleteFramebuffers(1, &w.presentFbo);
-    glDeleteRenderbuffers(1, &w.presentColor);
-    glDeleteRenderbuffers(1, &w.presentDepth);
-    w.presentFbo = w.presentColor = w.presentDepth = 0;
-    w.presentW = w.presentH = 0;
-}
+void DestroyPresentTarget() { W().present.Destroy(); }
 
-void EnsurePresentTarget(int width, int height) {
-    auto& w = W();
-    if (w.presentFbo && w.presentW == width && w.presentH == height) return;
-    DestroyPresentTarget();
-    glGenFramebuffers(1, &w.presentFbo);
-    glGenRenderbuffers(1, &w.presentColor);
-    glGenRenderbuffers(1, &w.presentDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, w.presentColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, w.presentDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, w.presentFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, w.presentColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, w.presentDepth);
-    w.presentW = width;
-    w.presentH = height;
-}
+void EnsurePresentTarget(int width, int height) { W().present.Ensure(width, height); }
 
 void OnSdlEvent(const SDL_Event& e) {
     if (e.type != SDL_KEYDOWN || e.key.repeat) return;
@@ -156,7 +127,7 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
     w.context = SDL_GL_CreateContext(w.window);
     if (!w.context) return fail(std::string("Could not create an OpenGL context (") + SDL_GetError() + ").");
     SDL_GL_MakeCurrent(w.window, w.context);
-    const int version = epoxy_gl_version();
+    const int version = gl::ContextVersion();
     if (version < desc.glMajor * 10 + desc.glMinor)
         return fail("The OpenGL driver offers only version " + std::to_string(version / 10) + "." +
                     std::to_string(version % 10) + ".");
@@ -177,9 +148,7 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
     // Shader level in the usual scale: 45 with compute shaders (GL 4.3+), 40 for GL 4.x, 35 else.
     const bool compute = version >= 43;
     const int shaderLevel = compute ? 45 : (version >= 40 ? 40 : 35);
-    const char* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    SystemInfo::SetGraphicsInfo(w.device.rendererName, shaderLevel, compute,
-                                std::string("OpenGL ") + (glVersion ? glVersion : ""));
+    SystemInfo::SetGraphicsInfo(w.device.rendererName, shaderLevel, compute, std::string("OpenGL ") + gl::VersionString());
     if (Engine::exists()) Engine::current().GetOrAddModule<RenderModule>();
     return true;
 }
@@ -188,9 +157,9 @@ void CloseWindow() {
     auto& w = W();
     if (!w.window) return;
     if (!w.exitScreenshotPath.empty()) {
-        if (w.framePresented && w.presentFbo) {
+        if (w.framePresented && w.present.fbo()) {
             FrameImage img;
-            ReadPixels(w.presentFbo, w.presentW, w.presentH, img);
+            ReadPixels(w.present.fbo(), w.present.width(), w.present.height(), img);
             if (WritePng(w.exitScreenshotPath, img)) Debug::Log("Screenshot saved: " + w.exitScreenshotPath);
         } else {
             Debug::LogWarning("No frame was rendered; screenshot not written: " + w.exitScreenshotPath);
@@ -308,9 +277,9 @@ bool BeginWindowFrame(FrameTarget& out) {
     GetWindowDrawableSize(out.width, out.height);
     if (!w.exitScreenshotPath.empty()) {
         EnsurePresentTarget(out.width, out.height);
-        out.fbo = w.presentFbo;
+        out.fbo = w.present.fbo();
     } else {
-        if (w.presentFbo) DestroyPresentTarget();
+        if (w.present.fbo()) DestroyPresentTarget();
         out.fbo = 0;
     }
     w.screenFbo = out.fbo;
@@ -322,7 +291,8 @@ void FinishWindowFrame() {
     if (!w.window) return;
     int width = 0, height = 0;
     GetWindowDrawableSize(width, height);
-    const GLuint src = w.presentFbo && w.presentW == width && w.presentH == height ? w.presentFbo : 0;
+    const uint32_t src =
+        w.present.fbo() && w.present.width() == width && w.present.height() == height ? w.present.fbo() : 0;
     if (!w.pending.empty()) {
         FrameImage img;
         bool haveImage = false;
@@ -336,12 +306,7 @@ void FinishWindowFrame() {
         }
         w.pending.clear();
     }
-    if (src) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    if (src) gl::BlitToBackBuffer(src, width, height);
     SDL_GL_SwapWindow(w.window);
     w.framePresented = true;
 }

@@ -16,14 +16,14 @@ namespace kelvane {
 using ostrel::AudioClipPtr;
 using ostrel::Random;
 
-ostrel::Ref<AmbienceManager> AmbienceManager::Instance;
+ostrel::SceneInstance<AmbienceManager> AmbienceManager::Instance;
 
 bool RadioRecording::empty() const {
     return std::none_of(langClips.begin(), langClips.end(), [](const AudioClipPtr& c) { return bool(c); });
 }
 
 void AmbienceManager::Awake() {
-    Instance = this;
+    Instance.Claim(this);
     // A manager placed without a scene set-up still offers the shared effects source.
     if (!sfxAudio) sfxAudio = &gameObject().AddComponent<ostrel::AudioSource>();
 }
@@ -34,7 +34,7 @@ void AmbienceManager::Start() {
 }
 
 void AmbienceManager::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
 }
 
 // --- creepy sounds ---

@@ -14,6 +14,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/core.h"
+#include "engine/core/scene_instance.h"
 
 namespace ostrel {
 class AudioSource;
@@ -35,7 +36,7 @@ class AmbienceManager : public ostrel::Component {
 public:
     using RadioOverCallback = std::function<void()>;
 
-    static ostrel::Ref<AmbienceManager> Instance;
+    static ostrel::SceneInstance<AmbienceManager> Instance;
 
     // --- scene-set ---
     std::vector<RadioRecording> radioClips;  // by radio message id

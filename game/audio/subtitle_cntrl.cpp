@@ -7,9 +7,9 @@ namespace kelvane {
 
 using namespace ostrel;
 
-Ref<SubtitleCntrl> SubtitleCntrl::Instance;
+ostrel::SceneInstance<SubtitleCntrl> SubtitleCntrl::Instance;
 
-void SubtitleCntrl::Awake() { Instance = this; }
+void SubtitleCntrl::Awake() { Instance.Claim(this); }
 
 void SubtitleCntrl::Start() {
     txt = GetComponent<Text>();
@@ -17,8 +17,21 @@ void SubtitleCntrl::Start() {
     if (!currentMessage) SetText("");
 }
 
+void SubtitleCntrl::OnEnable() {
+    if (!isShowing()) ProcessQueue();
+}
+
+// The display routine ends with the object: the line must not stay frozen on screen.
+void SubtitleCntrl::OnDisable() { DropEndedLine(); }
+
+void SubtitleCntrl::DropEndedLine() {
+    if (currentMessage) SetText("");
+    currentMessage.reset();
+    displayRoutine_ = {};
+}
+
 void SubtitleCntrl::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
 }
 
 const std::string& SubtitleCntrl::shownText() const { return shown_; }
@@ -32,26 +45,28 @@ void SubtitleCntrl::SetText(const std::string& s) {
 void SubtitleCntrl::ShowSubtitle(const std::string& langStr, float duration, bool animated, bool important) {
     if (!showSubtitles) return;
     SubtitleMessage message{langStr, animated, important, duration};
+    // Whether a line is showing is whether its routine runs, not whether a handle is left.
+    if (!isShowing()) DropEndedLine();
     if (important) {
-        if (displayRoutine_) {
-            StopRoutine(displayRoutine_);
-            displayRoutine_ = {};
-        }
+        if (isShowing()) StopRoutine(displayRoutine_);
+        DropEndedLine();
         messageQueue.clear();
-        displayRoutine_ = StartRoutine(DisplayRoutine(std::move(message)));
+        messageQueue.push_back(std::move(message));
+        ProcessQueue();
         return;
     }
     if (currentMessage && currentMessage->text == langStr) return;
     for (const auto& m : messageQueue)
         if (m.text == langStr) return;
     messageQueue.push_back(std::move(message));
-    if (!displayRoutine_) ProcessQueue();
+    if (!isShowing()) ProcessQueue();
 }
 
 void SubtitleCntrl::SetLockState(bool lock) { subtitleLock = lock; }
 
 void SubtitleCntrl::ProcessQueue() {
-    if (messageQueue.empty()) return;
+    // An inactive object runs no routines: the line waits until it is active again.
+    if (messageQueue.empty() || !isActiveAndEnabled()) return;
     SubtitleMessage next = std::move(messageQueue.front());
     messageQueue.pop_front();
     displayRoutine_ = StartRoutine(DisplayRoutine(std::move(next)));

@@ -3,6 +3,8 @@
 // important line drops whatever shows or waits and cuts in at once. Animated lines type out
 // letter by letter ((n + 1) × letterDelay for n characters); a shown line then stays while the
 // lock is held (radio transcripts) and for its duration. Texts arrive already localised.
+// Deactivating the object ends the line on screen (its routine ends with it); lines requested
+// while it is inactive wait and show once it is active again.
 #pragma once
 
 #include <deque>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "engine/core/scene_instance.h"
 
 namespace ostrel {
 class Text;
@@ -26,13 +29,15 @@ struct SubtitleMessage {
 
 class SubtitleCntrl : public ostrel::Component {
 public:
-    static ostrel::Ref<SubtitleCntrl> Instance;
+    static ostrel::SceneInstance<SubtitleCntrl> Instance;
 
     bool showSubtitles = true;
     float letterDelay = 0.05f;
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     void ShowSubtitle(const std::string& langStr, float duration, bool animated, bool important);
@@ -48,6 +53,8 @@ public:
 
 private:
     void ProcessQueue();
+    // Forgets the line on screen whose routine no longer runs, and wipes it.
+    void DropEndedLine();
     ostrel::Routine DisplayRoutine(SubtitleMessage message);
     void SetText(const std::string& s);
 

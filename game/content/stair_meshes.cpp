@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/render/procedural/mesh_builder.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 
 namespace kelvane::content {
 

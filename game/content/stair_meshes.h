@@ -1,7 +1,7 @@
 // game/content/stair_meshes.h — the shared meshes of the stairwell, built once per process.
 // A floor's meshes are in the floor's own space: its landing top at y = 0, the first flight
 // climbing along +x towards +z to the half-landing at 1.75, the second along −x back to the
-// next landing at 3.5 (game/world/stair_layout.h has the numbers). Every floor of every sector
+// next landing at 3.5 (game/content/stair_layout.h has the numbers). Every floor of every sector
 // draws the same meshes; the entrance level has its own. Walls are one-sided, facing inwards,
 // with the painted-wall texture's v running from the walking surface (0) to 3.5 above it (1),
 // so the green paint line follows the stairs.

@@ -7,15 +7,15 @@ namespace kelvane {
 
 using namespace ostrel;
 
-Ref<BlackPanel> BlackPanel::Instance;
+ostrel::SceneInstance<BlackPanel> BlackPanel::Instance;
 
 void BlackPanel::Awake() {
-    Instance = this;
+    Instance.Claim(this);
     if (!image) image = GetComponent<Image>();
     if (image) alpha_ = image->color.a;
 }
 void BlackPanel::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
 }
 void BlackPanel::Apply() {
     if (!image) return;

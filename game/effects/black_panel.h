@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/core.h"
+#include "engine/core/scene_instance.h"
 
 namespace ostrel {
 class Image;
@@ -15,7 +16,7 @@ namespace kelvane {
 
 class BlackPanel : public ostrel::Component {
 public:
-    static ostrel::Ref<BlackPanel> Instance;
+    static ostrel::SceneInstance<BlackPanel> Instance;
     ostrel::Ref<ostrel::Image> image;  // the full-screen black image (its alpha is the fade)
 
     void Awake() override;

@@ -3,11 +3,11 @@
 
 namespace kelvane {
 
-ostrel::Ref<CamOverlay> CamOverlay::Instance;
+ostrel::SceneInstance<CamOverlay> CamOverlay::Instance;
 
-void CamOverlay::Awake() { Instance = this; }
+void CamOverlay::Awake() { Instance.Claim(this); }
 void CamOverlay::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
 }
 void CamOverlay::Glitch(float duration, float /*shakeDelay*/, float shakeAmplitude, bool /*playGlitchAudio*/) {
     glitchEnd_ = ostrel::Time::time() + duration;

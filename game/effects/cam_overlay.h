@@ -4,12 +4,13 @@
 #pragma once
 
 #include "engine/core/core.h"
+#include "engine/core/scene_instance.h"
 
 namespace kelvane {
 
 class CamOverlay : public ostrel::Component {
 public:
-    static ostrel::Ref<CamOverlay> Instance;
+    static ostrel::SceneInstance<CamOverlay> Instance;
 
     void Awake() override;
     void OnDestroy() override;

@@ -8,12 +8,12 @@ namespace kelvane {
 
 using namespace ostrel;
 
-Ref<FlashlightCntrl> FlashlightCntrl::Instance;
+ostrel::SceneInstance<FlashlightCntrl> FlashlightCntrl::Instance;
 
-void FlashlightCntrl::Awake() { Instance = this; }
+void FlashlightCntrl::Awake() { Instance.Claim(this); }
 
 void FlashlightCntrl::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
 }
 
 void FlashlightCntrl::CacheReferences() {

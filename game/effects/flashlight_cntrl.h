@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/core.h"
+#include "engine/core/scene_instance.h"
 
 namespace ostrel {
 class Light;
@@ -14,7 +15,7 @@ namespace kelvane {
 
 class FlashlightCntrl : public ostrel::Component {
 public:
-    static ostrel::Ref<FlashlightCntrl> Instance;
+    static ostrel::SceneInstance<FlashlightCntrl> Instance;
 
     float smoothSpeed = 5.0f;
     float maxAllowedAngle = 45.0f;

@@ -9,7 +9,6 @@
 namespace kelvane {
 
 namespace {
-ostrel::Ref<MaterialOverlayCntrl> gInstance;
 int DirtId() {
     static const int id = ostrel::Shader::PropertyToID("_BlendAmount");
     return id;
@@ -20,12 +19,12 @@ int BloodId() {
 }
 }  // namespace
 
-MaterialOverlayCntrl* MaterialOverlayCntrl::Instance() { return gInstance.get(); }
+ostrel::SceneInstance<MaterialOverlayCntrl> MaterialOverlayCntrl::Instance;
 
-void MaterialOverlayCntrl::Awake() { gInstance = this; }
+void MaterialOverlayCntrl::Awake() { Instance.Claim(this); }
 
 void MaterialOverlayCntrl::OnDestroy() {
-    if (gInstance.get() == this) gInstance = nullptr;
+    Instance.Release(this);
 }
 
 void MaterialOverlayCntrl::Start() {

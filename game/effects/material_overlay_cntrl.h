@@ -12,6 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/render/material.h"
+#include "engine/core/scene_instance.h"
 
 namespace kelvane {
 
@@ -20,7 +21,7 @@ public:
     std::vector<ostrel::MaterialPtr> mats;  // scene-set: the shared materials driven
 
     // The live controller, or nullptr.
-    static MaterialOverlayCntrl* Instance();
+    static ostrel::SceneInstance<MaterialOverlayCntrl> Instance;
 
     void SetDirtAmount(float amount);
     void SetBloodAmount(float amount);

@@ -95,9 +95,13 @@ bool ReadVec3(const json& j, const char* key, ostrel::Vec3& out, std::string& wh
 const ostrel::Prefab* StaircaseEventData::FindPrefab() const {
     if (eventPrefab.empty()) return nullptr;
     const ostrel::Prefab* p = ostrel::PrefabRegistry::Find(eventPrefab);
-    if (!p)
+    if (!p && !missingTemplateReported_) {
+        // Once per record: the registry checks every record when it is built, and a floor
+        // trying to spawn it again says nothing new.
+        missingTemplateReported_ = true;
         ostrel::Debug::LogWarning("[Event] Template '" + eventPrefab + "' of record '" + name +
                                   "' is not registered");
+    }
     return p;
 }
 

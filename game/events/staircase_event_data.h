@@ -29,7 +29,7 @@ struct StaircaseEventData {
     int spawnFloor = 0;             // scripted: the floor chosen for this game
 
     // The registered template named by `eventPrefab`; nullptr when empty or not registered
-    // (an unregistered name is logged as a warning).
+    // (an unregistered name is logged as a warning, the first time only).
     const ostrel::Prefab* FindPrefab() const;
 
     // Reads a record from JSON text; nullptr (with a warning naming `assetName`) when the text
@@ -40,6 +40,9 @@ struct StaircaseEventData {
                                                         const std::string& assetName);
     // The record as a JSON object in the file format (without `spawnFloor`, which is per game).
     nlohmann::json ToJson() const;
+
+private:
+    mutable bool missingTemplateReported_ = false;
 };
 
 using EventDataPtr = std::shared_ptr<StaircaseEventData>;

@@ -88,6 +88,10 @@ void StaircaseSectorEventSpawner::InitializeAllEvents(const std::vector<EventDat
 
     for (const auto& rec : records)
         if (rec && rec->eventType == EventType::Monster) monsterEvents.push_back(rec);
+    // Every record's template is checked here, once: a name nothing registered is reported now
+    // (and not again on each floor that tries to spawn it).
+    for (const auto& rec : records)
+        if (rec) rec->FindPrefab();
 }
 
 void StaircaseSectorEventSpawner::Init(int floor) {

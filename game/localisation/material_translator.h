@@ -8,6 +8,7 @@
 
 #include "engine/core/core.h"
 #include "engine/render/texture.h"
+#include "game/persistence/translatable.h"
 
 namespace ostrel {
 class Material;
@@ -15,7 +16,7 @@ class Material;
 
 namespace kelvane {
 
-class MaterialTranslator : public ostrel::Component {
+class MaterialTranslator : public Translatable {
 public:
     std::shared_ptr<ostrel::Material> mat;
     std::vector<ostrel::TexturePtr> langTexs;
@@ -23,6 +24,7 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
     void UpdateMaterial();
+    void Retranslate() override { UpdateMaterial(); }
 
 private:
     bool registered_ = false;

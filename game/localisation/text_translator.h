@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "game/persistence/translatable.h"
 
 namespace ostrel {
 class Text;
@@ -16,7 +17,7 @@ class Text;
 
 namespace kelvane {
 
-class TextTranslator : public ostrel::Component {
+class TextTranslator : public Translatable {
 public:
     ostrel::Ref<ostrel::Text> txt;
     std::vector<std::string> langStrs;
@@ -25,10 +26,10 @@ public:
     void OnDestroy() override;
 
     void UpdateText();
+    void Retranslate() override { UpdateText(); }
     void AddAdditionalText(const std::string& str);
     void ForceText(const std::string& str);
     void SetAdditionalText(const std::string& str) { additionalText = str; }
-    const std::string& GetAdditionalText() const { return additionalText; }
 
 private:
     std::string additionalText;

@@ -4,16 +4,14 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
-#include "game/localisation/material_translator.h"
-#include "game/localisation/text_translator.h"
 #include "game/persistence/game_data.h"
-#include "game/scenes/main_menu_manager.h"
+#include "game/persistence/menu_notices.h"
 
 namespace kelvane {
 
 using namespace ostrel;
 
-Ref<BrevoltGamesSDK> BrevoltGamesSDK::Instance;
+ostrel::SceneInstance<BrevoltGamesSDK> BrevoltGamesSDK::Instance;
 bool BrevoltGamesSDK::IsInit = false;
 int BrevoltGamesSDK::AutoLangId = 0;
 bool BrevoltGamesSDK::IsAuth = false;
@@ -23,7 +21,7 @@ bool BrevoltGamesSDK::IsPromoActive = false;
 std::function<void(std::function<void()>)> BrevoltGamesSDK::showInterstitial;
 
 void BrevoltGamesSDK::ResetStatics() {
-    Instance = nullptr;
+    Instance.Reset();
     IsInit = false;
     AutoLangId = 0;
     IsAuth = false;
@@ -42,11 +40,7 @@ BrevoltGamesSDK::BrevoltGamesSDK() {
 }
 
 void BrevoltGamesSDK::Awake() {
-    if (Instance && Instance.get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
+    if (!Instance.KeepFirst(this)) return;
     DontDestroyOnLoad(&gameObject());
     if (Application::isEditor() && _mobileDebug) IsMobile = true;
 }
@@ -58,7 +52,7 @@ void BrevoltGamesSDK::OnEnable() {
 }
 
 void BrevoltGamesSDK::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
 }
 
 const char* BrevoltGamesSDK::LangCode(int langId) {
@@ -93,32 +87,29 @@ Routine BrevoltGamesSDK::StartupRoutine() {
 
 // ---------------------------------------------------------------- translators
 
-void BrevoltGamesSDK::AddToTranslateQueue(TextTranslator* sender) {
-    translateQueue.emplace_back(sender);
-    if (IsInit || Application::isEditor()) sender->UpdateText();
+namespace {
+void Enqueue(std::vector<Ref<Translatable>>& queue, Translatable* sender) {
+    queue.emplace_back(sender);
+    if (BrevoltGamesSDK::IsInit || Application::isEditor()) sender->Retranslate();
 }
-void BrevoltGamesSDK::RemoveFromTranslateQueue(TextTranslator* sender) {
-    auto it = std::find_if(translateQueue.begin(), translateQueue.end(),
-                           [sender](const Ref<TextTranslator>& r) { return r.get() == sender; });
-    if (it != translateQueue.end()) translateQueue.erase(it);
+void Dequeue(std::vector<Ref<Translatable>>& queue, Translatable* sender) {
+    auto it = std::find_if(queue.begin(), queue.end(), [sender](const Ref<Translatable>& r) { return r.get() == sender; });
+    if (it != queue.end()) queue.erase(it);
 }
-void BrevoltGamesSDK::AddToTranslateMatQueue(MaterialTranslator* sender) {
-    translateQueueMat.emplace_back(sender);
-    if (IsInit || Application::isEditor()) sender->UpdateMaterial();
-}
-void BrevoltGamesSDK::RemoveFromTranslateMatQueue(MaterialTranslator* sender) {
-    auto it = std::find_if(translateQueueMat.begin(), translateQueueMat.end(),
-                           [sender](const Ref<MaterialTranslator>& r) { return r.get() == sender; });
-    if (it != translateQueueMat.end()) translateQueueMat.erase(it);
-}
+}  // namespace
+
+void BrevoltGamesSDK::AddToTranslateQueue(Translatable* sender) { Enqueue(translateQueue, sender); }
+void BrevoltGamesSDK::RemoveFromTranslateQueue(Translatable* sender) { Dequeue(translateQueue, sender); }
+void BrevoltGamesSDK::AddToTranslateMatQueue(Translatable* sender) { Enqueue(translateQueueMat, sender); }
+void BrevoltGamesSDK::RemoveFromTranslateMatQueue(Translatable* sender) { Dequeue(translateQueueMat, sender); }
 void BrevoltGamesSDK::RefreshLang() {
     // Copies: an update may register or remove translators.
     auto texts = translateQueue;
     for (auto& t : texts)
-        if (t) t->UpdateText();
+        if (t) t->Retranslate();
     auto mats = translateQueueMat;
     for (auto& m : mats)
-        if (m) m->UpdateMaterial();
+        if (m) m->Retranslate();
 }
 
 // ---------------------------------------------------------------- ads
@@ -186,12 +177,12 @@ void BrevoltGamesSDK::DataSaved() { Debug::Log("[SDK] Cloud save success"); }
 void BrevoltGamesSDK::DevLinkLoaded(const std::string& link) {
     DevLink = link;
     Debug::Log("[SDK] Dev Link: " + link);
-    if (MainMenuManager* menu = MainMenuManager::Instance.get()) menu->DevLinkLoaded();
+    menu_notices::Send("DevLinkLoaded");
 }
 void BrevoltGamesSDK::PromoActive() {
     IsPromoActive = true;
     Debug::Log("[SDK] Promo active");
-    if (MainMenuManager* menu = MainMenuManager::Instance.get()) menu->PromoIsActive();
+    menu_notices::Send("PromoIsActive");
 }
 
 }  // namespace kelvane

@@ -14,6 +14,8 @@
 
 #include "engine/core/core.h"
 #include "engine/platform/application.h"
+#include "engine/core/scene_instance.h"
+#include "game/persistence/translatable.h"
 
 namespace ostrel {
 class AudioSource;
@@ -21,15 +23,13 @@ class AudioSource;
 
 namespace kelvane {
 
-class TextTranslator;
-class MaterialTranslator;
 
 class BrevoltGamesSDK : public ostrel::Component {
 public:
     BrevoltGamesSDK();
 
     // --- static facts, set only by the facade ---
-    static ostrel::Ref<BrevoltGamesSDK> Instance;
+    static ostrel::SceneInstance<BrevoltGamesSDK> Instance;
     static bool IsInit;
     static int AutoLangId;
     static bool IsAuth;
@@ -38,8 +38,9 @@ public:
     static bool IsPromoActive;
 
     // --- fields ---
-    std::vector<ostrel::Ref<TextTranslator>> translateQueue;
-    std::vector<ostrel::Ref<MaterialTranslator>> translateQueueMat;
+    // Localised texts and materials (each kind refreshed in registration order).
+    std::vector<ostrel::Ref<Translatable>> translateQueue;
+    std::vector<ostrel::Ref<Translatable>> translateQueueMat;
     std::vector<ostrel::Ref<ostrel::AudioSource>> pausedSources;
     std::function<void()> adCallback;
     float prevAdShowTime = 0.0f;
@@ -54,10 +55,10 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
 
-    void AddToTranslateQueue(TextTranslator* sender);
-    void RemoveFromTranslateQueue(TextTranslator* sender);
-    void AddToTranslateMatQueue(MaterialTranslator* sender);
-    void RemoveFromTranslateMatQueue(MaterialTranslator* sender);
+    void AddToTranslateQueue(Translatable* sender);
+    void RemoveFromTranslateQueue(Translatable* sender);
+    void AddToTranslateMatQueue(Translatable* sender);
+    void RemoveFromTranslateMatQueue(Translatable* sender);
     // Re-translates every registered text, then every registered material, in list order.
     void RefreshLang();
 
@@ -74,6 +75,8 @@ public:
     static void SaveData(const std::string& str);
     static bool LoadData();
     void SaveToLeaderboard(int score);
+    // The menu's first-time path calls it once the record has loaded: where a platform layer
+    // would be told that the game is ready. This build has no platform behind the facade.
     void GameInitialized() {}
 
     // Platform layer entry points.

@@ -10,7 +10,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/player_prefs.h"
 #include "game/persistence/brevolt_games_sdk.h"
-#include "game/scenes/main_menu_manager.h"
+#include "game/persistence/menu_notices.h"
 
 namespace kelvane {
 
@@ -49,9 +49,23 @@ double ShortestFloat(float f) {
     return std::strtod(buf, nullptr);
 }
 
+// Characters, not bytes, of UTF-8 text: every byte but the continuation bytes starts one.
+size_t Utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 bool ReadInt(const ordered_json& j, const char* key, int& out) {
     auto it = j.find(key);
     if (it == j.end()) return false;
+    if (it->is_number_unsigned()) {
+        // Read as unsigned: a huge value must not wrap round to a small negative one.
+        const unsigned long long v = it->get<unsigned long long>();
+        if (v > static_cast<unsigned long long>(INT32_MAX)) return false;
+        out = int(v);
+        return true;
+    }
     if (it->is_number_integer()) {
         long long v = it->get<long long>();
         if (v < INT32_MIN || v > INT32_MAX) return false;
@@ -121,7 +135,7 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
 }
 
 static void NotifyMainMenu() {
-    if (MainMenuManager* menu = MainMenuManager::Instance.get()) menu->DataLoaded(true);
+    menu_notices::Send("DataLoaded", true);
 }
 
 void GameData::LoadData() {
@@ -152,7 +166,7 @@ bool GameData::LoadLocalData() {
 }
 
 void GameData::CloudDataLoaded(const std::string& dataStr) {
-    if (dataStr.size() > 3) {
+    if (Utf8Length(dataStr) > 3) {
         std::optional<GameData> read = FromJson(dataStr);
         if (read) {
             data = std::make_unique<GameData>(std::move(*read));

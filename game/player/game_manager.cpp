@@ -17,6 +17,7 @@
 #include "game/player/player_controller.h"
 #include "game/player/settings_apply.h"
 #include "game/ui/settings_panel.h"
+#include "game/world/staircase_generator.h"
 
 namespace kelvane {
 
@@ -27,20 +28,18 @@ using ostrel::Key;
 using ostrel::Time;
 
 namespace {
-ostrel::Ref<GameManager> gInstance;
 char _timeBuffer[8];  // ParseTime's scratch, made once for the whole program
 }  // namespace
 
-GameManager* GameManager::Instance() { return gInstance.get(); }
+ostrel::SceneInstance<GameManager> GameManager::Instance;
 
 void GameManager::Awake() {
     // A newer manager replaces an older live one.
-    if (auto* old = gInstance.get(); old && old != this) ostrel::Destroy(&old->gameObject());
-    gInstance = this;
+    Instance.ClaimReplacing(this);
 }
 
 void GameManager::OnDestroy() {
-    if (gInstance.get() == this) gInstance = nullptr;
+    Instance.Release(this);
     if (timerRoutine_) StopRoutine(timerRoutine_);
     timerRoutine_ = {};
     CancelInvoke();
@@ -72,6 +71,11 @@ void GameManager::Start() {
     timerRoutine_ = StartRoutine(TimerRoutine());
 
     StaircaseSectorEventSpawner::InitializeAllEvents();
+    // Every floor the staircase shows raises the run's deepest floor.
+    if (StaircaseGenerator* gen = StaircaseGenerator::Instance.get())
+        gen->onActiveFloor = [](int floor) {
+            if (GameManager* gm = Instance.get()) gm->UpdateFloorsCompleted(floor);
+        };
     if (BrevoltGamesSDK* sdk = BrevoltGamesSDK::Instance.get()) sdk->RefreshLang();
     initializing = false;
 }

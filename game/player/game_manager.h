@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "engine/core/scene_instance.h"
 #include "game/persistence/game_settings.h"
 
 namespace ostrel {
@@ -51,7 +52,7 @@ public:
     static inline int32_t FloorsCompleted = 0;
 
     // The live manager, or nullptr.
-    static GameManager* Instance();
+    static ostrel::SceneInstance<GameManager> Instance;
 
     void Awake() override;
     void Start() override;

@@ -24,7 +24,7 @@ namespace kelvane {
 
 using namespace ostrel;
 
-Ref<PlayerController> PlayerController::Instance;
+ostrel::SceneInstance<PlayerController> PlayerController::Instance;
 
 PlayerController::PlayerController() {
     Expose("PlayStepSound", &PlayerController::PlayStepSound);
@@ -32,7 +32,7 @@ PlayerController::PlayerController() {
 }
 
 void PlayerController::Awake() {
-    Instance = this;
+    Instance.Claim(this);
     // A layer missing from the table (-1) contributes no bit rather than an undefined shift.
     const int interactLayer = LayerMask::NameToLayer("Interact");
     const int defaultLayer = LayerMask::NameToLayer("Default");
@@ -67,7 +67,7 @@ void PlayerController::LateUpdate() {
 }
 
 void PlayerController::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
 }
 
 void PlayerController::Update() {

@@ -13,6 +13,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/core.h"
+#include "engine/core/scene_instance.h"
 #include "engine/input/key.h"
 
 namespace ostrel {
@@ -28,7 +29,7 @@ class JoystickRight;
 
 class PlayerController : public ostrel::Component {
 public:
-    static ostrel::Ref<PlayerController> Instance;
+    static ostrel::SceneInstance<PlayerController> Instance;
     static constexpr float InteractionCheckInterval = 0.1f;
 
     // --- scene-set ---

@@ -15,8 +15,9 @@
 #include "game/effects/flashlight_cntrl.h"
 #include "game/player/game_layers.h"
 #include "game/player/player_controller.h"
+#include "game/player/entrance_door.h"
 #include "game/player/test_interactables.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 
 namespace kelvane {
 
@@ -70,17 +71,22 @@ void SetUpTorchBeam(Light& spot) {
     spot.shadowBias = 0.04f;
 }
 
-void BuildPlayer(GameObject& root) {
-    SetUpGameLayers();
-    const content::PlayerSoundSet& sounds = content::PlayerSounds();
-    root.SetTag("Player");
-
-    auto& cc = root.AddComponent<CharacterController>();
+CharacterController& AddPlayerCharacterController(GameObject& body) {
+    auto& cc = body.AddComponent<CharacterController>();
     cc.height = stair::kControllerHeight;
     cc.radius = stair::kControllerRadius;
     cc.center = {0, stair::kControllerCenterY, 0};
     cc.stepOffset = stair::kControllerStepOffset;
     cc.skinWidth = stair::kControllerSkinWidth;
+    return cc;
+}
+
+void BuildPlayer(GameObject& root) {
+    SetUpGameLayers();
+    const content::PlayerSoundSet& sounds = content::PlayerSounds();
+    root.SetTag("Player");
+
+    AddPlayerCharacterController(root);
 
     auto& steps = root.AddComponent<AudioSource>();
     steps.volume = 0.55f;
@@ -139,6 +145,7 @@ const Prefab& PlayerPrefab() {
 
 void RegisterPlayerPrefabs() {
     PrefabRegistry::Register(PlayerPrefab());
+    PrefabRegistry::Register(EntranceDoorPrefab());
     RegisterInteractablePrefabs();
 }
 

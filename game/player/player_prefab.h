@@ -13,6 +13,7 @@
 #include "game/player/game_hud.h"
 
 namespace ostrel {
+class CharacterController;
 class Light;
 }
 
@@ -31,9 +32,13 @@ inline constexpr float kPlayerCameraNear = 0.05f;
 // The player's flashlight and the stair bot's torch both shine with it.
 void SetUpTorchBeam(ostrel::Light& spot);
 
+// The walking body's controller, sized for the stairs (the player and the stair bot share it).
+ostrel::CharacterController& AddPlayerCharacterController(ostrel::GameObject& body);
+
 void BuildPlayer(ostrel::GameObject& root);
 const ostrel::Prefab& PlayerPrefab();
-// Registers "Player" and the test interactables ("Interactable_<tag>").
+// Registers "Player", the entrance door ("EntranceDoor") and the test interactables
+// ("Interactable_<tag>").
 void RegisterPlayerPrefabs();
 
 // Instantiates the player at a transform pose (eye height: 1.58 above the floor) and connects

@@ -23,7 +23,7 @@
 #include "game/world/floor_counter.h"
 #include "game/world/sector_template.h"
 #include "game/world/stair_bot.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 #include "game/world/staircase_generator.h"
 
 namespace kelvane {
@@ -60,12 +60,7 @@ GameObject& WalkingBody() {
     auto& body = GameObject::Create("StairBot");
     body.SetTag("Player");
     body.transform().SetPosition(EntranceSpawnPosition());
-    auto& cc = body.AddComponent<ostrel::CharacterController>();
-    cc.height = stair::kControllerHeight;
-    cc.radius = stair::kControllerRadius;
-    cc.center = {0, stair::kControllerCenterY, 0};
-    cc.stepOffset = stair::kControllerStepOffset;
-    cc.skinWidth = stair::kControllerSkinWidth;
+    AddPlayerCharacterController(body);
     auto& bot = body.AddComponent<StairBot>();
     bot.mode = ParseBotMode(Mode());
 
@@ -95,8 +90,6 @@ bool SetBotMode(std::string_view mode) {
     Mode() = std::string(mode);
     return true;
 }
-
-const std::string& CurrentBotMode() { return Mode(); }
 
 void BuildGameScene() {
     EnsurePersistentServices();

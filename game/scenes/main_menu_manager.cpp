@@ -27,6 +27,7 @@
 #include "game/persistence/brevolt_games_sdk.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/game_settings.h"
+#include "game/persistence/menu_notices.h"
 #include "game/persistence/run_statistics.h"
 #include "game/player/settings_apply.h"
 #include "game/scenes/first_start.h"
@@ -39,7 +40,7 @@ namespace kelvane {
 
 using namespace ostrel;
 
-Ref<MainMenuManager> MainMenuManager::Instance;
+SceneInstance<MainMenuManager> MainMenuManager::Instance;
 
 namespace {
 
@@ -71,14 +72,22 @@ std::string StatisticsLine(const RunStatistics& s, int lang) {
 
 }  // namespace
 
+MainMenuManager::MainMenuManager() {
+    // The record and the facade reach the menu through these, by name.
+    Expose("DataLoaded", &MainMenuManager::DataLoaded);
+    Expose("DevLinkLoaded", &MainMenuManager::DevLinkLoaded);
+    Expose("PromoIsActive", &MainMenuManager::PromoIsActive);
+}
+
 void MainMenuManager::Awake() {
     // A newer menu replaces an older live one.
-    if (Instance && Instance.get() != this) Destroy(&Instance->gameObject());
-    Instance = this;
+    Instance.ClaimReplacing(this);
+    menu_notices::SetReceiver(&gameObject());
 }
 
 void MainMenuManager::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
+    if (menu_notices::Receiver() == &gameObject()) menu_notices::SetReceiver(nullptr);
 }
 
 void MainMenuManager::Start() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/scene_instance.h"
 
 namespace ostrel {
 class AudioSource;
@@ -33,7 +34,9 @@ class SettingsPanel;
 
 class MainMenuManager : public ostrel::Component {
 public:
-    static ostrel::Ref<MainMenuManager> Instance;
+    static ostrel::SceneInstance<MainMenuManager> Instance;
+
+    MainMenuManager();  // publishes the entry points the record's and the facade's notices call
 
     // --- scene data ---
     ostrel::Ref<ostrel::GameObject> loadingPanel;

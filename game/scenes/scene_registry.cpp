@@ -44,6 +44,13 @@ void RegisterScenes() {
     ostrel::SceneManager::Register(kGameOverSceneIndex, "GameOver", BuildGameOverScene);
 }
 
+namespace {
+bool gSkipIntro = false;
+}
+
+void SetSkipIntro(bool skip) { gSkipIntro = skip; }
+bool SkipIntro() { return gSkipIntro; }
+
 void RegisterPrefabs() {
     RegisterWorldPrefabs();
     RegisterEventPrefabs();

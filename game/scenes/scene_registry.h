@@ -14,4 +14,10 @@ void RegisterPrefabs();
 // scene builder calls it, so a scene opened directly (--scene N) still has its record.
 void EnsurePersistentServices();
 
+// --skip-intro: the start-up scene (logo and intro video) asks this and goes straight on when
+// it is set. This build has no start-up scene yet, so nothing reads it and the game starts in
+// the first registered scene either way.
+void SetSkipIntro(bool skip);
+bool SkipIntro();
+
 }  // namespace kelvane

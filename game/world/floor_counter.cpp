@@ -11,14 +11,10 @@
 
 namespace kelvane {
 
-namespace {
-ostrel::Ref<FloorCounter> gInstance;
-}
-
-FloorCounter* FloorCounter::Instance() { return gInstance.get(); }
+ostrel::SceneInstance<FloorCounter> FloorCounter::Instance;
 
 void FloorCounter::Awake() {
-    gInstance = this;
+    Instance.Claim(this);
     // Fixed at creation, from the fields the scene has set by now.
     scale = floorHeight / (startY - floorOneY);
 }
@@ -30,7 +26,7 @@ void FloorCounter::Start() {
 }
 
 void FloorCounter::OnDestroy() {
-    if (gInstance.get() == this) gInstance = nullptr;
+    Instance.Release(this);
 }
 
 void FloorCounter::FloorChanged(int id) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_instance.h"
 
 namespace ostrel {
 class Text;
@@ -39,7 +40,7 @@ public:
     bool animatingFakeDecimal = false;
 
     // The live counter, or nullptr.
-    static FloorCounter* Instance();
+    static ostrel::SceneInstance<FloorCounter> Instance;
 
     // The player has entered floor `id`; nothing happens when it is the current floor.
     void FloorChanged(int id);

@@ -2,22 +2,17 @@
 
 #include <string>
 
-#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/prefab.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/procedural/mesh_builder.h"
 #include "engine/render/text/text_mesh.h"
-#include "game/content/door_anim.h"
-#include "game/content/game_sounds.h"
 #include "game/content/stair_materials.h"
-#include "game/player/game_layers.h"
-#include "game/player/interactables.h"
 #include "game/content/stair_meshes.h"
 #include "game/events/staircase_sector_event_spawner.h"
 #include "game/world/floor_trigger.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 #include "game/world/stair_path.h"
 #include "game/world/staircase_sector.h"
 
@@ -146,36 +141,10 @@ void BuildStartSector(GameObject& root) {
     Draw(root, "DeadLamp", mesh.glass, mat.glass, false);
     Draw(root, "Rubbish", mesh.rubbish, mat.rubbish, false);
 
-    // The entrance door: its own object so that interaction can find it by tag.
-    auto& door = GameObject::Create("EntranceDoor", &root.transform());
-    door.SetTag("Entrance_Door");
-    door.SetLayer(kInteractLayer);
-    door.AddComponent<ostrel::BoxCollider>(Vec3{0, 1.1f, content::kLobbyZMin + 0.06f}, Vec3{1.16f, 2.2f, 0.1f});
-    // The leaf turns on its hinge at its −x edge, on the lobby side, and opens into the lobby;
-    // behind it the doorway is dark, for the moment it stands ajar.
-    static const Vec3 hinge{-0.58f, 0, content::kLobbyZMin + 0.11f};
-    static const ostrel::MeshPtr doorway = [] {
-        auto m = ostrel::procedural::Box(Vec3{1.14f, 2.18f, 0.004f});
-        m->name = "Doorway";
-        return m;
-    }();
-    static const ostrel::MaterialPtr darkness = [] {
-        auto m = std::make_shared<ostrel::Material>("Ostrel/Unlit");
-        m->name = "Doorway";
-        m->SetColor({0.004f, 0.004f, 0.005f, 1});
-        return m;
-    }();
-    auto& gap = GameObject::Create("Doorway", &door.transform());
-    gap.transform().SetLocalPosition({0, 1.1f, content::kLobbyZMin + 0.006f});
-    gap.AddComponent<ostrel::MeshRenderer>(doorway, darkness).castShadows = false;
-    static const ostrel::MeshPtr leafMesh = content::HingedCopy(mesh.door, hinge);
-    auto& leaf = GameObject::Create(content::kDoorLeafPath, &door.transform());
-    leaf.transform().SetLocalPosition(hinge);
-    leaf.AddComponent<ostrel::MeshRenderer>(leafMesh, mat.rust);
-    door.AddComponent<ostrel::Animator>(content::EntranceDoorController());
-    auto& doorCntrl = door.AddComponent<EntranceDoorCntrl>();
-    doorCntrl.doorIntroClip = content::GameSound("door_intro");
-    doorCntrl.doorLockedClip = content::GameSound("door_locked");
+    // The locked entrance door is the player's interactable, placed by its prefab name (it
+    // brings its own model, collider, tag and layer); without it the lobby ends in a doorway.
+    if (const ostrel::Prefab* door = ostrel::PrefabRegistry::Find("EntranceDoor"))
+        ostrel::InstantiateLocal(*door, &root.transform());
 
     auto& s = GameObject::Create("Structure", &root.transform());
     const float w = 2 * kInnerHalfWidth;

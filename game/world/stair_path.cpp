@@ -1,7 +1,7 @@
 #include "game/world/stair_path.h"
 
 #include "engine/core/transform.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 
 namespace kelvane {
 

@@ -8,21 +8,16 @@
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
 #include "game/effects/material_overlay_cntrl.h"
-#include "game/player/game_manager.h"
 #include "game/world/staircase_sector.h"
 
 namespace kelvane {
 
-namespace {
-ostrel::Ref<StaircaseGenerator> gInstance;
-}
+ostrel::SceneInstance<StaircaseGenerator> StaircaseGenerator::Instance;
 
-StaircaseGenerator* StaircaseGenerator::Instance() { return gInstance.get(); }
-
-void StaircaseGenerator::Awake() { gInstance = this; }
+void StaircaseGenerator::Awake() { Instance.Claim(this); }
 
 void StaircaseGenerator::OnDestroy() {
-    if (gInstance.get() == this) gInstance = nullptr;
+    Instance.Release(this);
 }
 
 void StaircaseGenerator::Start() {
@@ -55,7 +50,7 @@ void StaircaseGenerator::SetActiveFloor(int floor) {
     floor = std::max(floor, 0);
     currentFloor = floor;
     UpdateTextureOverlays(floor);
-    if (auto* gm = GameManager::Instance()) gm->UpdateFloorsCompleted(floor);
+    if (onActiveFloor) onActiveFloor(floor);
     if (floor < shiftThresholdFloor) RenderLowFloors();
     else RenderHighFloors(floor);
     ostrel::Debug::Log("[Gen] Active floor: " + std::to_string(floor));

@@ -7,12 +7,14 @@
 // (0, sectorOffset × (N − 1), 0) under staircaseRoot. Also sets the wall dirt and blood targets.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_instance.h"
 
 namespace ostrel {
 class GameObject;
@@ -43,10 +45,12 @@ public:
     int currentBaseSectorId = 1;
 
     // The live generator, or nullptr.
-    static StaircaseGenerator* Instance();
+    static ostrel::SceneInstance<StaircaseGenerator> Instance;
 
     // The player is now on `floor` (negative counts as 0). Called by the floor counter on change.
     void SetActiveFloor(int floor);
+    // Told every floor change (scene-set: the game manager counts the floors completed).
+    std::function<void(int floor)> onActiveFloor;
     // Sets both overlay amounts at once, without a transition.
     void ForceTextureOverlays(float dirtAmount, float bloodAmount);
     // Starts transitions back to the floor-based targets of currentFloor.

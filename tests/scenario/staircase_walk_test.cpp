@@ -11,6 +11,7 @@
 #include "game/events/staircase_event.h"
 #include "game/events/staircase_sector_event_spawner.h"
 #include "game/player/game_manager.h"
+#include "game/player/interactables.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/scene_registry.h"
 #include "game/world/floor_counter.h"
@@ -153,6 +154,8 @@ TEST(StaircaseBotModeTest, TheGameSceneBuiltWithDescendWalksDownOnItsOwn) {
     ASSERT_TRUE(h.StepUntil([] { return FloorCounter::Instance() && FloorCounter::Instance()->currentFloor == 6; }, 3000));
     EXPECT_TRUE(h.log().Contains("[Gen] Active floor: 6"));
     EXPECT_FALSE(StaircaseGenerator::Instance()->startSector->activeSelf());
+    // The scene's game manager hears every floor change of the generator.
+    EXPECT_EQ(GameManager::FloorsCompleted, 6);
 }
 
 TEST(StaircaseBotModeTest, WithoutABotTheGameSceneIsPlayedByThePlayer) {
@@ -167,6 +170,10 @@ TEST(StaircaseBotModeTest, WithoutABotTheGameSceneIsPlayedByThePlayer) {
     EXPECT_TRUE(player->CompareTag("Player"));
     EXPECT_EQ(FloorCounter::Instance()->playerTransform.get(), &player->transform());
     EXPECT_NEAR(player->transform().position().y, 1.58f, 0.01f);
+    // The entrance's locked door, placed by its template name, is there to be tried.
+    ostrel::GameObject* door = ostrel::GameObject::FindWithTag("Entrance_Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_NE(door->GetComponent<EntranceDoorCntrl>(), nullptr);
 }
 
 }  // namespace

@@ -281,15 +281,12 @@ void Device::Shutdown() {
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
         if (m.ibo) glDeleteBuffers(1, &m.ibo);
     }
-    meshes_.clear();
-    freeMeshes_.clear();
+    meshes_.Clear();
     for (auto& t : textures_)
         if (t.id) glDeleteTextures(1, &t.id);
-    textures_.clear();
-    freeTextures_.clear();
+    textures_.Clear();
     for (uint32_t i = 0; i < targets_.size(); ++i) FreeTargetSlot(i);
-    targets_.clear();
-    freeTargets_.clear();
+    targets_.Clear();
     GLuint tex[] = {white_, black_, grey_, clear_, noise_, shadowTex_};
     glDeleteTextures(6, tex);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -371,26 +368,14 @@ GLuint Device::DefaultTexture(ostrel::DefaultTexture d) const {
 
 MeshGpu* Device::Mesh(const ostrel::Mesh& cmesh) {
     auto& mesh = const_cast<ostrel::Mesh&>(cmesh);
-    MeshGpu* rec = nullptr;
-    if (mesh.gpuHandle && mesh.gpuHandle <= meshes_.size() && meshes_[mesh.gpuHandle - 1].owner == &mesh)
-        rec = &meshes_[mesh.gpuHandle - 1];
+    MeshGpu* rec = meshes_.Find(mesh.gpuHandle, &mesh);
     if (!rec) {
-        uint32_t index;
-        if (!freeMeshes_.empty()) {
-            index = freeMeshes_.back();
-            freeMeshes_.pop_back();
-        } else {
-            index = uint32_t(meshes_.size());
-            meshes_.emplace_back();
-        }
-        rec = &meshes_[index];
-        *rec = MeshGpu{};
-        rec->owner = &mesh;
+        mesh.gpuHandle = meshes_.Allocate(&mesh);
+        mesh.gpuVersion = 0;
+        rec = meshes_.Find(mesh.gpuHandle, &mesh);
         glGenVertexArrays(1, &rec->vao);
         glGenBuffers(1, &rec->vbo);
         glGenBuffers(1, &rec->ibo);
-        mesh.gpuHandle = index + 1;
-        mesh.gpuVersion = 0;
     }
     rec->lastUsedFrame = frame_;
     if (rec->version == mesh.version() && mesh.gpuVersion == mesh.version()) return rec;
@@ -453,24 +438,12 @@ GLuint Device::Texture(const Texture2D& ctex) {
     auto& tex = const_cast<Texture2D&>(ctex);
     if (tex.width() <= 0 || tex.height() <= 0 || tex.pixels().size() < size_t(tex.width()) * size_t(tex.height()) * 4)
         return white_;
-    TextureGpu* rec = nullptr;
-    if (tex.gpuHandle && tex.gpuHandle <= textures_.size() && textures_[tex.gpuHandle - 1].owner == &tex)
-        rec = &textures_[tex.gpuHandle - 1];
+    TextureGpu* rec = textures_.Find(tex.gpuHandle, &tex);
     if (!rec) {
-        uint32_t index;
-        if (!freeTextures_.empty()) {
-            index = freeTextures_.back();
-            freeTextures_.pop_back();
-        } else {
-            index = uint32_t(textures_.size());
-            textures_.emplace_back();
-        }
-        rec = &textures_[index];
-        *rec = TextureGpu{};
-        rec->owner = &tex;
-        glGenTextures(1, &rec->id);
-        tex.gpuHandle = index + 1;
+        tex.gpuHandle = textures_.Allocate(&tex);
         tex.gpuVersion = 0;
+        rec = textures_.Find(tex.gpuHandle, &tex);
+        glGenTextures(1, &rec->id);
     }
     rec->lastUsedFrame = frame_;
     const int quality = QualitySettings::GetQualityLevel();
@@ -529,20 +502,8 @@ GLuint Device::Texture(const Texture2D& ctex) {
 }
 
 TargetGpu& Device::Target(RenderTexture& rt) {
-    if (!rt.gpuHandle || rt.gpuHandle > targets_.size() || targets_[rt.gpuHandle - 1].owner != &rt) {
-        uint32_t index;
-        if (!freeTargets_.empty()) {
-            index = freeTargets_.back();
-            freeTargets_.pop_back();
-        } else {
-            index = uint32_t(targets_.size());
-            targets_.emplace_back();
-        }
-        targets_[index] = TargetGpu{};
-        targets_[index].owner = &rt;
-        rt.gpuHandle = index + 1;
-    }
-    TargetGpu& t = targets_[rt.gpuHandle - 1];
+    if (!targets_.Find(rt.gpuHandle, &rt)) rt.gpuHandle = targets_.Allocate(&rt);
+    TargetGpu& t = *targets_.Find(rt.gpuHandle, &rt);
     if (t.fbo && t.width == rt.width() && t.height == rt.height() && t.withDepth == rt.hasDepth()) return t;
     if (t.fbo) {
         glDeleteFramebuffers(1, &t.fbo);
@@ -585,7 +546,7 @@ TargetGpu& Device::Target(RenderTexture& rt) {
 }
 
 void Device::ReleaseTarget(const RenderTexture& rt) {
-    if (!rt.gpuHandle || rt.gpuHandle > targets_.size() || targets_[rt.gpuHandle - 1].owner != &rt) return;
+    if (!targets_.Find(rt.gpuHandle, &rt)) return;
     FreeTargetSlot(rt.gpuHandle - 1);
 }
 
@@ -598,8 +559,7 @@ void Device::FreeTargetSlot(uint32_t index) {
         for (GLuint& c : curTex_)
             if (c == t.color || c == t.depth) c = GLuint(-1);
     }
-    if (t.owner) freeTargets_.push_back(index);
-    t = TargetGpu{};
+    targets_.Free(index);
 }
 
 ProgramInfo* Device::CompileVariant(const Shader* shader, uint32_t key) {
@@ -789,6 +749,60 @@ void Device::ApplyMaterial(const ProgramInfo& p, const Material* mat) {
     if (p.uCameraDepth >= 0) BindTexture(kCameraDepthUnit, cameraDepthTexture ? cameraDepthTexture : white_);
 }
 
+void Device::BindFramebuffer(GLuint fbo, int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, width, height);
+}
+
+void Device::ClearColorAndDepth(float r, float g, float b) {
+    glClearColor(r, g, b, 1);
+    SetDepth(true, 4, true);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Device::ClearDepth() {
+    SetDepth(true, 4, true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void Device::SetShadowDepthOffset(bool on) {
+    if (on) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+}
+
+void Device::SetFrontFaceMirrored(bool mirrored) { glFrontFace(mirrored ? GL_CCW : GL_CW); }
+
+void Device::SetMatrix4(GLint location, const float* m) {
+    if (location >= 0) glUniformMatrix4fv(location, 1, GL_FALSE, m);
+}
+void Device::SetMatrix3(GLint location, const float* m) {
+    if (location >= 0) glUniformMatrix3fv(location, 1, GL_FALSE, m);
+}
+void Device::SetFloat(GLint location, float v) {
+    if (location >= 0) glUniform1f(location, v);
+}
+void Device::SetInt(GLint location, int v) {
+    if (location >= 0) glUniform1i(location, v);
+}
+void Device::SetVec4(GLint location, float x, float y, float z, float w) {
+    if (location >= 0) glUniform4f(location, x, y, z, w);
+}
+void Device::SetVec4Array(GLint location, int count, const float* v) {
+    if (location >= 0) glUniform4fv(location, count, v);
+}
+
+void Device::DrawSubMesh(const MeshGpu& mesh, size_t sub) {
+    BindVertexArray(mesh.vao);
+    const auto& range = mesh.subMeshes[sub];
+    glDrawElements(GL_TRIANGLES, GLsizei(range.second), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(range.first) * 4));
+}
+
+void Device::Finish() { glFinish(); }
+
 void Device::DrawFullscreen() {
     BindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -851,8 +865,7 @@ void Device::CollectGarbage() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
         if (curVao_ == m.vao) curVao_ = 0;
-        m = MeshGpu{};
-        freeMeshes_.push_back(i);
+        meshes_.Free(i);
     }
     for (uint32_t i = 0; i < textures_.size(); ++i) {
         TextureGpu& t = textures_[i];
@@ -860,8 +873,7 @@ void Device::CollectGarbage() {
         glDeleteTextures(1, &t.id);
         for (GLuint& c : curTex_)
             if (c == t.id) c = GLuint(-1);
-        t = TextureGpu{};
-        freeTextures_.push_back(i);
+        textures_.Free(i);
     }
 }
 

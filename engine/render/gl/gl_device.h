@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/gl/slot_pool.h"
 #include "engine/render/shader.h"
 
 namespace ostrel {
@@ -156,6 +157,27 @@ public:
     void ResetStateCache();
     // Sets every declared property of `shader` from `mat` (or the defaults).
     void ApplyMaterial(const ProgramInfo& p, const Material* mat);
+    // --- targets and draws ---
+    // Binds `fbo` (0 the default framebuffer) for drawing, with a viewport covering it.
+    void BindFramebuffer(GLuint fbo, int width, int height);
+    // Clears the bound framebuffer's colour to (r, g, b, 1) and its depth.
+    void ClearColorAndDepth(float r, float g, float b);
+    void ClearDepth();
+    // Depth offset of the shadow casters (keeps lit faces free of self-shadowing).
+    void SetShadowDepthOffset(bool on);
+    // Front faces clockwise (the meshes' convention), or counter-clockwise for mirrored ones.
+    void SetFrontFaceMirrored(bool mirrored);
+    // Uniforms of the program in use; a location of -1 is ignored.
+    void SetMatrix4(GLint location, const float* m);
+    void SetMatrix3(GLint location, const float* m);
+    void SetFloat(GLint location, float v);
+    void SetInt(GLint location, int v);
+    void SetVec4(GLint location, float x, float y, float z, float w);
+    void SetVec4Array(GLint location, int count, const float* v);
+    // Draws sub-mesh `sub` of an uploaded mesh (its vertex array bound first).
+    void DrawSubMesh(const MeshGpu& mesh, size_t sub);
+    // Waits for every queued command (pass timing only: it serialises the driver).
+    void Finish();
     // Full-screen pass into the bound framebuffer.
     void DrawFullscreen();
     // Draws the overlay list (screen pixels) into the bound framebuffer.
@@ -185,15 +207,11 @@ private:
     std::deque<ProgramInfo> programStore_;        // stable addresses: draws hold pointers
     std::vector<ShaderPrograms> shaderPrograms_;  // index = Shader::gpuProgram - 1
     ProgramInfo caster_, casterFade_;
-    // deques: records handed out by pointer stay put while more are added in a frame
-    std::deque<MeshGpu> meshes_;
+    SlotPool<MeshGpu> meshes_;
     std::vector<PackedVertex> uploadVertices_;
     std::vector<uint32_t> uploadIndices_;
-    std::vector<uint32_t> freeMeshes_;
-    std::deque<TextureGpu> textures_;
-    std::vector<uint32_t> freeTextures_;
-    std::deque<TargetGpu> targets_;
-    std::vector<uint32_t> freeTargets_;
+    SlotPool<TextureGpu> textures_;
+    SlotPool<TargetGpu> targets_;
     void FreeTargetSlot(uint32_t index);
     GLuint white_ = 0, black_ = 0, grey_ = 0, clear_ = 0, noise_ = 0;
     GLuint frameUbo_ = 0;

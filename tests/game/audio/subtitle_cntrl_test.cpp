@@ -106,6 +106,36 @@ TEST_F(SubtitleTest, TheLockHoldsATypedLineAndWhatWaitsBehindIt) {
     subs->SetLockState(false);
 }
 
+TEST_F(SubtitleTest, DeactivationEndsTheLineOnScreenAndLinesAskedMeanwhileShowWhenActiveAgain) {
+    GameObject& go = subs->gameObject();
+    struct Case { bool important; };
+    for (Case c : {Case{false}, Case{true}}) {
+        subs->ShowSubtitle("Cut off", 10, false, c.important);
+        Run(0.5);
+        go.SetActive(false);
+        h.Step();
+        go.SetActive(true);
+        h.Step();
+        EXPECT_EQ(text->text, "") << c.important;
+        EXPECT_FALSE(subs->isShowing());
+        // An ordinary line is not blocked by the line that was cut off.
+        subs->ShowSubtitle("Next", 1, false, false);
+        EXPECT_EQ(subs->shownText(), "Next") << c.important;
+        Run(1.5);
+        EXPECT_EQ(text->text, "");
+    }
+    // Asked for while the object is inactive: shown once it is active again, then gone.
+    go.SetActive(false);
+    subs->ShowSubtitle("Meanwhile", 1, false, false);
+    subs->ShowSubtitle("Urgent", 1, false, true);
+    h.Step();
+    go.SetActive(true);
+    EXPECT_EQ(subs->shownText(), "Urgent");
+    Run(1.5);
+    EXPECT_EQ(text->text, "");
+    EXPECT_EQ(subs->queuedCount(), 0u);
+}
+
 TEST_F(SubtitleTest, AnAnimatedLineTypesOneLetterPerDelayAndTakesNPlusOneDelays) {
     // Eight letters, four of them two bytes long: typing counts letters, not bytes.
     const std::string line = "Тьма...!";

@@ -56,6 +56,21 @@ TEST_F(SpawnerTest, ABoundScriptedEventIsSpawnedAtItsOffsetWithTheSpawnersRotati
     EXPECT_FALSE(spawner->currentMonsterEventInstance);
 }
 
+TEST_F(SpawnerTest, AMissingTemplateIsReportedOnceWhenTheRegistryIsBuiltNotOnEverySpawn) {
+    auto scripted = Record("Lost", EventType::Scripted, 3, 3, "NoSuchTemplate");
+    auto monster = Record("LostMonster", EventType::Monster, 1, 20, "NoSuchMonster");
+    Spawner::InitializeAllEvents({scripted, monster});
+    const std::string scriptedLine = "[Event] Template 'NoSuchTemplate' of record 'Lost' is not registered";
+    const std::string monsterLine = "[Event] Template 'NoSuchMonster' of record 'LostMonster' is not registered";
+    EXPECT_EQ(h.log().Count(scriptedLine), 1);
+    EXPECT_EQ(h.log().Count(monsterLine), 1);
+    AlwaysRoll();
+    for (int floor : {3, 4, 3, 6, 8, 3, 10, 12}) spawner->Init(floor);
+    EXPECT_FALSE(spawner->currentScriptedEventInstance);
+    EXPECT_EQ(h.log().Count(scriptedLine), 1);
+    EXPECT_EQ(h.log().Count(monsterLine), 1);
+}
+
 TEST_F(SpawnerTest, InitForFloorZeroPlacesAndDestroysNothing) {
     auto rec = Record("Door", EventType::Scripted, 4, 4, "Probe");
     Spawner::InitializeAllEvents({rec});

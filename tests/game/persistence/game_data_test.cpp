@@ -84,6 +84,14 @@ TEST_F(Record, ReadingIsTolerantOfMissingExtraAndOddValues) {
          [](const GameData& d) { EXPECT_EQ(d.documentsFound, (std::array<bool, 4>{true, false, false, false})); }},
         {R"({"textLang":7,"voiceLang":-3})", true, [](const GameData& d) { EXPECT_EQ(d.textLang, -1); EXPECT_EQ(d.voiceLang, -1); }},
         {R"({"sensitivity":1e30})", true, [](const GameData& d) { EXPECT_FLOAT_EQ(d.sensitivity, 2.0f); }},
+        // Integers past the int range keep the default, however they are written.
+        {R"({"maxFloorsCompleted":18446744073709551615,"attemptsCount":4294967296,"textureQuality":-9223372036854775808})",
+         true,
+         [](const GameData& d) {
+             EXPECT_EQ(d.maxFloorsCompleted, GameData{}.maxFloorsCompleted);
+             EXPECT_EQ(d.attemptsCount, GameData{}.attemptsCount);
+             EXPECT_EQ(d.textureQuality, GameData{}.textureQuality);
+         }},
         {R"({"attemptsCount":"3","soundEnabled":1,"prevGameVersion":5})", true,
          [](const GameData& d) { EXPECT_EQ(d.attemptsCount, 0); EXPECT_TRUE(d.soundEnabled); EXPECT_EQ(d.prevGameVersion, ""); }},
         {"", false, nullptr},
@@ -145,6 +153,9 @@ TEST_F(Record, CloudLoadPaths) {
     std::vector<Case> cases = {
         {"{}", {"[Save] Empty cloud save → Fallback to local", "[Save] Local save loaded", "[Save] Local save written",
                 "[SDK] Cloud save failed"}, 3},
+        // Three characters or fewer is an empty cloud save, whatever their encoded length.
+        {"ёжи", {"[Save] Empty cloud save → Fallback to local", "[Save] Local save loaded", "[Save] Local save written",
+                 "[SDK] Cloud save failed"}, 3},
         {"{bad cloud}", {"[Save] Corrupt cloud data → Fallback to local", "[Save] Local save loaded",
                          "[Save] Local save written", "[SDK] Cloud save failed"}, 3},
         {R"({"maxFloorsCompleted":40})", {"[Save] Cloud save loaded"}, 40},

@@ -6,10 +6,11 @@
 #include "engine/render/text/text_mesh.h"
 #include "engine/testing/harness.h"
 #include "game/events/staircase_sector_event_spawner.h"
+#include "game/player/entrance_door.h"
 #include "game/world/floor_counter.h"
 #include "game/world/floor_trigger.h"
 #include "game/world/sector_template.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 #include "game/world/stair_path.h"
 #include "game/world/staircase_sector.h"
 
@@ -97,6 +98,7 @@ TEST_F(SectorTemplateTest, APlayerStandingOnFloorsZeroAndOneReadsTheCountersHeig
 }
 
 TEST_F(SectorTemplateTest, TheEntranceHasOwnerlessTriggersAndTheLockedDoor) {
+    ostrel::PrefabRegistry::Register(EntranceDoorPrefab());
     auto& start = ostrel::Instantiate(StartSectorTemplate());
     auto triggers = start.GetComponentsInChildren<FloorTrigger>();
     ASSERT_EQ(triggers.size(), 2u);

@@ -1,4 +1,4 @@
-// game/world/stair_layout.h — the stairwell's numbers, shared by the sector template, the bot
+// game/content/stair_layout.h — the stairwell's numbers, shared by the sector template, the bot
 // and the player.
 // Every floor: a landing, a flight of ten 0.175 × 0.28 steps up along +x towards +z, a
 // half-landing, a flight along −x back towards −z to the next landing above: 3.5 units per floor.

@@ -1,4 +1,4 @@
-// tests/render/gl/gl_fixture.h — an off-screen window per test binary and pixel helpers.
+// tests/engine/render/gl/gl_fixture.h — an off-screen window per test binary and pixel helpers.
 // The window opens once (SDL_VIDEODRIVER=offscreen gives a GL context without a display) and is
 // attached to each test's fresh harness engine; it closes when the binary ends.
 #pragma once

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/testing/allocation_counter.h"
 #include "engine/core/core.h"
 #include "engine/render/material.h"
 #include "engine/render/procedural/marching_cubes.h"
@@ -16,33 +17,6 @@
 #include "engine/render/procedural/skinning.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/testing/harness.h"
-
-// Counts heap allocations so the rebuild path can be shown to allocate nothing once warm.
-// The replaced operator new uses malloc, so free() is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> gAllocations{0};
-}
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace ostrel;
 namespace proc = ostrel::procedural;
@@ -238,13 +212,13 @@ TEST_F(SkinnedMesh, RebuildsReuseTheOutputAndAllocateNothingOnceWarm) {
     const Vec3* normals = posed->normals.data();
     const uint64_t version = posed->version();
     const uint64_t builds = l.renderer->skinBuilds();
-    const long before = gAllocations.load();
+    const long before = ostrel::testing::AllocationCount();
     for (int frame = 1; frame <= 20; ++frame) {
         l.lower->SetLocalRotation(Quat::AngleAxis(float(frame) * 4.0f, {0, 0, 1}));
         posed = l.renderer->skinnedMesh();
         (void)l.renderer->worldBounds();
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(ostrel::testing::AllocationCount() - before, 0);
     EXPECT_EQ(l.renderer->skinBuilds(), builds + 20);
     EXPECT_EQ(posed->positions.data(), storage);
     EXPECT_EQ(posed->normals.data(), normals);

@@ -1,0 +1,61 @@
+// engine/render/gl/slot_pool.h — engine-internal: the table behind every kind of GPU upload.
+// Meshes, textures and render targets each keep their GPU record in a slot named by the CPU
+// object's `gpuHandle` (slot index + 1, 0 for none). A slot belongs to the object whose
+// address its record's `owner` holds, so a handle left on a copied or destroyed object is
+// simply not found. Freed slots are reused before the table grows; records live in a deque so
+// pointers handed out during a frame stay valid while more are added.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace ostrel::gl {
+
+template <class Record>
+class SlotPool {
+public:
+    using Owner = decltype(Record::owner);
+
+    // The record `handle` names while it still belongs to `owner`, else nullptr.
+    Record* Find(uint32_t handle, const void* owner) {
+        if (handle == 0 || handle > records_.size() || records_[handle - 1].owner != owner) return nullptr;
+        return &records_[handle - 1];
+    }
+    // A fresh record owned by `owner` (a freed slot when there is one); returns its handle.
+    uint32_t Allocate(Owner owner) {
+        uint32_t index;
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+        } else {
+            index = uint32_t(records_.size());
+            records_.emplace_back();
+        }
+        records_[index] = Record{};
+        records_[index].owner = owner;
+        return index + 1;
+    }
+    // Empties slot `index` and makes it available again (the caller has deleted its GL objects).
+    // An already empty slot stays as it is, so freeing twice is harmless.
+    void Free(uint32_t index) {
+        if (!records_[index].owner) return;
+        records_[index] = Record{};
+        free_.push_back(index);
+    }
+    void Clear() {
+        records_.clear();
+        free_.clear();
+    }
+
+    uint32_t size() const { return uint32_t(records_.size()); }
+    Record& operator[](uint32_t index) { return records_[index]; }
+    auto begin() { return records_.begin(); }
+    auto end() { return records_.end(); }
+
+private:
+    std::deque<Record> records_;
+    std::vector<uint32_t> free_;
+};
+
+}  // namespace ostrel::gl

@@ -30,6 +30,7 @@ class SceneInstance {
 public:
     T* get() const { return ref_.get(); }
     T* operator->() const { return ref_.get(); }
+    T& operator*() const { return *ref_.get(); }
     T* operator()() const { return ref_.get(); }
     explicit operator bool() const { return ref_.get() != nullptr; }
 

@@ -91,6 +91,8 @@ bool SetBotMode(std::string_view mode) {
     return true;
 }
 
+const std::string& CurrentBotMode() { return Mode(); }
+
 void BuildGameScene() {
     EnsurePersistentServices();
     auto& rs = ostrel::RenderSettings::current();

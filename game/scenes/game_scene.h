@@ -16,6 +16,8 @@ inline constexpr int kGameSceneIndex = 2;
 // "descend", "ascend" or "" (stand still); read by the next game scene built. Anything else is
 // refused with a warning and leaves the mode unchanged. Returns whether it was accepted.
 bool SetBotMode(std::string_view mode);
+// The mode set last ("" for the player); the start scene depends on it.
+const std::string& CurrentBotMode();
 
 // Builds the game scene's objects into the active scene.
 void BuildGameScene();

@@ -82,9 +82,8 @@ private:
     ostrel::RoutineHandle running_;
 };
 
-// Builds scene 0 into the active scene. `skipIntro` (the --skip-intro flag) goes straight on to
-// the main menu.
+// Builds scene 0 into the active scene. With --skip-intro (SkipIntro() in scene_registry.h) it
+// goes straight on to the main menu.
 void BuildStartupScene();
-void SetSkipIntro(bool skip);
 
 }  // namespace kelvane

@@ -40,7 +40,7 @@
 #include "game/scenes/scene_registry.h"
 #include "game/scenes/scene_ui.h"
 #include "game/ui/settings_panel.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 
 namespace kelvane {
 

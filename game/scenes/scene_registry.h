@@ -14,9 +14,8 @@ void RegisterPrefabs();
 // scene builder calls it, so a scene opened directly (--scene N) still has its record.
 void EnsurePersistentServices();
 
-// --skip-intro: the start-up scene (logo and intro video) asks this and goes straight on when
-// it is set. This build has no start-up scene yet, so nothing reads it and the game starts in
-// the first registered scene either way.
+// --skip-intro: the start-up scene (logo and intro video) asks this and goes straight on to the
+// main menu when it is set.
 void SetSkipIntro(bool skip);
 bool SkipIntro();
 

@@ -24,16 +24,9 @@ namespace {
 using ostrel::GameObject;
 using ostrel::UIFactory;
 
-bool& SkipIntroFlag() {
-    static bool skip = false;
-    return skip;
-}
-
 const std::array<std::string, 4> kSkipLabels{"Пропустить", "Skip", "Saltar", "Pular"};
 
 }  // namespace
-
-void SetSkipIntro(bool skip) { SkipIntroFlag() = skip; }
 
 void BuildStartupScene() {
     EnsurePersistentServices();
@@ -92,7 +85,7 @@ void BuildStartupScene() {
         if (img) img->texture = p.texture();
     };
 
-    if (SkipIntroFlag()) {
+    if (SkipIntro()) {
         mgr.enableOstrelIntro = false;
         mgr.enableDevIntro = false;
     }

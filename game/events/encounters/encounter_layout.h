@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 
 namespace kelvane::encounter_layout {
 

@@ -24,7 +24,7 @@
 #include "game/localisation/global_lang_data.h"
 #include "game/player/interactables.h"
 #include "game/player/test_interactables.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 
 namespace kelvane {
 

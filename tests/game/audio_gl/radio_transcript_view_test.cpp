@@ -24,7 +24,7 @@
 #include "game/scenes/scene_registry.h"
 #include "game/world/floor_counter.h"
 #include "game/world/stair_bot.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 
 namespace kelvane {
 namespace {
@@ -81,7 +81,7 @@ TEST(RadioTranscriptView, TheTranscriptShowsInTheTextLanguageWhileTheVoiceLangua
     ev.initOnStartED->requiresTrigger = false;
     h.StepSeconds(1.0 + 0.05 * 110 + 0.5);  // the delay, the typing, a moment more
 
-    AmbienceManager& amb = *AmbienceManager::Instance;
+    AmbienceManager& amb = *AmbienceManager::Instance.get();
     ASSERT_TRUE(amb.radioCommsAudio->isPlaying());
     EXPECT_EQ(amb.radioCommsAudio->clip->name(), "comm_00_en");
     const std::string expected = "Радио: " + std::string(radio::kMessages[0].text[0]);

@@ -33,7 +33,7 @@
 #include "game/scenes/scene_registry.h"
 #include "game/world/floor_counter.h"
 #include "game/world/stair_bot.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 
 namespace kelvane {
 namespace {

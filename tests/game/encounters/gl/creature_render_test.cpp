@@ -18,7 +18,7 @@
 #include "game/events/encounters/creature_prefabs.h"
 #include "game/events/encounters/kelvane_cntrl.h"
 #include "game/events/encounters/shadow_cntrl.h"
-#include "tests/render/gl/gl_fixture.h"
+#include "tests/engine/render/gl/gl_fixture.h"
 
 namespace kelvane {
 namespace {

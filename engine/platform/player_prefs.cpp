@@ -1,6 +1,7 @@
 #include "engine/platform/player_prefs.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,27 +29,47 @@ namespace {
 
 constexpr const char* kFileName = "prefs.json";
 constexpr const char* kBackupName = "prefs.json.bak";
-// Temporary files older than this are left-overs of a crash and are removed at load.
+// Temporary files of a process that is still running are left alone for this long (it may be
+// in the middle of a save); those of a process that is gone are removed at load at once.
 constexpr auto kStaleTemporaryAge = std::chrono::minutes(10);
+// A settings file is a few kilobytes; anything above this is not ours to load.
+constexpr off_t kMaxStoreBytes = 4 * 1024 * 1024;
 
 std::string Errno(int e) { return std::strerror(e); }
 
-enum class ReadResult { Ok, Missing, Failed };
+// Unusable: the bytes are there but are not a store (bad content, not a regular file, far too
+// large): the file is moved aside. Inaccessible: the file could not be read (permission, I/O):
+// it stays where it is and is never written over.
+enum class ReadResult { Ok, Missing, Unusable, Inaccessible };
 
 ReadResult ReadWholeFile(const fs::path& path, std::string& out, std::string& error) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO or a device named like the store must never hang the game.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
         error = Errno(errno);
-        return ReadResult::Failed;
+        return ReadResult::Inaccessible;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        error = Errno(errno);
+        ::close(fd);
+        return ReadResult::Inaccessible;
+    }
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         error = "not a regular file";
-        return ReadResult::Failed;
+        return ReadResult::Unusable;
     }
+    if (st.st_size > kMaxStoreBytes) {
+        ::close(fd);
+        error = "larger than " + std::to_string(kMaxStoreBytes / (1024 * 1024)) + " MB";
+        return ReadResult::Unusable;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    out.reserve(size_t(st.st_size));
     char buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -56,10 +77,17 @@ ReadResult ReadWholeFile(const fs::path& path, std::string& out, std::string& er
             if (errno == EINTR) continue;
             error = Errno(errno);
             ::close(fd);
-            return ReadResult::Failed;
+            out.clear();
+            return ReadResult::Inaccessible;
         }
         if (n == 0) break;
         out.append(buf, size_t(n));
+        if (off_t(out.size()) > kMaxStoreBytes) {  // grew while being read
+            ::close(fd);
+            out.clear();
+            error = "larger than " + std::to_string(kMaxStoreBytes / (1024 * 1024)) + " MB";
+            return ReadResult::Unusable;
+        }
     }
     ::close(fd);
     return ReadResult::Ok;
@@ -172,7 +200,16 @@ public:
         std::string text = values_.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
         dirty_ = false;  // a failure is reported once; the next change tries again
         unsaved_ = true;
-        if (text == lastGoodText_) {
+        if (keepOffDisk_) {
+            // The stored file could not be read: writing would put defaults over the player's
+            // progress. Changes live in memory for this run only.
+            if (!refusalLogged_)
+                Debug::LogWarning("[Prefs] Not saving settings: " + path().string() +
+                                  " could not be read and is left as it is");
+            refusalLogged_ = true;
+            return false;
+        }
+        if (text == lastGoodText_ && mainFileCurrent_) {
             unsaved_ = false;
             return true;
         }
@@ -198,23 +235,36 @@ public:
                               "; the backup is kept");
             return false;
         }
-        if (!lastGoodText_.empty()) {
-            if (!WriteFileDurably(dir_, kBackupName, lastGoodText_, error))
-                Debug::LogWarning("[Prefs] Could not update the settings backup (" + error + ")");
-        }
+        // The backup holds the previous good file; on the very first save (or after a restore
+        // from the backup, whose text this is) it holds the new one, so a backup exists as soon
+        // as anything was saved.
+        const std::string& backupText = lastGoodText_.empty() ? text : lastGoodText_;
+        if (!WriteFileDurably(dir_, kBackupName, backupText, error))
+            Debug::LogWarning("[Prefs] Could not update the settings backup (" + error + ")");
         lastGoodText_ = std::move(text);
+        mainFileCurrent_ = true;
         unsaved_ = false;
         return true;
     }
 
+    // What went wrong when the store was loaded, for the player ("" when nothing).
+    const std::string& problem() {
+        if (!loaded_) Load();
+        return problem_;
+    }
+
 private:
-    enum class LoadResult { Ok, Missing, Unreadable };
+    enum class LoadResult { Ok, Missing, Unreadable, Inaccessible };
 
     LoadResult TryLoad(const fs::path& file, std::string& why) {
         std::string text, error;
         ReadResult r = ReadWholeFile(file, text, error);
         if (r == ReadResult::Missing) return LoadResult::Missing;
-        if (r == ReadResult::Failed) {
+        if (r == ReadResult::Inaccessible) {
+            why = error;
+            return LoadResult::Inaccessible;
+        }
+        if (r == ReadResult::Unusable) {
             why = error;
             return LoadResult::Unreadable;
         }
@@ -255,16 +305,36 @@ private:
                               "); moved aside as " + target.filename().string());
     }
 
+    // The pid in a temporary name "<file>.tmp-<pid>-<n>", or 0.
+    static pid_t TemporaryOwner(const std::string& name, const std::string& prefix) {
+        if (name.rfind(prefix, 0) != 0) return 0;
+        long pid = 0;
+        auto begin = name.data() + prefix.size(), end = name.data() + name.size();
+        auto res = std::from_chars(begin, end, pid);
+        if (res.ec != std::errc() || res.ptr == begin || res.ptr == end || *res.ptr != '-') return 0;
+        return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
+    }
+
+    // Removes the temporary files of saves that never finished: at once when the process that
+    // wrote them is gone (or is this one: a store loads before it ever saves), else after a while.
     void RemoveStaleTemporaries() {
         std::error_code ec;
         auto now = fs::file_time_type::clock::now();
+        const std::string prefixes[] = {std::string(kFileName) + ".tmp-", std::string(kBackupName) + ".tmp-"};
         for (auto it = fs::directory_iterator(dir_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
             std::string name = it->path().filename().string();
-            bool temporary = name.rfind(std::string(kFileName) + ".tmp-", 0) == 0 ||
-                             name.rfind(std::string(kBackupName) + ".tmp-", 0) == 0;
-            if (!temporary || !it->is_regular_file(ec)) continue;
-            auto age = now - it->last_write_time(ec);
-            if (!ec && age > kStaleTemporaryAge) fs::remove(it->path(), ec);
+            bool temporary = false;
+            pid_t owner = 0;
+            for (const auto& prefix : prefixes) {
+                if (name.rfind(prefix, 0) != 0) continue;
+                temporary = true;
+                owner = TemporaryOwner(name, prefix);
+            }
+            std::error_code fileEc;
+            if (!temporary || !it->is_regular_file(fileEc)) continue;
+            bool ownerGone = owner > 0 && (owner == ::getpid() || (::kill(owner, 0) != 0 && errno == ESRCH));
+            auto age = now - it->last_write_time(fileEc);
+            if (ownerGone || (!fileEc && age > kStaleTemporaryAge)) fs::remove(it->path(), fileEc);
         }
     }
 
@@ -272,26 +342,50 @@ private:
         loaded_ = true;
         values_ = json::object();
         lastGoodText_.clear();
+        mainFileCurrent_ = false;
+        problem_.clear();
         RemoveStaleTemporaries();
         std::string why;
         LoadResult main = TryLoad(dir_ / kFileName, why);
-        if (main == LoadResult::Ok) return;
+        if (main == LoadResult::Ok) {
+            mainFileCurrent_ = true;
+            return;
+        }
+        if (main == LoadResult::Inaccessible) {
+            // Permission or I/O trouble is not damage: the file may be perfectly good. Run on
+            // defaults and never write over it.
+            problem_ = "Saved progress could not be read (" + why + "); this run will not be saved.";
+            keepOffDisk_ = true;
+            Debug::LogWarning("[Prefs] Cannot read " + (dir_ / kFileName).string() + " (" + why +
+                              "); running on defaults and leaving the file as it is");
+            return;
+        }
         if (main == LoadResult::Unreadable) MoveAside(dir_ / kFileName, why);
         LoadResult backup = TryLoad(dir_ / kBackupName, why);
         if (backup == LoadResult::Ok) {
             Debug::LogWarning("[Prefs] Settings restored from " + std::string(kBackupName));
+            if (main == LoadResult::Unreadable) problem_ = "Saved progress was damaged and has been restored from the backup.";
             dirty_ = true;  // put a good prefs.json back at the end of the frame
             return;
         }
+        if (backup == LoadResult::Inaccessible)
+            Debug::LogWarning("[Prefs] Cannot read " + (dir_ / kBackupName).string() + " (" + why +
+                              "); it is left as it is");
         if (backup == LoadResult::Unreadable) MoveAside(dir_ / kBackupName, why);
-        if (main == LoadResult::Unreadable)
+        if (main == LoadResult::Unreadable) {
             Debug::LogWarning("[Prefs] No usable backup; starting with empty settings");
+            problem_ = "Saved progress was damaged and could not be restored; the damaged file was kept.";
+        }
     }
 
     fs::path dir_;
     bool loaded_ = false;
     bool dirty_ = false;
     bool unsaved_ = false;  // memory differs from the disk after a failed write
+    bool mainFileCurrent_ = false;  // prefs.json on disk holds lastGoodText_
+    bool keepOffDisk_ = false;      // prefs.json could not be read: never write over it
+    bool refusalLogged_ = false;
+    std::string problem_;
     json values_ = json::object();
     std::string lastGoodText_;  // the text of the last good file on disk ("" = none)
 };
@@ -387,5 +481,7 @@ void PlayerPrefs::DeleteAll() {
 bool PlayerPrefs::Save() { return Store().store.Save(); }
 
 std::string PlayerPrefs::filePath() { return Store().store.path().string(); }
+
+std::string PlayerPrefs::storageProblem() { return Store().store.problem(); }
 
 }  // namespace ostrel

@@ -13,6 +13,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/cli.h"
 #include "engine/platform/log_file.h"
+#include "engine/platform/process_signals.h"
 #include "engine/platform/system_info.h"
 #include "engine/render/window.h"
 #include "game/game.h"
@@ -67,6 +68,10 @@ int Run(const ostrel::CommandLine& cl) {
     auto last = Clock::now();
     for (int64_t frame = 0; !engine.quitRequested(); ++frame) {
         if (cl.frames && frame >= *cl.frames) break;
+        if (ostrel::TerminationRequested()) {
+            ostrel::Debug::Log("kelvane: ending on signal " + std::to_string(ostrel::TerminationSignal()));
+            break;
+        }
         auto now = Clock::now();
         double dt = fixedStep ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
         last = now;
@@ -81,6 +86,7 @@ int Run(const ostrel::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ostrel::InstallProcessSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     ostrel::CommandLine cl = ostrel::ParseCommandLine(args);
     if (!cl.ok) {

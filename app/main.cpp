@@ -39,6 +39,7 @@ int Run(const ostrel::CommandLine& cl) {
     if (!cl.dataDir.empty()) desc.dataDir = cl.dataDir;
     ostrel::Engine engine(desc);
     ostrel::InstallLogFile();
+    ostrel::Resources::CheckAssetsRoot();
 
     if (!cl.headless) {
         ostrel::WindowDesc wd;

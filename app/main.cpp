@@ -3,6 +3,7 @@
 // game registration → first scene → frame loop → close.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,17 @@ ostrel::RuntimePlatform PlatformFromFlag(const std::string& p) {
     if (p == "webgl") return ostrel::RuntimePlatform::WebGLPlayer;
     if (p == "windows") return ostrel::RuntimePlatform::WindowsPlayer;
     return ostrel::RuntimePlatform::LinuxPlayer;
+}
+
+// --screenshot needs a frame to write and a folder to write it in (it never makes folders).
+std::string ScreenshotProblem(const ostrel::CommandLine& cl) {
+    if (cl.screenshot.empty()) return {};
+    if (cl.headless) return "--screenshot needs a window: a --headless run renders no frame";
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::path(cl.screenshot).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+        return "--screenshot: there is no folder " + parent.string();
+    return {};
 }
 
 int Run(const ostrel::CommandLine& cl) {
@@ -101,6 +113,10 @@ int main(int argc, char** argv) {
     if (cl.version) {
         std::printf("kelvane %s\n", KELVANE_VERSION);
         return 0;
+    }
+    if (std::string problem = ScreenshotProblem(cl); !problem.empty()) {
+        std::fprintf(stderr, "kelvane: %s\nUse --help\n", problem.c_str());
+        return 2;
     }
     return Run(cl);
 }

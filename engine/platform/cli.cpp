@@ -42,6 +42,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
+        const bool isSwitch = a == "--help" || a == "-h" || a == "--version" || a == "--headless" ||
+                              a == "--windowed" || a == "--fullscreen" || a == "--skip-intro" || a == "--no-sound";
+        // "--headless=no" must not quietly mean --headless.
+        if (isSwitch && hasInline) return fail(a + " takes no value: " + args[i]);
         if (a == "--help" || a == "-h") cl.help = true;
         else if (a == "--version") cl.version = true;
         else if (a == "--headless") cl.headless = true;

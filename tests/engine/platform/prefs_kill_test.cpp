@@ -66,6 +66,10 @@ TEST(PrefsUnderKill, EveryReloadGivesTheLastAcknowledgedRecordOrTheNextOne) {
             Writer(dir, fds[1]);
         }
         ::close(fds[1]);
+        // Each writer gets at least one save through (so the test proves something however busy
+        // the machine is), then dies at a random moment of the saves after it.
+        long first = 0;
+        if (::read(fds[0], &first, sizeof first) == sizeof first) acknowledged = first;
         std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -86,7 +90,7 @@ TEST(PrefsUnderKill, EveryReloadGivesTheLastAcknowledgedRecordOrTheNextOne) {
         acknowledged = stored;  // the next writer continues from here
     }
     EXPECT_GE(kills, 200);
-    EXPECT_GT(acknowledged, 50) << "the writer hardly ever got to save: the test proves little";
+    EXPECT_GE(acknowledged, kills - 1);
     std::printf("kills %d, records saved %ld, torn %d, lost %d\n", kills, acknowledged, torn, lost);
     // Nothing but the store, its backup and (at most) a leftover of the last kill remains.
     int others = 0;

@@ -3,6 +3,7 @@
 // game registration → first scene → frame loop → close.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/cli.h"
 #include "engine/platform/log_file.h"
+#include "engine/platform/process_signals.h"
 #include "engine/platform/system_info.h"
 #include "engine/render/window.h"
 #include "game/game.h"
@@ -26,6 +28,17 @@ ostrel::RuntimePlatform PlatformFromFlag(const std::string& p) {
     if (p == "webgl") return ostrel::RuntimePlatform::WebGLPlayer;
     if (p == "windows") return ostrel::RuntimePlatform::WindowsPlayer;
     return ostrel::RuntimePlatform::LinuxPlayer;
+}
+
+// --screenshot needs a frame to write and a folder to write it in (it never makes folders).
+std::string ScreenshotProblem(const ostrel::CommandLine& cl) {
+    if (cl.screenshot.empty()) return {};
+    if (cl.headless) return "--screenshot needs a window: a --headless run renders no frame";
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::path(cl.screenshot).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+        return "--screenshot: there is no folder " + parent.string();
+    return {};
 }
 
 int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
@@ -41,6 +54,7 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
     ostrel::Engine engine(desc);
     ostrel::InstallLogFile();
     if (cl.fpsCap) ostrel::Application::SetFrameRateOverride(*cl.fpsCap);
+    ostrel::Resources::CheckAssetsRoot();
 
     if (!cl.headless) {
         // The player's display settings, unless a flag says otherwise.
@@ -81,6 +95,10 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
     auto last = Clock::now();
     for (int64_t frame = 0; !engine.quitRequested(); ++frame) {
         if (cl.frames && frame >= *cl.frames) break;
+        if (ostrel::TerminationRequested()) {
+            ostrel::Debug::Log("kelvane: ending on signal " + std::to_string(ostrel::TerminationSignal()));
+            break;
+        }
         if (reportStats) stats.BeginFrame();
         auto now = Clock::now();
         double dt = fixedStep ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
@@ -104,6 +122,7 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ostrel::InstallProcessSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     ostrel::CommandLineParser parser;
     kelvane::LaunchOptions options;
@@ -120,6 +139,10 @@ int main(int argc, char** argv) {
     if (cl.version) {
         std::printf("kelvane %s\n", KELVANE_VERSION);
         return 0;
+    }
+    if (std::string problem = ScreenshotProblem(cl); !problem.empty()) {
+        std::fprintf(stderr, "kelvane: %s\nUse --help\n", problem.c_str());
+        return 2;
     }
     return Run(cl, options);
 }

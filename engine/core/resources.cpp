@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 struct ResourceState {
     fs::path root;
+    std::string rootChoice;  // how the root was found, for messages
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
     std::set<std::string> reportedMissing;
 };
@@ -36,23 +37,42 @@ fs::path ExecutableDir() {
     return fs::path(buf).parent_path();
 }
 
-fs::path FindRoot() {
-    if (const char* env = std::getenv("KELVANE_ASSETS"); env && *env) return fs::path(env);
+fs::path FindRoot(std::string& choice) {
+    if (const char* env = std::getenv("KELVANE_ASSETS"); env && *env) {
+        choice = "from KELVANE_ASSETS";
+        return fs::path(env);
+    }
     fs::path exe = ExecutableDir();
     std::error_code ec;
     for (fs::path candidate : {exe / "assets", exe.parent_path() / "assets"})
-        if (!exe.empty() && fs::is_directory(candidate / "EventData", ec)) return candidate;
+        if (!exe.empty() && fs::is_directory(candidate / "EventData", ec)) {
+            choice = "beside the executable";
+            return candidate;
+        }
+    choice = "the source tree's (none beside the executable " + exe.string() +
+             " or one level above it; KELVANE_ASSETS unset)";
     return fs::path(KELVANE_SOURCE_ASSETS);
 }
 }  // namespace
 
 fs::path Resources::assetsRoot() {
-    if (R().root.empty()) R().root = FindRoot();
+    if (R().root.empty()) R().root = FindRoot(R().rootChoice);
     return R().root;
 }
 void Resources::SetAssetsRoot(fs::path root) {
     R().root = std::move(root);
+    R().rootChoice = "set by the program";
     R().cache.clear();
+}
+
+bool Resources::CheckAssetsRoot() {
+    std::error_code ec;
+    fs::path root = assetsRoot();
+    if (fs::is_directory(root, ec)) return true;
+    Debug::LogError("No assets folder at " + root.string() + " (" + R().rootChoice +
+                    "): the game runs without its records, sounds and texts. Set KELVANE_ASSETS to the "
+                    "assets folder.");
+    return false;
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
@@ -72,6 +92,10 @@ std::vector<fs::path> Resources::ListFiles(const std::string& folder, const std:
     std::vector<fs::path> out;
     std::error_code ec;
     fs::path dir = assetsRoot() / folder;
+    if (!fs::is_directory(dir, ec) && R().reportedMissing.insert(dir.string()).second)
+        Debug::LogWarning("Missing asset folder: " + dir.string() + " (assets root " + R().root.string() + ", " +
+                          R().rootChoice + ")");
+    ec.clear();
     for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
         if (it->is_regular_file() && it->path().extension() == extension) out.push_back(it->path());
     std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) {

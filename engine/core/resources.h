@@ -21,6 +21,8 @@ class Resources {
 public:
     static std::filesystem::path assetsRoot();
     static void SetAssetsRoot(std::filesystem::path root);
+    // Logs an error naming where it looked when the assets root is not a folder; false then.
+    static bool CheckAssetsRoot();
     // Text of assets/<path>; nullopt (logged once) when missing.
     static std::optional<std::string> LoadText(const std::string& path);
     // Files with the extension (".json") directly in assets/<folder>, sorted by file name.

@@ -3,7 +3,10 @@
 // loaded on first use per engine and written crash-safely: a temporary file in the same folder,
 // every write checked, fsync, rename over prefs.json, fsync of the folder. The previous good
 // file is kept as prefs.json.bak (replaced only after the new file was read back); a file that
-// does not parse is moved aside as prefs.json.corrupt-<time> and the backup is used. Changes
+// does not parse (or is not a regular file, or is larger than a few MB) is moved aside as
+// prefs.json.corrupt-<time> and the backup is used, and a restore writes prefs.json back. A file
+// that cannot be read (permission, I/O error) is left where it is: the run goes on with defaults
+// and nothing is saved over it. Temporary files of interrupted saves are removed at load. Changes
 // reach the disk at the end of the frame they were made in, on Save(), and when the engine ends.
 // Main thread only.
 #pragma once
@@ -28,6 +31,9 @@ public:
     static bool Save();
     // The file the values live in.
     static std::string filePath();
+    // A sentence for the player when the stored file was damaged, restored or unreadable at
+    // load ("" when it loaded normally); the game shows it once.
+    static std::string storageProblem();
 };
 
 }  // namespace ostrel

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/engine.h"
@@ -109,6 +110,21 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return fail(std::string("Could not start the video system (") + SDL_GetError() + ").");
         w.sdlVideoStartedHere = true;
+    }
+    // With no display SDL falls back to a window nobody can see. That is only right when it was
+    // asked for (SDL_VIDEODRIVER=offscreen for screenshots and render tests).
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && (std::string_view(driver) == "offscreen" ||
+                                                                    std::string_view(driver) == "dummy")) {
+        const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+        if (!chosen || !*chosen) {
+            if (error)
+                *error = "There is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set). "
+                         "Run it on a desktop, or with --headless for no window, or with "
+                         "SDL_VIDEODRIVER=offscreen to render without a display.";
+            if (w.sdlVideoStartedHere) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            w.sdlVideoStartedHere = false;
+            return false;
+        }
     }
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, desc.glMajor);

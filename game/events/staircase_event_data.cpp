@@ -1,5 +1,6 @@
 #include "game/events/staircase_event_data.h"
 
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -18,9 +19,10 @@ bool ReadInt(const json& j, const char* key, int& out, std::string& why) {
     if (it == j.end()) return true;
     if (!it->is_number_integer()) {
         if (it->is_number_float()) {
+            // Range first: converting a double outside int64 (or NaN) is undefined.
             double v = it->get<double>();
-            if (v == double(int64_t(v)) && v >= std::numeric_limits<int>::min() &&
-                v <= std::numeric_limits<int>::max()) {
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() &&
+                v == std::floor(v)) {
                 out = int(v);
                 return true;
             }

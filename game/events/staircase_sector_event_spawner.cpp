@@ -25,6 +25,8 @@ bool IsTriggered(const EventDataPtr& rec) {
 // Picks one floor of [from, to] that is not in `occupied`, uniformly, without listing the range
 // (a record may name a very wide range). Returns false when there is no free floor.
 bool PickFreeFloor(int from, int to, const std::set<int>& occupied, int& picked) {
+    // No floor lies above the entrance level: a range reaching below floor 0 starts there.
+    from = std::max(from, 0);
     if (to < from) return false;
     int64_t width = int64_t(to) - from + 1;
     int64_t taken = 0;

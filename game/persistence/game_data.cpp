@@ -119,13 +119,16 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
     }
     if (auto it = j.find("sensitivity"); it != j.end() && it->is_number()) {
         double s = it->get<double>();
-        r.sensitivity = std::isfinite(s) && s > 0.0 && s <= 100.0 ? float(s) : kDefaultSensitivity;
+        // A value the camera cannot turn with (or that is no longer the same float once written
+        // back) keeps the default.
+        r.sensitivity = std::isfinite(s) && s >= kMinSensitivity && s <= kMaxSensitivity ? float(s) : kDefaultSensitivity;
     }
     ReadBool(j, "soundEnabled", r.soundEnabled);
     // A language outside -1..3 would index past the language tables: it reads as automatic.
     if (ReadInt(j, "textLang", r.textLang) && (r.textLang < -1 || r.textLang > 3)) r.textLang = -1;
     if (ReadInt(j, "voiceLang", r.voiceLang) && (r.voiceLang < -1 || r.voiceLang > 3)) r.voiceLang = -1;
-    ReadInt(j, "textureQuality", r.textureQuality);
+    // Only the two quality levels exist: anything else keeps the default.
+    if (int q = r.textureQuality; ReadInt(j, "textureQuality", q) && (q == 0 || q == 1)) r.textureQuality = q;
     ReadBool(j, "fxaaEnabled", r.fxaaEnabled);
     ReadBool(j, "aoEnabled", r.aoEnabled);
     ReadBool(j, "autoAo", r.autoAo);

@@ -55,6 +55,9 @@ public:
 
     static constexpr const char* kStoreKey = "GAME_DATA";
     static constexpr float kDefaultSensitivity = 2.0f;
+    // Stored sensitivities outside this range read as the default.
+    static constexpr float kMinSensitivity = 0.01f;
+    static constexpr float kMaxSensitivity = 100.0f;
 };
 
 }  // namespace kelvane

@@ -60,7 +60,7 @@ TEST(AnimatorMaterialTrack, FadesTheRenderersOwnCopyAndBlendsBackToTheBoundValue
 
     // Back to a state without the track: the value blends to what it was when bound.
     a1->CrossFade("Still", 0.5f);
-    ASSERT_TRUE(h.StepUntil([&] { return !a1->IsInTransition(); }, 60));
+    ASSERT_TRUE(h.StepUntil([&, anim = a1] { return !anim->IsInTransition(); }, 60));
     EXPECT_NEAR(own1->GetFloat("_Visibility"), 0.8f, 1e-5f);
 }
 

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,7 +126,8 @@ TEST_F(PrefsTest, SavingReplacesAtomicallyAndKeepsThePreviousFileAsBackup) {
     auto h = Launch();
     PlayerPrefs::SetString("GAME_DATA", "one");
     ASSERT_TRUE(PlayerPrefs::Save());
-    EXPECT_FALSE(fs::exists(dir / "prefs.json.bak"));  // nothing earlier to keep
+    // A backup exists from the first save on.
+    EXPECT_NE(ReadText(dir / "prefs.json.bak").find("\"one\""), std::string::npos);
     PlayerPrefs::SetString("GAME_DATA", "two");
     ASSERT_TRUE(PlayerPrefs::Save());
     EXPECT_NE(ReadText(dir / "prefs.json").find("\"two\""), std::string::npos);
@@ -154,7 +158,8 @@ TEST_F(PrefsTest, ADamagedStoreIsMovedAsideAndTheBackupIsUsed) {
         SCOPED_TRACE("damaged file: " + text);
         for (const auto& name : FilesIn(dir)) fs::remove(dir / name);
         WriteText(dir / "prefs.json", text);
-        WriteText(dir / "prefs.json.bak", R"({"GAME_DATA":"from backup"})");
+        // The backup as the store itself writes it (byte for byte what a save would write again).
+        WriteText(dir / "prefs.json.bak", "{\n  \"GAME_DATA\": \"from backup\"\n}\n");
         {
             auto h = Launch();
             EXPECT_EQ(PlayerPrefs::GetString("GAME_DATA"), "from backup");
@@ -169,9 +174,13 @@ TEST_F(PrefsTest, ADamagedStoreIsMovedAsideAndTheBackupIsUsed) {
             EXPECT_EQ(ReadText(dir / name), text);  // kept byte for byte
         }
         EXPECT_EQ(corrupt, 1);
+        // The restore wrote prefs.json back: the next start reads it without any warning.
+        EXPECT_NE(ReadText(dir / "prefs.json").find("from backup"), std::string::npos);
         auto h = Launch();
         EXPECT_EQ(PlayerPrefs::GetString("GAME_DATA"), "from backup");
         EXPECT_FALSE(h->log().ContainsSubstring("unreadable"));
+        EXPECT_FALSE(h->log().ContainsSubstring("restored"));
+        EXPECT_EQ(PlayerPrefs::storageProblem(), "");
     }
 }
 
@@ -211,7 +220,8 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileAndWarns) {
     EXPECT_TRUE(h->log().ContainsSubstring("Could not save settings"));
     EXPECT_TRUE(h->log().ContainsSubstring("the previous file is kept"));
     EXPECT_EQ(ReadText(dir / "prefs.json"), before);
-    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"prefs.json"}));  // no half-written file left
+    // No half-written file is left.
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"prefs.json", "prefs.json.bak"}));
     // The value stays in memory and the next save, with room again, writes it.
     EXPECT_EQ(PlayerPrefs::GetString("GAME_DATA").size(), 4000u);
     EXPECT_TRUE(PlayerPrefs::Save());
@@ -226,4 +236,79 @@ TEST_F(PrefsTest, AFolderThatCannotBeCreatedIsReportedNotFatal) {
     EXPECT_FALSE(PlayerPrefs::Save());
     EXPECT_TRUE(h.log().ContainsSubstring("Could not save settings"));
     EXPECT_EQ(PlayerPrefs::GetString("GAME_DATA"), "x");
+}
+
+// Files the store must not load, but must not hang on, lose or write over either.
+TEST_F(PrefsTest, AFifoOrAHugeFileIsSetAsideWithoutBlockingAndTheBackupIsUsed) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo((dir / "prefs.json").c_str(), 0600), 0); }},
+        {"huge", [&] { WriteText(dir / "prefs.json", "{\"GAME_DATA\":\"" + std::string(5 << 20, 'x') + "\"}"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& name : FilesIn(dir)) fs::remove(dir / name);
+        c.make();
+        WriteText(dir / "prefs.json.bak", R"({"GAME_DATA":"from backup"})");
+        alarm(30);  // a store that blocks on the FIFO fails the test instead of hanging it
+        {
+            auto h = Launch();
+            EXPECT_EQ(PlayerPrefs::GetString("GAME_DATA"), "from backup");
+            EXPECT_TRUE(h->log().ContainsSubstring("moved aside as prefs.json.corrupt-"));
+            h->Step();
+        }
+        alarm(0);
+        EXPECT_NE(ReadText(dir / "prefs.json").find("from backup"), std::string::npos);
+        int aside = 0;
+        for (const auto& name : FilesIn(dir)) aside += name.rfind("prefs.json.corrupt-", 0) == 0;
+        EXPECT_EQ(aside, 1);
+    }
+}
+
+// A file that exists but cannot be read (no permission) may hold good progress: it stays, the
+// run uses defaults, nothing is written over it, and the player is told.
+TEST_F(PrefsTest, AnUnreadableFileIsLeftAloneAndNeverSavedOver) {
+    const std::string good = R"({"GAME_DATA":"precious progress"})";
+    WriteText(dir / "prefs.json", good);
+    ::chmod((dir / "prefs.json").c_str(), 0000);
+    ::chmod(dir.c_str(), 0777);
+    // Root reads any file: drop to an ordinary user in a child process for the check.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        int code = 0;
+        {
+            auto h = Launch();
+            if (PlayerPrefs::GetString("GAME_DATA", "default") != "default") code = 11;
+            if (PlayerPrefs::storageProblem().find("could not be read") == std::string::npos) code = 12;
+            if (!h->log().ContainsSubstring("leaving the file as it is")) code = 13;
+            PlayerPrefs::SetString("GAME_DATA", "blank record");
+            if (PlayerPrefs::Save()) code = 14;
+            h->Step(3);
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ::chmod((dir / "prefs.json").c_str(), 0600);
+    EXPECT_EQ(ReadText(dir / "prefs.json"), good);
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"prefs.json"}));
+}
+
+TEST_F(PrefsTest, LeftoversOfInterruptedSavesAreRemovedAtStartUnlessTheirWriterStillRuns) {
+    WriteText(dir / "prefs.json", R"({"GAME_DATA":"saved"})");
+    // A pid that cannot belong to a live process, this process's own, and a live one (pid 1).
+    WriteText(dir / "prefs.json.tmp-2147483646-1", "{half");
+    WriteText(dir / ("prefs.json.bak.tmp-" + std::to_string(::getpid()) + "-7"), "{half");
+    WriteText(dir / "prefs.json.tmp-1-3", "{in flight");
+    WriteText(dir / "prefs.json.tmp-garbage", "{not ours to judge");
+    auto h = Launch();
+    EXPECT_EQ(PlayerPrefs::GetString("GAME_DATA"), "saved");
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"prefs.json", "prefs.json.tmp-1-3", "prefs.json.tmp-garbage"}));
 }

@@ -1,6 +1,9 @@
 // The scripted-event registry: binding order, free floors, duplicates, skips, monster list.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include "engine/testing/harness.h"
 #include "event_test_support.h"
 
@@ -55,6 +58,7 @@ TEST_F(EventRegistryTest, BadRangesAreSkippedWithTheirOwnLines) {
     const Case cases[] = {
         {0, 0, "[Event] Scripted 'R' configured 0-0 → SPAWN SKIP", ostrel::LogLevel::Info},
         {9, 4, "[Event] Scripted 'R' – no free floors in 9-4", ostrel::LogLevel::Warning},
+        {-9, -2, "[Event] Scripted 'R' – no free floors in -9--2", ostrel::LogLevel::Warning},
     };
     for (const auto& c : cases) {
         h.log().Clear();
@@ -120,6 +124,28 @@ TEST_F(EventRegistryTest, ARebuildClearsTheLastGameAndCollectsMonstersInLoadOrde
     EXPECT_EQ(Spawner::monsterEvents[0], m1);
     EXPECT_EQ(Spawner::monsterEvents[1], m2);
     EXPECT_EQ(Spawner::scriptedSpawnMap.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kelvane
+
+namespace kelvane {
+namespace {
+
+// However wide a range reaches above the entrance level, the event lands on a floor that exists.
+TEST(EventRegistryRanges, ARangeReachingAboveTheEntranceBindsToAFloorThatExists) {
+    ostrel::testing::Harness h;
+    const int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    for (float draw : {0.0f, 0.5f, 0.99f}) {
+        for (auto [from, to] : {std::pair{lowest, highest}, std::pair{-40, 3}}) {
+            ostrel::Random::SetTestSequence({draw});
+            auto r = testing::Record("Wide", EventType::Scripted, from, to);
+            StaircaseSectorEventSpawner::InitializeAllEvents({r});
+            EXPECT_GE(r->spawnFloor, 0) << from << ".." << to << " draw " << draw;
+            EXPECT_LE(r->spawnFloor, to);
+        }
+    }
+    ostrel::Random::ClearTestSequence();
 }
 
 }  // namespace

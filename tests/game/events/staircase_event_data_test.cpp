@@ -70,12 +70,17 @@ TEST_F(StaircaseEventDataTest, BrokenFilesAreSkippedWithAWarningAndTheRestLoadIn
     Write("d_bad_type.json", R"({"eventType": "Boss"})");
     Write("e_bad_floor.json", R"({"floorFrom": "2"})");
     Write("f_not_object.json", R"([1, 2])");
+    // Whole numbers written as doubles far beyond any floor (past int64, where a plain
+    // conversion is undefined) are out of range, never wrapped into one.
+    Write("g_huge_floor.json", R"({"floorFrom": 1e19})");
+    Write("h_huge_negative.json", R"({"floorTo": -9.3e18})");
+    Write("i_fraction.json", R"({"floorTo": 2.5})");
     const auto& recs = Load();
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0]->eventName, "a");
     EXPECT_EQ(recs[1]->eventName, "b");
     EXPECT_EQ(recs[1]->eventType, EventType::Monster);
-    for (const char* bad : {"c_bad_json", "d_bad_type", "e_bad_floor", "f_not_object"})
+    for (const char* bad : {"c_bad_json", "d_bad_type", "e_bad_floor", "f_not_object", "g_huge_floor", "h_huge_negative", "i_fraction"})
         EXPECT_TRUE(h.log().ContainsSubstring(std::string("[Event] Record '") + bad + "' skipped")) << bad;
 }
 

@@ -92,6 +92,14 @@ TEST_F(Record, ReadingIsTolerantOfMissingExtraAndOddValues) {
              EXPECT_EQ(d.attemptsCount, GameData{}.attemptsCount);
              EXPECT_EQ(d.textureQuality, GameData{}.textureQuality);
          }},
+        // Too small to turn the camera (1e-91 is 0 as a float): the default.
+        {R"({"sensitivity":1e-91})", true, [](const GameData& d) { EXPECT_FLOAT_EQ(d.sensitivity, 2.0f); }},
+        {R"({"sensitivity":0.001})", true, [](const GameData& d) { EXPECT_FLOAT_EQ(d.sensitivity, 2.0f); }},
+        {R"({"sensitivity":0.25})", true, [](const GameData& d) { EXPECT_FLOAT_EQ(d.sensitivity, 0.25f); }},
+        // Only the quality levels 0 and 1 exist.
+        {R"({"textureQuality":2147483647})", true, [](const GameData& d) { EXPECT_EQ(d.textureQuality, 1); }},
+        {R"({"textureQuality":-1})", true, [](const GameData& d) { EXPECT_EQ(d.textureQuality, 1); }},
+        {R"({"textureQuality":0})", true, [](const GameData& d) { EXPECT_EQ(d.textureQuality, 0); }},
         {R"({"attemptsCount":"3","soundEnabled":1,"prevGameVersion":5})", true,
          [](const GameData& d) { EXPECT_EQ(d.attemptsCount, 0); EXPECT_TRUE(d.soundEnabled); EXPECT_EQ(d.prevGameVersion, ""); }},
         {"", false, nullptr},

@@ -16,6 +16,7 @@
 #include "engine/platform/system_info.h"
 #include "engine/render/window.h"
 #include "game/game.h"
+#include "game/scenes/creature_gallery.h"
 
 namespace {
 
@@ -58,7 +59,12 @@ int Run(const ostrel::CommandLine& cl) {
     kelvane::RegisterGame(options);
     kelvane::CreatePersistentServices();
     int start = cl.scene.value_or(kelvane::DefaultStartScene());
-    if (start >= 0 && ostrel::SceneManager::IsRegistered(start)) ostrel::SceneManager::LoadScene(start);
+    if (!cl.sceneName.empty()) {
+        if (!kelvane::LoadNamedScene(cl.sceneName)) {
+            std::fprintf(stderr, "kelvane: no scene named %s\n", cl.sceneName.c_str());
+            return 2;
+        }
+    } else if (start >= 0 && ostrel::SceneManager::IsRegistered(start)) ostrel::SceneManager::LoadScene(start);
     else ostrel::Debug::LogWarning("kelvane: no scene " + std::to_string(start) + " is registered yet");
 
     // Headless runs with --frames step a fixed 1/60 s as fast as they can; otherwise the loop

@@ -1,6 +1,7 @@
 // engine/platform/cli.cpp — parsing the game's command line.
 #include "engine/platform/cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -67,8 +68,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--scene") {
             if (!needValue(v)) return cl;
             int n = 0;
-            if (!ParseNumber(v, n) || n < 0 || n > 3) return fail("bad value for --scene (0 to 3): " + v);
-            cl.scene = n;
+            const bool word = !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+            if (word) {
+                cl.sceneName = v;  // a named scene (the game decides which names exist)
+            } else {
+                if (!ParseNumber(v, n) || n < 0 || n > 3) return fail("bad value for --scene (0 to 3 or a name): " + v);
+                cl.scene = n;
+            }
         } else if (a == "--data-dir") {
             if (!needValue(v)) return cl;
             if (v.empty()) return fail("empty value for --data-dir");
@@ -108,6 +114,7 @@ std::string CommandLineHelp(const std::string& program) {
            "  --headless             no window, no GL, no audio device (tests, tools)\n"
            "  --frames N             quit after N frames\n"
            "  --scene N              start in scene N (0 start-up, 1 menu, 2 game, 3 game over)\n"
+           "  --scene gallery        the creature gallery (developer view)\n"
            "  --seed N               seed the random generator for a reproducible run\n"
            "  --data-dir DIR         keep the save and settings in DIR\n"
            "  --platform P           emulate another build: android, webgl, windows, linux\n"

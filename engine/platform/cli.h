@@ -24,6 +24,7 @@ struct CommandLine {
     std::optional<uint64_t> seed;
     std::optional<int64_t> frames; // quit after N frames
     std::optional<int> scene;      // start in scene N
+    std::string sceneName;         // start in the scene of this name (lower-case letters)
     std::string dataDir;
     std::string platform;          // android | webgl | windows | linux
     std::string lang;              // ru | en | es | pt

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/content/creatures/creature_cache.h"
 #include "game/content/stair_materials.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/audio/ambience_manager.h"
@@ -102,6 +103,9 @@ void BuildGameScene() {
     rs.fogColor = {0, 0, 0, 1};
     rs.fogDensity = 0.25f;
     rs.fogEndDistance = 12;
+
+    // Creatures are built now rather than in the frame one first appears.
+    content::WarmUpCreatures();
 
     GameObject::Create("GameManager").AddComponent<GameManager>();
     GameObject::Create("MaterialOverlays").AddComponent<MaterialOverlayCntrl>().mats = content::OverlayMaterials();

@@ -1,6 +1,7 @@
 #include "game/scenes/scene_registry.h"
 
 #include "engine/core/scene_manager.h"
+#include "game/events/encounters/creature_prefabs.h"
 #include "game/events/event_prefabs.h"
 #include "game/player/player_prefab.h"
 #include "game/scenes/game_scene.h"
@@ -16,6 +17,7 @@ void RegisterScenes() {
 void RegisterPrefabs() {
     RegisterWorldPrefabs();
     RegisterEventPrefabs();
+    RegisterCreaturePrefabs();
     RegisterPlayerPrefabs();
 }
 

@@ -24,9 +24,16 @@ TEST(CommandLineParsing, ReadsEveryFlagAndItsValue) {
     EXPECT_TRUE(cl.skipIntro && cl.noSound);
 }
 
+TEST(CommandLineParsing, ASceneMayBeNamed) {
+    CommandLine cl = ParseCommandLine({"--scene", "gallery"});
+    ASSERT_TRUE(cl.ok) << cl.error;
+    EXPECT_EQ(cl.sceneName, "gallery");
+    EXPECT_FALSE(cl.scene.has_value());
+}
+
 TEST(CommandLineParsing, RefusesUnknownFlagsAndBadValues) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--scene", "4"}, {"--seed", "abc"},
+             {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--scene", "4"}, {"--scene", "Gallery!"}, {"--seed", "abc"},
              {"--platform", "ios"}, {"--lang", "de"}, {"--width", "10"}, {"--bot", "fly"}, {"--data-dir", ""}, {"stray"}}) {
         CommandLine cl = ParseCommandLine(args);
         EXPECT_FALSE(cl.ok) << args[0];

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_manager.h"
 #include "game/events/encounters/creature_prefabs.h"
+#include "game/events/encounters/encounter_prefabs.h"
 #include "game/events/event_prefabs.h"
 #include "game/player/player_prefab.h"
 #include "game/scenes/game_scene.h"
@@ -18,6 +19,7 @@ void RegisterPrefabs() {
     RegisterWorldPrefabs();
     RegisterEventPrefabs();
     RegisterCreaturePrefabs();
+    RegisterEncounterPrefabs();
     RegisterPlayerPrefabs();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/scene_manager.h"
 #include "game/events/encounters/creature_prefabs.h"
 #include "game/events/encounters/encounter_prefabs.h"
+#include "game/events/encounters/sighting_prefabs.h"
 #include "game/events/event_prefabs.h"
 #include "game/player/player_prefab.h"
 #include "game/scenes/game_scene.h"
@@ -20,6 +21,7 @@ void RegisterPrefabs() {
     RegisterEventPrefabs();
     RegisterCreaturePrefabs();
     RegisterEncounterPrefabs();
+    RegisterSightingPrefabs();
     RegisterPlayerPrefabs();
 }
 

@@ -17,13 +17,13 @@ inline constexpr float kHalfLandingBelowY = -stair::kFlightRise;
 
 // Trigger volumes.
 // Stepping off the flight down onto the half-landing below; the door landing is up behind.
-inline constexpr Box kOntoHalfLandingBelow{{-0.75f, -0.55f, 3.2f}, {1.1f, 2.4f, 0.5f}};
+inline constexpr Box kOntoHalfLandingBelow{{-0.75f, -0.55f, 3.45f}, {1.1f, 2.4f, 0.5f}};
 // Crossing this landing from the flight the player came down towards the flight down.
 inline constexpr Box kAcrossLanding{{0.0f, 1.2f, -0.6f}, {2.6f, 2.4f, 1.2f}};
 
 // The behind encounter: in front of the sealed door, gliding back through it; the arrow on the
 // half-landing's front wall, at eye height, pointing the way the player has to turn.
-inline Vec3 BeforeTheDoor() { return Standing(0.0f, 0, -0.8f); }
+inline Vec3 BeforeTheDoor() { return Standing(0.0f, 0, -1.0f); }
 inline Vec3 BehindTheDoor() { return Standing(0.0f, 0, -2.4f); }
 inline constexpr Vec3 kArrowOnFrontWall{-0.7f, kHalfLandingBelowY + 1.45f, stair::kHalfLandingZMax - 0.012f};
 

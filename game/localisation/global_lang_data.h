@@ -82,28 +82,6 @@ struct GlobalLangData {
         "¡Oh no! ¡Necesito correr hacia adelante!",
         "Ah não! Preciso correr para frente!"};
 
-    // What ended the run, for the game-over screen's "What got you" line.
-    static constexpr std::array<std::string_view, 4> DeathRushFrontStrs{
-        "Оно поднялось по лестнице навстречу",
-        "It came up the stairs at you",
-        "Subió por las escaleras hacia ti",
-        "Subiu as escadas até você"};
-    static constexpr std::array<std::string_view, 4> DeathRushBackStrs{
-        "Оно спустилось за тобой сверху",
-        "It came down the stairs after you",
-        "Bajó por las escaleras tras de ti",
-        "Desceu as escadas atrás de você"};
-    static constexpr std::array<std::string_view, 4> DeathBehindYouStrs{
-        "Ты обернулся",
-        "You turned around",
-        "Te diste la vuelta",
-        "Você se virou"};
-    static constexpr std::array<std::string_view, 4> DeathDontBlinkStrs{
-        "Ты отвёл взгляд",
-        "You looked away",
-        "Apartaste la mirada",
-        "Você desviou o olhar"};
-
     static constexpr std::array<float, 4> CreditsFontSizes{15.5f, 15.0f, 15.5f, 15.5f};
 
     // The entry for a language id; ids outside 0..3 give the last entry (negative: the first).

@@ -1,7 +1,6 @@
 #include "game/player/death_cause.h"
 
 #include "engine/core/log.h"
-#include "game/localisation/global_lang_data.h"
 
 namespace kelvane {
 
@@ -31,13 +30,5 @@ void DeathCause::Set(std::string_view key) {
 const std::string& DeathCause::Last() { return Stored(); }
 
 void DeathCause::Clear() { Stored().clear(); }
-
-std::string DeathCause::Describe(std::string_view key, int langId) {
-    if (key == "rush_front") return GlobalLangData::Get(GlobalLangData::DeathRushFrontStrs, langId);
-    if (key == "rush_back") return GlobalLangData::Get(GlobalLangData::DeathRushBackStrs, langId);
-    if (key == "behind_you") return GlobalLangData::Get(GlobalLangData::DeathBehindYouStrs, langId);
-    if (key == "dont_blink") return GlobalLangData::Get(GlobalLangData::DeathDontBlinkStrs, langId);
-    return {};
-}
 
 }  // namespace kelvane

@@ -1,5 +1,5 @@
 // game/player/death_cause.h — what ended the last run, for the game-over screen ("What got you")
-// and the lifetime statistics.
+// and the lifetime statistics (both word and keep the key themselves).
 // A lethal encounter sets its key the moment it catches a living player; the first catch of a run
 // wins (the player dies once). The value lives in memory beside the run's other static results
 // (GameManager::FloorsCompleted) and survives the load of the game-over scene; the statistics
@@ -27,9 +27,6 @@ public:
     static void Clear();
 
     static bool IsKnown(std::string_view key);
-    // The cause as the game-over screen words it, in a text language (0 ru, 1 en, 2 es, 3 pt;
-    // others clamp like every language table); empty for an empty or unknown key.
-    static std::string Describe(std::string_view key, int langId);
 };
 
 }  // namespace kelvane

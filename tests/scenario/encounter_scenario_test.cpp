@@ -63,6 +63,7 @@ protected:
     std::vector<Vec3> route;
     size_t next = 0;
     int legFloor = 0;
+    float degreesPerPixel = 0.2f;
 
     void SetUp() override {
         DeathCause::Clear();
@@ -77,6 +78,13 @@ protected:
         GameHud hud = BuildGameHud();
         player = &SpawnPlayer(EntranceSpawnPosition(), Quat::Identity(), hud);
         FloorCounter::Instance()->playerTransform = &player->transform();
+        h.Step();
+        // How far a pixel of mouse motion turns the player with the settings in effect.
+        InputSimulator::MoveMouse({100, 0});
+        h.Step();
+        degreesPerPixel = Mathf::DeltaAngle(0, player->yaw()) / 100.0f;
+        ASSERT_GT(degreesPerPixel, 0.0f);
+        InputSimulator::MoveMouse({-100, 0});
         h.Step();
         PlaceOnFloor(GetParam().eventName);
         route = DescentFrom(0);
@@ -125,8 +133,8 @@ protected:
 
     void Steer(float wantYaw, bool walk) {
         const float turn = Mathf::DeltaAngle(player->yaw(), wantYaw);
-        // 0.2° per pixel: at most 12° a frame, a quick but human turn.
-        InputSimulator::MoveMouse({Mathf::Clamp(turn / 0.2f, -60.0f, 60.0f), 0});
+        // At most 12° a frame: a quick but human turn.
+        InputSimulator::MoveMouse({Mathf::Clamp(turn, -12.0f, 12.0f) / degreesPerPixel, 0});
         InputSimulator::SetAxis("Vertical", walk && std::fabs(turn) < 50 ? 1.0f : 0.0f);
     }
     float YawTo(Vec3 p) const {
@@ -168,27 +176,22 @@ TEST_P(EncounterScenarioTest, ThePlayerMeetsItOnTheStaircase) {
     EXPECT_GE(FloorCounter::Instance()->currentFloor, kFloor - 1);
     EXPECT_LE(FloorCounter::Instance()->currentFloor, kFloor);
 
-    // A quarter second to take in what appears, then the move.
+    // A quarter second to take in what appears, walking on; then the move.
+    const float yawAtTrigger = player->yaw();
     bool reacted = false;
-    float yawAtTrigger = player->yaw();
-    switch (sc.move) {
-        case Move::RunBackUp:
-            // Back across the landing and up the flight towards the floor above.
-            route = {OnFloor({-0.4f, 0, -0.4f}), OnFloor({0.5f, 0, -0.5f}), OnFloor({0.75f, 0, 0.0f}),
-                     OnFloor({0.75f, 1.2f, 1.9f})};
-            next = 0;
-            break;
-        default: break;
-    }
-    const Vec3 eye0 = player->_cameraTransform->position();
     auto stepMove = [&] {
-        if (!reacted) {
-            reacted = Time::time() - triggeredAt >= 0.25f;
-            if (!reacted) {
-                if (sc.move == Move::RunBackUp) FollowRoute(false);
-                else FollowRoute(true);
-                return;
+        if (!reacted && Time::time() - triggeredAt >= 0.25f) {
+            reacted = true;
+            if (sc.move == Move::RunBackUp) {
+                // Back across the landing and up the flight towards the floor above.
+                route = {OnFloor({-0.4f, 0, -0.4f}), OnFloor({0.5f, 0, -0.5f}), OnFloor({0.75f, 0, 0.0f}),
+                         OnFloor({0.75f, 1.2f, 1.9f})};
+                next = 0;
             }
+        }
+        if (!reacted) {
+            FollowRoute(true);
+            return;
         }
         switch (sc.move) {
             case Move::KeepDescending: FollowRoute(true); break;
@@ -196,12 +199,10 @@ TEST_P(EncounterScenarioTest, ThePlayerMeetsItOnTheStaircase) {
             case Move::StandStill: Steer(yawAtTrigger, false); break;
             case Move::TurnAround: Steer(yawAtTrigger + 180, false); break;
             case Move::WatchIt:
-                if (encounter && encounter->entity()) Steer(YawTo(encounter->EntityPoint()), false);
-                else Steer(player->yaw(), false);
+                Steer(encounter->entity() ? YawTo(encounter->EntityPoint()) : player->yaw(), false);
                 break;
         }
     };
-    (void)eye0;
     // The encounter plays out to its end, or to the player's death.
     auto encounterOver = [&] {
         if (!eventObject) return true;  // a jumpscare removes itself

@@ -57,6 +57,9 @@ protected:
     PlayerController* player = nullptr;
     EncounterEvent* encounter = nullptr;
     GameHud hud;
+    float degreesPerPixel = 0.2f;
+
+    void Look(float yaw, float pitch) { InputSimulator::MoveMouse({yaw / degreesPerPixel, pitch / degreesPerPixel}); }
 
     void SetUp() override {
         WindowDesc d;
@@ -107,7 +110,12 @@ protected:
         player = &SpawnPlayer(at, Quat::Euler(0, v.yaw, 0), hud);
         FloorCounter::Instance()->playerTransform = &player->transform();
         h.Step();
-        InputSimulator::MoveMouse({0, v.pitch / 0.2f});
+        // How far a pixel of mouse motion turns the view with the settings in effect.
+        InputSimulator::MoveMouse({100, 0});
+        h.Step();
+        degreesPerPixel = Mathf::DeltaAngle(v.yaw, player->yaw()) / 100.0f;
+        ASSERT_GT(degreesPerPixel, 0.0f);
+        InputSimulator::MoveMouse({-100, v.pitch / degreesPerPixel});
         hud.blackPanel->FadeOut(50.0f);
     }
 
@@ -173,14 +181,14 @@ TEST_P(EncounterViewTest, AtItsPeakTheEntityFillsTheView) {
         if (name == "behind_you") {
             // Turned round to it: it hangs there, about to come.
             h.StepSeconds(1.5);
-            InputSimulator::MoveMouse({180 / 0.2f, 0});
+            Look(180, 0);
             peak = [look] { return look->phase() == LookEvent::Phase::Caught; };
         } else {
             // Looked away for a moment, and back: it is much closer.
             h.StepSeconds(1.3);
-            InputSimulator::MoveMouse({180 / 0.2f, 0});
+            Look(180, 0);
             h.StepSeconds(0.45);
-            InputSimulator::MoveMouse({-180 / 0.2f, 0});
+            Look(-180, 0);
             h.Step(2);
             peak = [] { return true; };
         }
@@ -190,7 +198,7 @@ TEST_P(EncounterViewTest, AtItsPeakTheEntityFillsTheView) {
         if (name == "back_jumpscare") {
             // Stare over, the player turns to it.
             ASSERT_TRUE(h.StepUntil([&] { return js->phase() == JumpscareEvent::Phase::WaitingToBeSeen; }, 300));
-            InputSimulator::MoveMouse({180 / 0.2f, 25 / 0.2f});  // up at the half-landing
+            Look(180, 25);  // up at the half-landing
         }
         // The last lit frame of the lunge is kept for a person to look at...
         ASSERT_TRUE(h.StepUntil([&] {

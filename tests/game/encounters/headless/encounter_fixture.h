@@ -42,6 +42,7 @@ protected:
     GameManager* manager = nullptr;
     GameHud hud;
     int gameOverScenes = 0;
+    float degreesPerPixel = 0.2f;
 
     void SetUp() override {
         RegisterPrefabs();
@@ -59,6 +60,13 @@ protected:
         hud = BuildGameHud();
         player = &SpawnPlayer({0, 1.58f, 0}, ostrel::Quat::Identity(), hud);
         h.Step();
+        // How far a pixel of mouse motion turns the player with the settings in effect.
+        ostrel::InputSimulator::MoveMouse({100, 0});
+        h.Step();
+        degreesPerPixel = player->yaw() / 100.0f;
+        ostrel::InputSimulator::MoveMouse({-100, 0});
+        h.Step();
+        ASSERT_GT(degreesPerPixel, 0.0f);
     }
 
     void TearDown() override {
@@ -98,7 +106,7 @@ protected:
     // Places the player's body so that its eyes are at `eye` (horizontal position and height).
     void PutPlayer(ostrel::Vec3 feet) { player->transform().SetPosition(feet + ostrel::Vec3{0, 1.58f, 0}); }
     // Turns the player by `degrees` of yaw in the next frame.
-    void Turn(float degrees) { ostrel::InputSimulator::MoveMouse({degrees / 0.2f, 0}); }
+    void Turn(float degrees) { ostrel::InputSimulator::MoveMouse({degrees / degreesPerPixel, 0}); }
 
     bool LightOn() const {
         auto* light = FlashlightCntrl::Instance ? FlashlightCntrl::Instance->GetComponent<ostrel::Light>() : nullptr;

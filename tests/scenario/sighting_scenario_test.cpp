@@ -49,6 +49,7 @@ protected:
     size_t next = 0;
     int legFloor = 0;
     float triggeredAt = 0;
+    float degreesPerPixel = 0.2f;
 
     void SetUp() override {
         DeathCause::Clear();
@@ -61,6 +62,13 @@ protected:
         GameHud hud = BuildGameHud();
         player = &SpawnPlayer(EntranceSpawnPosition(), Quat::Identity(), hud);
         FloorCounter::Instance()->playerTransform = &player->transform();
+        h.Step();
+        // How far a pixel of mouse motion turns the player with the settings in effect.
+        InputSimulator::MoveMouse({100, 0});
+        h.Step();
+        degreesPerPixel = Mathf::DeltaAngle(0, player->yaw()) / 100.0f;
+        ASSERT_GT(degreesPerPixel, 0.0f);
+        InputSimulator::MoveMouse({-100, 0});
         h.Step();
     }
 
@@ -108,11 +116,11 @@ protected:
     Vec3 Eye() const { return player->_cameraTransform->position(); }
 
     // Turns towards `wantYaw` (and the view's pitch towards `wantPitch`, negative looking down) at
-    // most `maxDegrees` this frame (0.2° a pixel), walking if asked.
+    // most `maxDegrees` this frame, walking if asked.
     void Steer(float wantYaw, bool walk, float maxDegrees = 12, float wantPitch = 0) {
         const float turn = Mathf::Clamp(Mathf::DeltaAngle(player->yaw(), wantYaw), -maxDegrees, maxDegrees);
         const float tilt = Mathf::Clamp(wantPitch - player->pitch(), -maxDegrees, maxDegrees);
-        InputSimulator::MoveMouse({turn / 0.2f, tilt / 0.2f});
+        InputSimulator::MoveMouse({turn / degreesPerPixel, tilt / degreesPerPixel});
         InputSimulator::SetAxis("Vertical", walk && std::fabs(turn) < 11 ? 1.0f : 0.0f);
     }
     void Stand() { Steer(player->yaw(), false); }
@@ -232,7 +240,7 @@ TEST_P(SideGlimpseScenarioTest, ItHoldsTheEdgeOfTheViewUntilAQuickTurn) {
         if (SinceTrigger() < 0.5f) {
             Stand();
         } else {
-            InputSimulator::MoveMouse({c.turnDegreesPerSecond / kFps / 0.2f, 0});
+            InputSimulator::MoveMouse({c.turnDegreesPerSecond / kFps / degreesPerPixel, 0});
             InputSimulator::SetAxis("Vertical", 0);
         }
         if (eventObject && ev.entity() && !ev.isFadingOut() && SinceTrigger() > 0.4f) {

@@ -129,6 +129,7 @@ TEST_F(ShadowEventTest, TheStareShowsEveryShadowInOneFrameBetweenTwoGlitches) {
     auto& ev = Build<ShadowStareEvent>(kShadowStarePrefab);
     ASSERT_EQ(ev.shadowsSpawns.size(), 3u);
     ev.shadowStareInterval = {2, 2};
+    const float t0 = Time::time();
     Go(ev);
     EXPECT_TRUE(Glitching());
     EXPECT_TRUE(player->heartbeatRunning());
@@ -153,12 +154,12 @@ TEST_F(ShadowEventTest, TheStareShowsEveryShadowInOneFrameBetweenTwoGlitches) {
         EXPECT_TRUE(allShown() || noneShown()) << "all at once";
         return allShown();
     }, 30));
-    EXPECT_NEAR(Time::time(), 0.25f + 0.02f, 0.03f);
+    EXPECT_NEAR(Time::time() - t0, 0.25f + 0.02f, 0.03f);
     for (ShadowCntrl* s : shadows) EXPECT_TRUE(InState(s, "Idle"));
     // They stand for 2 s; the second glitch, then all go together 0.25 s later.
     h.StepSeconds(1.9);
     EXPECT_EQ(ev.liveShadows().size(), 3u);
-    ASSERT_TRUE(h.StepUntil([&] { return Glitching() && Time::time() > 2.2f; }, 30));
+    ASSERT_TRUE(h.StepUntil([&] { return Glitching() && Time::time() - t0 > 2.2f; }, 30));
     const float second = Time::time();
     EXPECT_EQ(ev.liveShadows().size(), 3u) << "still standing through the glitch";
     ASSERT_TRUE(h.StepUntil([&] { return !self; }, 30));
@@ -171,10 +172,11 @@ TEST_F(ShadowEventTest, AStareWithNoSpotsStillRunsItsGlitchesAndTiming) {
     auto& ev = Build<ShadowStareEvent>(kShadowStarePrefab);
     ev.shadowsSpawns.clear();
     ev.shadowStareInterval = {1, 1};
+    const float t0 = Time::time();
     Go(ev);
     EXPECT_TRUE(Glitching());
     ASSERT_TRUE(h.StepUntil([&] { return !self; }, 200));
-    EXPECT_NEAR(Time::time(), 1.5f, 0.05f);
+    EXPECT_NEAR(Time::time() - t0, 1.5f, 0.05f);
 }
 
 TEST_F(ShadowEventTest, TheJumpscareSpringsUpAheadAttacksAndFadesWithoutFollowing) {

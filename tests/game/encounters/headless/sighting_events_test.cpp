@@ -205,9 +205,9 @@ protected:
         ev.Initialize(record);
         return ev;
     }
-    // Turns the view at `degreesPerSecond` this frame (0.2° per pixel of mouse).
+    // Turns the view at `degreesPerSecond` this frame.
     void TurnAt(float degreesPerSecond) {
-        InputSimulator::MoveMouse({float(degreesPerSecond * h.frameSeconds() / 0.2), 0});
+        InputSimulator::MoveMouse({float(degreesPerSecond * h.frameSeconds() / degreesPerPixel), 0});
     }
     // Where the entity is on the screen (viewport x, y and depth).
     Vec3 OnScreen(const SideGlimpseEvent& ev) const {

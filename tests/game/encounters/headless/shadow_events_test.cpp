@@ -168,6 +168,18 @@ TEST_F(ShadowEventTest, TheStareShowsEveryShadowInOneFrameBetweenTwoGlitches) {
     EXPECT_TRUE(player->isAlive());
 }
 
+TEST_F(ShadowEventTest, AShadowEventRemovedEarlyTakesItsShadowsAtOnce) {
+    for (const char* prefab : {kShadowWalkPrefab, kShadowStarePrefab, kShadowJumpscarePrefab}) {
+        auto& ev = Build<StaircaseEvent>(prefab);
+        Go(ev);
+        h.StepSeconds(0.5);
+        ASSERT_FALSE(FindObjectsOfType<ShadowCntrl>().empty()) << prefab;
+        Destroy(&ev.gameObject());
+        h.Step();
+        EXPECT_TRUE(FindObjectsOfType<ShadowCntrl>().empty()) << prefab;
+    }
+}
+
 TEST_F(ShadowEventTest, AStareWithNoSpotsStillRunsItsGlitchesAndTiming) {
     auto& ev = Build<ShadowStareEvent>(kShadowStarePrefab);
     ev.shadowsSpawns.clear();

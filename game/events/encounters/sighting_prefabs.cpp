@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/physics/box_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural/mesh_builder.h"
 #include "game/content/game_sounds.h"
 #include "game/events/encounters/creature_prefabs.h"
+#include "game/events/encounters/encounter_template_parts.h"
 #include "game/events/encounters/shadow_events.h"
 #include "game/events/encounters/sighting_events.h"
 #include "game/events/encounters/sighting_layout.h"
@@ -25,17 +25,8 @@ using ostrel::Quat;
 using ostrel::Transform;
 using ostrel::Vec3;
 
-void AddTrigger(GameObject& root, const Box& box) {
-    auto& volume = root.AddComponent<ostrel::BoxCollider>(Local(box.centre), box.size);
-    volume.isTrigger = true;
-}
-
-Transform& Marker(GameObject& root, const std::string& name, Vec3 floorPoint, Quat rotation = Quat::Identity()) {
-    auto& go = GameObject::Create(name, &root.transform());
-    go.transform().SetLocalPosition(Local(floorPoint));
-    go.transform().SetLocalRotation(rotation);
-    return go.transform();
-}
+using encounter_parts::AddTrigger;
+using encounter_parts::Marker;
 
 // A rough arrow daubed in red on a wall, pointing to the viewer's right (+x), seen from −z. It
 // glows faintly so that it reads in the dark.

@@ -25,7 +25,7 @@ inline constexpr Box kAcrossLanding{{0.0f, 1.2f, -0.6f}, {2.6f, 2.4f, 1.2f}};
 // half-landing's front wall, at eye height, pointing the way the player has to turn.
 inline Vec3 BeforeTheDoor() { return Standing(0.0f, 0, -1.0f); }
 inline Vec3 BehindTheDoor() { return Standing(0.0f, 0, -2.4f); }
-inline constexpr Vec3 kArrowOnFrontWall{-0.7f, kHalfLandingBelowY + 1.45f, stair::kHalfLandingZMax - 0.012f};
+inline constexpr Vec3 kArrowOnFrontWall{-0.8f, kHalfLandingBelowY + 1.62f, stair::kHalfLandingZMax - 0.012f};
 
 // The down encounter: on the half-landing below, sliding round the corner and down the next
 // flight out of sight.

@@ -34,19 +34,28 @@ ostrel::MeshPtr ArrowMesh() {
     static const ostrel::MeshPtr mesh = [] {
         ostrel::procedural::MeshBuilder b;
         const Vec3 n{0, 0, -1};
+        // Points in paint-stroke units; the arrow is about 0.42 m long.
+        constexpr float kScale = 0.6f;
         auto tri = [&](Vec3 a, Vec3 c, Vec3 d, ostrel::Color col) {
-            const uint32_t i0 = b.AddVertex(a, n, {0, 0}, col), i1 = b.AddVertex(c, n, {0, 1}, col),
-                           i2 = b.AddVertex(d, n, {1, 0}, col);
+            const uint32_t i0 = b.AddVertex(a * kScale, n, {0, 0}, col), i1 = b.AddVertex(c * kScale, n, {0, 1}, col),
+                           i2 = b.AddVertex(d * kScale, n, {1, 0}, col);
             b.AddTriangle(i0, i1, i2);
             b.AddTriangle(i0, i2, i1);  // seen from either side
         };
-        const ostrel::Color wet{1, 1, 1, 1}, dry{0.7f, 0.7f, 0.7f, 1};
-        // The shaft, a little uneven, and the head.
-        tri({-0.34f, -0.035f, 0}, {-0.34f, 0.04f, 0}, {0.12f, -0.045f, 0}, dry);
-        tri({-0.34f, 0.04f, 0}, {0.12f, 0.05f, 0}, {0.12f, -0.045f, 0}, wet);
-        tri({0.08f, -0.16f, 0}, {0.08f, 0.17f, 0}, {0.34f, 0.0f, 0}, wet);
-        // A run of paint dripping from the shaft.
-        tri({-0.12f, -0.04f, 0}, {-0.1f, -0.04f, 0}, {-0.11f, -0.2f, 0}, dry);
+        const ostrel::Color wet{1, 1, 1, 1}, dry{0.55f, 0.5f, 0.5f, 1};
+        // The shaft, thinning and uneven where the brush ran dry, and the head in two strokes.
+        tri({-0.36f, -0.03f, 0}, {-0.34f, 0.025f, 0}, {-0.1f, -0.035f, 0}, dry);
+        tri({-0.34f, 0.025f, 0}, {-0.1f, 0.045f, 0}, {-0.1f, -0.035f, 0}, dry);
+        tri({-0.1f, -0.035f, 0}, {-0.1f, 0.045f, 0}, {0.14f, -0.04f, 0}, wet);
+        tri({-0.1f, 0.045f, 0}, {0.14f, 0.05f, 0}, {0.14f, -0.04f, 0}, wet);
+        tri({0.07f, 0.17f, 0}, {0.3f, 0.015f, 0}, {0.11f, 0.11f, 0}, wet);
+        tri({0.11f, 0.11f, 0}, {0.3f, 0.015f, 0}, {0.14f, 0.0f, 0}, wet);
+        tri({0.06f, -0.15f, 0}, {0.13f, -0.0f, 0}, {0.3f, 0.0f, 0}, wet);
+        tri({0.06f, -0.15f, 0}, {0.3f, 0.0f, 0}, {0.1f, -0.09f, 0}, dry);
+        // Runs of paint dripping from the shaft and the head.
+        tri({-0.05f, -0.035f, 0}, {-0.025f, -0.035f, 0}, {-0.04f, -0.26f, 0}, wet);
+        tri({-0.22f, -0.03f, 0}, {-0.205f, -0.03f, 0}, {-0.215f, -0.13f, 0}, dry);
+        tri({0.1f, -0.1f, 0}, {0.115f, -0.1f, 0}, {0.108f, -0.22f, 0}, wet);
         return b.Build("WallArrow");
     }();
     return mesh;
@@ -56,7 +65,7 @@ ostrel::MaterialPtr ArrowMaterial() {
     static const ostrel::MaterialPtr mat = [] {
         auto m = std::make_shared<ostrel::Material>("Ostrel/Unlit");
         m->name = "WallArrowPaint";
-        m->SetColor({0.5f, 0.045f, 0.03f, 1});
+        m->SetColor({0.34f, 0.03f, 0.02f, 1});
         return m;
     }();
     return mat;

@@ -213,6 +213,38 @@ TEST_P(SightingViewTest, AtItsPeakItIsThereToBeSeen) {
     EXPECT_TRUE(player->isAlive());
 }
 
+// The arrow that lights up on the half-landing's wall as the entity comes: drawn and then drawn
+// again hidden, the difference is its share of the view (written to sighting_behind_arrow.png).
+class SightingArrowTest : public SightingViewTest {};
+
+TEST_F(SightingArrowTest, TheArrowShowsInTheDarkAheadOfThePlayer) {
+    Meet(View{"behind_arrow", "first_behind_encounter", {-0.75f, -1.75f, 3.3f}, 0, 0, 0});
+    auto* behind = dynamic_cast<BehindEncounterEvent*>(event);
+    ASSERT_NE(behind, nullptr);
+    ASSERT_TRUE(h.StepUntil([&] { return behind->phase() == SightingEncounterEvent::Phase::WaitingToBeNoticed; }, 100));
+    ASSERT_TRUE(behind->wallArrow && behind->wallArrow->activeSelf());
+    Time::SetTimeScale(0);
+    FrameImage lit, hidden;
+    CaptureNextFrame(&lit);
+    h.Step();
+    behind->wallArrow->SetActive(false);
+    CaptureNextFrame(&hidden);
+    h.Step();
+    behind->wallArrow->SetActive(true);
+    Time::SetTimeScale(1);
+    EXPECT_TRUE(WritePng("sighting_behind_arrow.png", lit));
+    int red = 0;
+    for (size_t i = 0; i + 3 < lit.rgba.size(); i += 4) {
+        int diff = 0;
+        for (int c = 0; c < 3; ++c) diff = std::max(diff, std::abs(int(lit.rgba[i + c]) - int(hidden.rgba[i + c])));
+        // Changed by the arrow, and red where it shows (darker than the lit wall behind it).
+        if (diff > 30 && lit.rgba[i] > 2 * std::max(lit.rgba[i + 1], lit.rgba[i + 2])) ++red;
+    }
+    const float share = float(red) / float(lit.width * lit.height);
+    std::printf("the arrow covers %.1f%% of the view\n", share * 100);
+    EXPECT_GT(share, 0.01f) << "a red arrow the player can see";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sightings, SightingViewTest, ::testing::Values(
     // Stepped onto the half-landing below and turned round, looking up at the door landing.
     View{"behind_encounter", "first_behind_encounter", {-0.75f, -1.75f, 3.3f}, 180, 22, 0.004f},

@@ -263,8 +263,15 @@ INSTANTIATE_TEST_SUITE_P(Sightings, SideGlimpseScenarioTest, ::testing::Values(
     GlimpseCase{"QuickTurnScaresItOff", 400, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SightingScenarioTest, AShadowWalksPastBelowAndIsGone) {
+// Each of the template's paths in turn: the shadow walks where a player stopping at the top of
+// the flight down and looking down it sees it.
+class ShadowWalkScenarioTest : public SightingScenarioTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShadowWalkScenarioTest, AShadowWalksPastBelowAndIsGone) {
     auto& ev = PlaceOnFloor<ShadowWalkEvent>("first_shadow_walk");
+    ASSERT_GT(ev.possiblePaths.size(), size_t(GetParam()));
+    const PathAB only = ev.possiblePaths[size_t(GetParam())];
+    ev.possiblePaths = {only};
     WalkIntoIt();
     ShadowCntrl* s = ev.shadow();
     ASSERT_NE(s, nullptr);
@@ -286,6 +293,9 @@ TEST_F(SightingScenarioTest, AShadowWalksPastBelowAndIsGone) {
     EXPECT_NEAR(SinceTrigger(), ev.moveDuration(), 0.1f);
     ExpectUnharmed();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sightings, ShadowWalkScenarioTest, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "Path" + std::to_string(info.param); });
 
 TEST_F(SightingScenarioTest, ShadowsStandAndStareThenVanish) {
     auto& ev = PlaceOnFloor<ShadowStareEvent>("first_shadow_stare");

@@ -41,8 +41,8 @@ inline constexpr Walk kShadowWalks[] = {
     // across the half-landing below, one way and the other
     {{-1.0f, kHalfLandingBelowY, 3.6f}, {1.05f, kHalfLandingBelowY, 3.6f}, 2.6f},
     {{1.05f, kHalfLandingBelowY, 3.3f}, {-1.0f, kHalfLandingBelowY, 3.3f}, 2.6f},
-    // up the next flight from below, onto the half-landing, to its corner
-    {{0.75f, -2.45f, 1.85f}, {0.85f, kHalfLandingBelowY, 3.7f}, 3.0f},
+    // out of the far corner towards the foot of the flight, towards the player, and gone there
+    {{-1.05f, kHalfLandingBelowY, 3.85f}, {-0.75f, kHalfLandingBelowY, 2.9f}, 2.4f},
 };
 
 // The stare: figures on the half-landing below, turned up the flight towards the player.

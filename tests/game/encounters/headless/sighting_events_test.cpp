@@ -170,6 +170,33 @@ TEST_F(SightingEventTest, AnEntityWithoutItsControllerIsDrawnAsItIsAndStillLeave
     EXPECT_EQ(ev.entity(), nullptr);
 }
 
+// The wait to be noticed reads the same at any frame rate: a player turning round at a steady
+// 90° a second notices an entity straight behind once it lies within 60° of the view, about
+// 1.33 s into the turn, at 30, 60 and 144 frames a second alike.
+class BehindFrameRateTest : public SightingEventTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        SightingEventTest::SetUp();
+        h.SetFrameSeconds(1.0 / GetParam());
+    }
+};
+
+TEST_P(BehindFrameRateTest, NoticedAfterTheSameTurnAtAnyFrameRate) {
+    auto& ev = StartAt<BehindEncounterEvent>(kBehindEncounterPrefab, {0, 1.58f, -8}, {0, 1.58f, -12});
+    ASSERT_TRUE(h.StepUntil([&] { return ev.phase() == Phase::WaitingToBeNoticed; }, GetParam() * 3));
+    const float t0 = Time::time();
+    ASSERT_TRUE(h.StepUntil([&] {
+        InputSimulator::MoveMouse({float(90 * h.frameSeconds() / degreesPerPixel), 0});
+        return ev.phase() != Phase::WaitingToBeNoticed;
+    }, GetParam() * 6));
+    EXPECT_TRUE(ev.noticed());
+    EXPECT_NEAR(Time::time() - t0, 120.0f / 90.0f, 2.5f / GetParam() + 0.02f);
+    EXPECT_GT(Vec3::Dot(CamForward(), Vec3::Normalize(ev.EntityPoint() - Cam())), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, BehindFrameRateTest, ::testing::Values(30, 60, 144),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
+
 // ---------------------------------------------------------------- down encounter
 
 TEST_F(SightingEventTest, DownLeavesAfterItsPauseWhereverThePlayerLooksWithAGlitch) {

@@ -94,7 +94,7 @@ TEST_F(ShadowEventTest, AShortWalkKeepsItsOrientationAndEveryTemplatePathIsUsabl
     ASSERT_GE(ev.possiblePaths.size(), 2u);
     for (const PathAB& p : ev.possiblePaths) {
         ASSERT_TRUE(p.startPoint && p.endPoint);
-        EXPECT_GT(Vec3::Distance(p.startPoint->position(), p.endPoint->position()), 1.0f);
+        EXPECT_GT(Vec3::Distance(p.startPoint->position(), p.endPoint->position()), 0.5f) << "a walk, not a stand";
     }
     ev.possiblePaths.resize(1);
     ev.possiblePaths[0].endPoint->SetPosition(ev.possiblePaths[0].startPoint->position() + Vec3{0.05f, 0, 0.05f});

@@ -5,6 +5,7 @@
 #include "game/content/stair_meshes.h"
 #include "game/events/encounters/creature_prefabs.h"
 #include "game/events/encounters/encounter_prefabs.h"
+#include "game/events/encounters/sighting_prefabs.h"
 #include "game/events/event_prefabs.h"
 #include "game/events/scenery/audio_event_prefabs.h"
 #include "game/events/scenery/scenery_prefabs.h"
@@ -58,6 +59,7 @@ void RegisterPrefabs() {
     RegisterCreaturePrefabs();
     RegisterSceneryPrefabs();
     RegisterEncounterPrefabs();
+    RegisterSightingPrefabs();
     RegisterPlayerPrefabs();
 }
 

@@ -127,8 +127,8 @@ TEST_F(StaircaseWalkTest, TheBotWalksDownToFloorFortyAndBackThroughTheTriggers) 
     h.StepSeconds(1.0);
     EXPECT_EQ(counter->depthText(), "0.00 m");
     // Scripted events the bot walked through were triggered once and never came back.
-    EXPECT_TRUE(Spawner::triggeredScripts.count("diagnostic_first_steps"));
-    EXPECT_TRUE(Spawner::triggeredScripts.count("diagnostic_deep_landing"));
+    EXPECT_TRUE(Spawner::triggeredScripts.count("first_shadow_walk"));
+    EXPECT_TRUE(Spawner::triggeredScripts.count("radio_comm_03"));
     EXPECT_TRUE(h.log().Contains("[Event] Scripted 'DiagnosticDisabled' configured 0-0 → SPAWN SKIP"));
 }
 

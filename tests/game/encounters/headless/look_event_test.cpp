@@ -167,7 +167,9 @@ TEST_F(LookEventTest, RemovedWithItsFloorMidWindowItTakesTheEntityAndStops) {
     h.StepSeconds(4);
     EXPECT_FALSE(body);
     EXPECT_TRUE(player->isAlive());
-    EXPECT_TRUE(LightOn());
+    // The chase flicker it started runs on (its blinks fall where the random draws put them),
+    // but the torch is never left switched off.
+    EXPECT_FALSE(Blackout());
 }
 
 }  // namespace

@@ -121,4 +121,6 @@ std::string PlayerPrefs::filePath() { return Store().store.path().string(); }
 
 std::string PlayerPrefs::storageProblem() { return Store().store.problem(); }
 
+PrefsLoadProblem PlayerPrefs::loadProblem() { return Store().store.problemKind(); }
+
 }  // namespace ostrel

@@ -15,6 +15,14 @@
 
 namespace ostrel {
 
+// What happened to the stored file when it was loaded.
+enum class PrefsLoadProblem {
+    None,                // it loaded (or there was none yet)
+    RestoredFromBackup,  // it was damaged and the backup was used (and written back)
+    Lost,                // it was damaged and there was no usable backup (kept aside)
+    Unreadable,          // it could not be read: defaults this run, nothing saved over it
+};
+
 class PlayerPrefs {
 public:
     static std::string GetString(const std::string& key, const std::string& defaultValue = {});
@@ -34,6 +42,7 @@ public:
     // A sentence for the player when the stored file was damaged, restored or unreadable at
     // load ("" when it loaded normally); the game shows it once.
     static std::string storageProblem();
+    static PrefsLoadProblem loadProblem();
 };
 
 }  // namespace ostrel

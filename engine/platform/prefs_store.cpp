@@ -319,6 +319,7 @@ void PrefsStore::Load() {
     lastGoodText_.clear();
     mainFileCurrent_ = false;
     problem_.clear();
+    problemKind_ = PrefsLoadProblem::None;
     RemoveStaleTemporaries();
     std::string why;
     LoadResult main = TryLoad(dir_ / kFileName, why);
@@ -330,6 +331,7 @@ void PrefsStore::Load() {
         // Permission or I/O trouble is not damage: the file may be perfectly good. Run on
         // defaults and never write over it.
         problem_ = "Saved progress could not be read (" + why + "); this run will not be saved.";
+        problemKind_ = PrefsLoadProblem::Unreadable;
         keepOffDisk_ = true;
         Debug::LogWarning("[Prefs] Cannot read " + (dir_ / kFileName).string() + " (" + why +
                           "); running on defaults and leaving the file as it is");
@@ -339,7 +341,10 @@ void PrefsStore::Load() {
     LoadResult backup = TryLoad(dir_ / kBackupName, why);
     if (backup == LoadResult::Ok) {
         Debug::LogWarning("[Prefs] Settings restored from " + std::string(kBackupName));
-        if (main == LoadResult::Unreadable) problem_ = "Saved progress was damaged and has been restored from the backup.";
+        if (main == LoadResult::Unreadable) {
+            problem_ = "Saved progress was damaged and has been restored from the backup.";
+            problemKind_ = PrefsLoadProblem::RestoredFromBackup;
+        }
         dirty_ = true;  // put a good prefs.json back at the end of the frame
         return;
     }
@@ -350,6 +355,7 @@ void PrefsStore::Load() {
     if (main == LoadResult::Unreadable) {
         Debug::LogWarning("[Prefs] No usable backup; starting with empty settings");
         problem_ = "Saved progress was damaged and could not be restored; the damaged file was kept.";
+        problemKind_ = PrefsLoadProblem::Lost;
     }
 }
 

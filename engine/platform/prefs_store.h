@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/player_prefs.h"
+
 namespace ostrel::detail {
 
 class PrefsStore {
@@ -28,6 +30,10 @@ public:
     bool Save();
     // What went wrong when the store was loaded, for the player ("" when nothing).
     const std::string& problem();
+    PrefsLoadProblem problemKind() {
+        problem();
+        return problemKind_;
+    }
 
 private:
     enum class LoadResult { Ok, Missing, Unreadable, Inaccessible };
@@ -44,6 +50,7 @@ private:
     bool keepOffDisk_ = false;      // prefs.json could not be read: never write over it
     bool refusalLogged_ = false;
     std::string problem_;
+    PrefsLoadProblem problemKind_ = PrefsLoadProblem::None;
     nlohmann::json values_ = nlohmann::json::object();
     std::string lastGoodText_;  // the text of the last good file on disk ("" = none)
 };

@@ -16,6 +16,7 @@
 #include "game/scenes/init_scene_manager.h"
 #include "game/scenes/main_menu_scene.h"
 #include "game/ui/frame_overlay.h"
+#include "game/ui/storage_notice.h"
 #include "game/world/sector_template.h"
 
 namespace kelvane {
@@ -65,6 +66,7 @@ void RegisterPrefabs() {
 
 void EnsurePersistentServices() {
     if (!ostrel::GameObject::Find("FrameOverlay")) FrameOverlay::Create();
+    StorageNotice::EnsureCreated();
     if (BrevoltGamesSDK::Instance) return;
     ostrel::GameObject::Create("BrevoltGamesSDK").AddComponent<BrevoltGamesSDK>();
 }

@@ -56,6 +56,7 @@ int Run(const ostrel::CommandLine& cl) {
     kelvane::LaunchOptions options;
     options.bot = cl.bot;
     options.skipIntro = cl.skipIntro;
+    options.ads = cl.ads;
     kelvane::RegisterGame(options);
     int start = cl.scene.value_or(kelvane::DefaultStartScene());
     if (start >= 0 && ostrel::SceneManager::IsRegistered(start)) ostrel::SceneManager::LoadScene(start);

@@ -2,6 +2,7 @@
 #include "game/game.h"
 
 #include "engine/core/core.h"
+#include "game/ads/demo_ad_service.h"
 #include "game/scenes/init_scene_manager.h"
 #include "game/player/game_layers.h"
 #include "game/scenes/game_scene.h"
@@ -14,6 +15,7 @@ void RegisterGame(const LaunchOptions& options) {
     RegisterScenes();
     if (!options.bot.empty()) SetBotMode(options.bot);
     SetSkipIntro(options.skipIntro);
+    if (auto fill = ParseAdFillMode(options.ads)) DemoAdService::DefaultSettings().fill = *fill;
 }
 
 int DefaultStartScene() {

@@ -9,6 +9,7 @@ namespace kelvane {
 struct LaunchOptions {
     std::string bot;  // "descend" | "ascend" | "" (a stair-walking bot replaces the player)
     bool skipIntro = false;  // the start-up scene goes straight on to the main menu
+    std::string ads;  // "fail" | "slow" | "none" | "" (how the phone build's ad service fills)
 };
 
 // Registers the scenes (build indices 0–3) and every template data files can name.

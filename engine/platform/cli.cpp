@@ -90,6 +90,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!needValue(v)) return cl;
             if (v != "descend" && v != "ascend") return fail("bad value for --bot (descend, ascend): " + v);
             cl.bot = v;
+        } else if (a == "--ads") {
+            if (!needValue(v)) return cl;
+            if (v != "fail" && v != "slow" && v != "none") return fail("bad value for --ads (fail, slow, none): " + v);
+            cl.ads = v;
         } else {
             return fail("unknown option: " + args[i]);
         }
@@ -115,7 +119,8 @@ std::string CommandLineHelp(const std::string& program) {
            "  --screenshot FILE      write the last rendered frame as PNG on exit\n"
            "  --skip-intro           skip the logo and intro video\n"
            "  --no-sound             run without an audio device\n"
-           "  --bot descend|ascend   let a bot walk the stairs (testing and soak runs)\n";
+           "  --bot descend|ascend   let a bot walk the stairs (testing and soak runs)\n"
+           "  --ads fail|slow|none   phone builds: ads fail to open, load slowly or never fill\n";
 }
 
 }  // namespace ostrel

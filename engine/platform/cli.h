@@ -29,6 +29,7 @@ struct CommandLine {
     std::string lang;              // ru | en | es | pt
     std::string screenshot;        // PNG path written when the game exits
     std::string bot;               // descend | ascend
+    std::string ads;               // fail | slow | none (the demonstration ad service's fill)
     bool skipIntro = false;
     bool noSound = false;
 };

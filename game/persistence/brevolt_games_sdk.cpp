@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
+#include "game/ads/ads_interstitial_controller.h"
 #include "game/localisation/material_translator.h"
 #include "game/localisation/text_translator.h"
 #include "game/persistence/game_data.h"
@@ -20,7 +21,6 @@ bool BrevoltGamesSDK::IsAuth = false;
 bool BrevoltGamesSDK::IsMobile = false;
 std::string BrevoltGamesSDK::DevLink;
 bool BrevoltGamesSDK::IsPromoActive = false;
-std::function<void(std::function<void()>)> BrevoltGamesSDK::showInterstitial;
 
 void BrevoltGamesSDK::ResetStatics() {
     Instance = nullptr;
@@ -30,7 +30,6 @@ void BrevoltGamesSDK::ResetStatics() {
     IsMobile = false;
     DevLink.clear();
     IsPromoActive = false;
-    showInterstitial = nullptr;
 }
 
 BrevoltGamesSDK::BrevoltGamesSDK() {
@@ -138,9 +137,9 @@ void BrevoltGamesSDK::ShowAd(std::function<void()> callback) {
         }
     }
     prevAdShowTime = Time::time();
-    if (showInterstitial) {
+    if (AdsInterstitialController* ads = AdsInterstitialController::Instance.get()) {
         Ref<BrevoltGamesSDK> self(this);
-        showInterstitial([self] {
+        ads->ShowInterstitial([self] {
             if (self) self->AdShown();
         });
     } else {

@@ -4,6 +4,9 @@
 #include "game/content/stair_materials.h"
 #include "game/content/stair_meshes.h"
 #include "game/events/event_prefabs.h"
+#include "game/ads/ads_interstitial_controller.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/ads_sticky_controller.h"
 #include "game/persistence/brevolt_games_sdk.h"
 #include "game/player/player_prefab.h"
 #include "game/scenes/game_over_scene_manager.h"
@@ -46,8 +49,14 @@ void RegisterPrefabs() {
 }
 
 void EnsurePersistentServices() {
-    if (BrevoltGamesSDK::Instance) return;
-    ostrel::GameObject::Create("BrevoltGamesSDK").AddComponent<BrevoltGamesSDK>();
+    if (!BrevoltGamesSDK::Instance) ostrel::GameObject::Create("BrevoltGamesSDK").AddComponent<BrevoltGamesSDK>();
+    if (!AdsManager::Instance) {
+        // The banner and interstitial controllers must be live when the bootstrap starts.
+        auto& ads = ostrel::GameObject::Create("AdsManager");
+        ads.AddComponent<AdsStickyController>();
+        ads.AddComponent<AdsInterstitialController>();
+        ads.AddComponent<AdsManager>();
+    }
 }
 
 }  // namespace kelvane

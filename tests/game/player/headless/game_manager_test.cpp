@@ -11,6 +11,7 @@
 #include "engine/render/quality_settings.h"
 #include "engine/ui/ui.h"
 #include "game/audio/ambience_manager.h"
+#include "tests/game/phone_ads.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/game_settings.h"
 #include "game/player/game_manager.h"
@@ -254,9 +255,9 @@ TEST_F(GameManagerTest, GameOverCountsTheAttemptSavesOnceAndOpensTheGameOverScen
 TEST_F(GameManagerTest, BackToTheMenuWaitsForTheAdvertThenSavesOnceWithTheNewBest) {
     auto& sdkGo = GameObject::Create("SDK");
     sdkGo.AddComponent<BrevoltGamesSDK>();
-    std::function<void()> closeAd;
-    BrevoltGamesSDK::showInterstitial = [&](std::function<void()> closed) { closeAd = std::move(closed); };
+    kelvane::testing::PhoneAds ads;
     StartRun();
+    ASSERT_TRUE(ads.WaitReady(h));
     BrevoltGamesSDK::Instance->prevAdShowTime = -100;  // an advert is due
     gm->UpdateFloorsCompleted(3);
     gm->PauseState(true);
@@ -264,11 +265,11 @@ TEST_F(GameManagerTest, BackToTheMenuWaitsForTheAdvertThenSavesOnceWithTheNewBes
     gm->ToMainMenuRequest();
     gm->ToMainMenuRequest();  // a second click while the advert shows
     EXPECT_TRUE(gm->loadingPanel->activeSelf());
-    ASSERT_TRUE(closeAd);
+    ASSERT_TRUE(ads.service()->interstitialOnScreen());
     Tap(Key::Tab);
     EXPECT_TRUE(gm->isPaused) << "the run behind the loading panel stays paused";
     EXPECT_EQ(Saves(), saves);
-    closeAd();
+    ASSERT_TRUE(ads.Close(h, [&] { return Saves() == saves + 1; }));
     EXPECT_EQ(Saves(), saves + 1);
     EXPECT_EQ(GameData::data->attemptsCount, 1);
     EXPECT_EQ(GameData::data->maxFloorsCompleted, 3);
@@ -276,7 +277,6 @@ TEST_F(GameManagerTest, BackToTheMenuWaitsForTheAdvertThenSavesOnceWithTheNewBes
     EXPECT_EQ(Time::timeScale(), 1.0f);
     h.Step();
     EXPECT_EQ(menuScenes, 1);
-    BrevoltGamesSDK::showInterstitial = nullptr;
 }
 
 TEST_F(GameManagerTest, WithoutARecordTheRunEndsWithoutSaving) {

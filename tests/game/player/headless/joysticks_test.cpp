@@ -215,3 +215,33 @@ TEST(FrameRateCounter, ShowsFramesPerSecondOfEachIntervalAndStandsStillWhilePaus
     h.Step(29);
     EXPECT_EQ(txt.text, "64");
 }
+
+TEST_F(PhoneControls, AStickyStickAppearsUnderTheThumbAndCanBeDraggedAlong) {
+    JoystickLeft& stick = *JoystickLeft::Instance;
+    stick.sticky = true;
+    stick.moveJoystickBaseOnDrag = true;
+    stick.Init();
+    h.Step();
+    EXPECT_FALSE(stick.backgroundImage->activeSelf()) << "hidden until touched";
+    EXPECT_TRUE(stick.leftAreaForStickyJoystick->activeSelf());
+
+    InputSimulator::BeginTouch(2, {500, 600});
+    h.Step();
+    ASSERT_TRUE(stick.backgroundImage->activeSelf());
+    EXPECT_NEAR(StickBase().x, 500, 0.01f);
+    EXPECT_NEAR(StickBase().y, 600, 0.01f);
+    InputSimulator::MoveTouch(2, {560, 600});
+    h.Step();
+    EXPECT_NEAR(JoystickLeft::positionX, 0.5f, 1e-4f);
+    // Beyond R the base follows, so the knob stays under the thumb.
+    InputSimulator::MoveTouch(2, {700, 600});
+    h.Step();
+    EXPECT_NEAR(JoystickLeft::positionX, 1, 1e-4f);
+    EXPECT_NEAR(StickBase().x, 700 - R(), 0.01f);
+    EXPECT_NEAR(Knob().x, 700, 0.01f);
+    InputSimulator::EndTouch(2);
+    h.Step();
+    EXPECT_EQ(JoystickLeft::positionX, 0);
+    EXPECT_FALSE(stick.backgroundImage->activeSelf());
+    EXPECT_FALSE(stick.stick->activeSelf());
+}

@@ -11,13 +11,14 @@
 #include "engine/render/quality_settings.h"
 #include "engine/ui/ui.h"
 #include "game/audio/ambience_manager.h"
-#include "tests/game/phone_ads.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/game_settings.h"
 #include "game/player/game_manager.h"
 #include "game/player/pause_menu.h"
 #include "game/ui/settings_panel.h"
+#include "game/effects/black_panel.h"
 #include "player_fixture.h"
+#include "tests/game/phone_ads.h"
 
 namespace kelvane::test {
 namespace {
@@ -287,6 +288,44 @@ TEST_F(GameManagerTest, WithoutARecordTheRunEndsWithoutSaving) {
     h.Step();
     EXPECT_EQ(Saves(), saves);
     EXPECT_EQ(gameOverScenes, 1);
+}
+
+}  // namespace
+}  // namespace kelvane::test
+
+namespace kelvane::test {
+namespace {
+
+// Phones have no Escape key: the HUD's pause button opens the pause panel, and the pad behind
+// the panel no longer takes the finger.
+TEST_F(GameManagerTest, OnPhonesThePauseButtonPausesTheRun) {
+    gm = &GameObject::Create("GameManager").AddComponent<GameManager>();
+    BuildPauseMenu(*gm);
+    GameObject::Create("Ambience").AddComponent<AmbienceManager>();
+    Spawn(0, /*mobile=*/true);
+    ASSERT_TRUE(h.StepUntil([&] { return !hud.blackPanel->image->raycastTarget; }, 2000));
+    GameObject* button = nullptr;
+    for (Transform* t : hud.mobileControls->transform().children())
+        if (t->gameObject().name() == "PauseButton") button = &t->gameObject();
+    ASSERT_NE(button, nullptr);
+    const Vec2 at = RectTransform::Of(*button).worldRect().center();
+    InputSimulator::BeginTouch(0, at);
+    h.Step();
+    InputSimulator::EndTouch(0);
+    h.Step();
+    EXPECT_TRUE(gm->isPaused);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    const float yaw = JoystickRight::rotX;
+    InputSimulator::BeginTouch(1, {1300, 300});
+    h.Step();
+    InputSimulator::MoveTouch(1, {1310, 300});
+    h.Step();
+    InputSimulator::MoveTouch(1, {1500, 300});
+    h.Step();
+    InputSimulator::EndTouch(1);
+    h.Step();
+    EXPECT_EQ(JoystickRight::rotX, yaw) << "the pause panel covers the look pad";
+    gm->PauseState(false);
 }
 
 }  // namespace

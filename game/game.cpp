@@ -5,11 +5,12 @@
 
 #include "engine/core/core.h"
 #include "engine/platform/cli.h"
+#include "game/ads/demo_ad_service.h"
 #include "game/persistence/game_settings.h"
 #include "game/player/game_layers.h"
 #include "game/player/game_manager.h"
-#include "game/scenes/init_scene_manager.h"
 #include "game/scenes/game_scene.h"
+#include "game/scenes/init_scene_manager.h"
 #include "game/scenes/scene_registry.h"
 
 namespace kelvane {
@@ -20,6 +21,8 @@ void AddCommandLineFlags(ostrel::CommandLineParser& parser, LaunchOptions& optio
     parser.AddChoice("--lang", {"ru", "en", "es", "pt"}, "override the system language", &options.lang);
     parser.AddSwitch("--skip-intro", "skip the logo and intro video", &options.skipIntro);
     parser.AddChoice("--bot", {"descend", "ascend"}, "let a bot walk the stairs (testing and soak runs)", &options.bot);
+    parser.AddChoice("--ads", {"fail", "slow", "none"}, "phone builds: ads fail to open, load slowly or never fill",
+                     &options.ads);
 }
 
 void RegisterGame(const LaunchOptions& options) {
@@ -27,6 +30,7 @@ void RegisterGame(const LaunchOptions& options) {
     RegisterScenes();
     if (!options.bot.empty()) SetBotMode(options.bot);
     SetSkipIntro(options.skipIntro);
+    if (auto fill = ParseAdFillMode(options.ads)) DemoAdService::DefaultSettings().fill = *fill;
 }
 
 int DefaultStartScene() {

@@ -15,9 +15,10 @@ struct LaunchOptions {
     std::string bot;         // --bot: "descend" | "ascend" | "" (a stair-walking bot replaces the player)
     std::string lang;        // --lang: "ru" | "en" | "es" | "pt" | "" (the system's language)
     bool skipIntro = false;  // --skip-intro: start past the logo and intro video
+    std::string ads;         // --ads: "fail" | "slow" | "none" | "" (how the phone build's ad service fills)
 };
 
-// Adds the game's flags (--lang, --skip-intro, --bot), its scene numbers and its description to
+// Adds the game's flags (--lang, --skip-intro, --bot, --ads), its scene numbers and its description to
 // the engine's parser; parsing then fills `options`.
 void AddCommandLineFlags(ostrel::CommandLineParser& parser, LaunchOptions& options);
 

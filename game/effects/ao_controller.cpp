@@ -6,12 +6,12 @@
 
 namespace kelvane {
 
-ostrel::Ref<AOController> AOController::Instance;
+ostrel::SceneInstance<AOController> AOController::Instance;
 
-void AOController::Awake() { Instance = this; }
+void AOController::Awake() { Instance.Claim(this); }
 
 void AOController::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Release(this);
 }
 
 void AOController::UpdateAOState() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/core.h"
+#include "engine/core/scene_instance.h"
 
 namespace ostrel {
 class AmbientOcclusion;
@@ -14,7 +15,7 @@ namespace kelvane {
 
 class AOController : public ostrel::Component {
 public:
-    static ostrel::Ref<AOController> Instance;
+    static ostrel::SceneInstance<AOController> Instance;
     ostrel::Ref<ostrel::AmbientOcclusion> ao;  // scene-set: the game camera's effect
 
     void Awake() override;

@@ -28,7 +28,6 @@ void BrevoltGamesSDK::ResetStatics() {
     IsMobile = false;
     DevLink.clear();
     IsPromoActive = false;
-    showInterstitial = nullptr;
 }
 
 BrevoltGamesSDK::BrevoltGamesSDK() {

@@ -62,14 +62,14 @@ public:
     // Re-translates every registered text, then every registered material, in list order.
     void RefreshLang();
 
-    // Shows an interstitial (when 61 s of game time passed since the last request), then runs
-    // `callback`; a skipped request runs it at once.
+    // Shows an interstitial (when 61 s of game time passed since the last request) through the
+    // live AdsInterstitialController, then runs `callback`; a skipped request runs it at once,
+    // and with no controller live the ad counts as shown at once.
     void ShowAd(std::function<void()> callback);
-    void AdShown();
-
-    // The live interstitial controller's ShowInterstitial(closedAction); empty while no
-    // controller is live, and then an ad counts as shown at once.
+    // The live interstitial controller's ShowInterstitial(closedAction), set by the ad
+    // controller while it lives; empty without one, and then an ad counts as shown at once.
     static std::function<void(std::function<void()> closedAction)> showInterstitial;
+    void AdShown();
 
     // Statics that forward to the live facade (no facade: no cloud, nothing logged).
     static void SaveData(const std::string& str);

@@ -16,6 +16,9 @@
 #include "game/audio/subtitle_cntrl.h"
 #include "game/effects/black_panel.h"
 #include "game/persistence/brevolt_games_sdk.h"
+#include "game/player/fps_counter.h"
+#include "game/player/game_manager.h"
+#include "game/player/joysticks.h"
 #include "game/player/player_controller.h"
 
 namespace kelvane {
@@ -72,6 +75,26 @@ GameHud BuildGameHud() {
 
     GameObject& mobile = UIFactory::CreateUIObject("MobileControls", &canvas.transform());
     RectTransform::Of(mobile).Stretch();
+    // The look pad takes the right half, the movement stick the lower left; the interact
+    // button, made after them, sits on top of the pad.
+    hud.lookPad = &BuildJoystickRight(mobile.transform());
+    BuildJoystickLeft(mobile.transform());
+    Text& fps = UIFactory::CreateText(&mobile.transform(), "FPSCounter", "", 26, TextAnchor::UpperRight);
+    Place(fps.gameObject(), {1, 1}, {1, 1}, {-24, -18}, {200, 40});
+    fps.color = {theme.textColor.r, theme.textColor.g, theme.textColor.b, 0.6f};
+    fps.raycastTarget = false;
+    fps.gameObject().AddComponent<FPSCounter>().txt = &fps;
+    // Phones have no Escape key: the pause panel opens from a button at the top right.
+    Button& pause = UIFactory::CreateButton(&mobile.transform(), "PauseButton", "");
+    Place(pause.gameObject(), {1, 1}, {1, 1}, {-40, -70}, {110, 110});
+    for (float x : {-16.0f, 16.0f}) {
+        Image& bar = UIFactory::CreateImage(&pause.transform(), "Bar", theme.textColor);
+        Place(bar.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, {16, 50});
+        bar.raycastTarget = false;
+    }
+    pause.onClick.AddListener([] {
+        if (GameManager* gm = GameManager::Instance()) gm->PauseState(true);
+    });
     Button& interact = UIFactory::CreateButton(&mobile.transform(), "InteractButton", "");
     Place(interact.gameObject(), {1, 0}, {1, 0}, {-80, 300}, {150, 150});
     Image& icon = UIFactory::CreateImage(&interact.transform(), "Icon", theme.textColor, CrosshairTexture());
@@ -118,6 +141,8 @@ void ConnectHud(PlayerController& player, const GameHud& hud) {
     player._interactionCrosshair = hud.crosshair;
     player._interactButton = hud.interactButton;
     player._mobileControls = hud.mobileControls;
+    player._rightJoystick = hud.lookPad;
+    if (hud.lookPad) hud.lookPad->rotationYMaxAngles = player._lookAngleLimits;
     if (hud.mobileControls) hud.mobileControls->SetActive(BrevoltGamesSDK::IsMobile);
 }
 

@@ -1,8 +1,8 @@
 // game/player/game_hud.h — the game scene's own HUD canvas (sort order 10, above the floor
 // counter's labels): the interaction crosshair in the centre (hidden until the player's ray
-// rests on something it can use), the phone controls group with its interact button (active
-// on mobile builds only), the black fade panel (BlackPanel, starting black so the player's
-// Start fades the picture in) and, on top of everything, the subtitle line at the lower centre
+// rests on something it can use), the phone controls group (active on mobile builds only: the
+// movement stick, the look pad, the interact and pause buttons and the frame-rate counter), the black
+// fade panel (BlackPanel, starting black so the player's Start fades the picture in) and, on top of everything, the subtitle line at the lower centre
 // (SubtitleCntrl on the Text, SubtitleBackdrop for the backing and shadow; long lines wrap).
 #pragma once
 
@@ -11,6 +11,7 @@
 namespace kelvane {
 
 class BlackPanel;
+class JoystickRight;
 class PlayerController;
 class SubtitleCntrl;
 
@@ -19,6 +20,7 @@ struct GameHud {
     ostrel::GameObject* crosshair = nullptr;
     ostrel::GameObject* mobileControls = nullptr;
     ostrel::GameObject* interactButton = nullptr;
+    JoystickRight* lookPad = nullptr;
     BlackPanel* blackPanel = nullptr;
     SubtitleCntrl* subtitles = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "game/effects/black_panel.h"
 #include "game/localisation/global_lang_data.h"
 #include "game/localisation/text_translator.h"
+#include "game/ads/ads_sticky_controller.h"
 #include "game/persistence/brevolt_games_sdk.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/run_statistics.h"
@@ -90,7 +91,9 @@ void GameOverSceneManager::Start() {
     const RunStatistics stats =
         RunStatistics::RecordRun(GameManager::CompletionTime, GameManager::FloorsCompleted, deathCause, docs);
     if (statisticsTxt) statisticsTxt->text = CompletedRunStatistics(stats, lang);
-    // The sticky banner belongs to the ad controllers; this build shows none.
+    // Phones show the sticky banner at the top while the scene is up.
+    AdsStickyController::Show();
+    AdsStickyController::Move(true);
     if (BlackPanel* fade = BlackPanel::Instance.get()) fade->FadeOut(1.0f);
 }
 
@@ -100,6 +103,7 @@ void GameOverSceneManager::RetryRequest() {
     if (loadingPanel) loadingPanel->SetActive(true);
     Ref<GameOverSceneManager> self(this);
     auto go = [self] {
+        AdsStickyController::Hide();
         if (self) self->LoadGameScene();
     };
     if (BrevoltGamesSDK* sdk = BrevoltGamesSDK::Instance.get()) sdk->ShowAd(go);

@@ -1,8 +1,12 @@
 #include "game/scenes/game_scene.h"
 
+#include "engine/platform/application.h"
+#include "game/persistence/brevolt_games_sdk.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/character_controller.h"
+#include "engine/platform/application.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"
@@ -14,6 +18,7 @@
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/audio/ambience_scene.h"
 #include "game/effects/cam_overlay.h"
+#include "game/persistence/brevolt_games_sdk.h"
 #include "game/player/game_hud.h"
 #include "game/player/game_manager.h"
 #include "game/player/pause_menu.h"
@@ -95,6 +100,9 @@ const std::string& CurrentBotMode() { return Mode(); }
 
 void BuildGameScene() {
     EnsurePersistentServices();
+    // A run opened straight from the command line comes before the facade's start-up has
+    // told the platform: the controls follow the emulated platform from the first frame.
+    if (!BrevoltGamesSDK::IsInit) BrevoltGamesSDK::IsMobile = ostrel::Application::isMobilePlatform();
     auto& rs = ostrel::RenderSettings::current();
     rs.ambientLight = {0.02f, 0.02f, 0.02f, 1};
     rs.fog = true;

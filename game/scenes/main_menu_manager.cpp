@@ -24,6 +24,7 @@
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/localisation/global_lang_data.h"
 #include "game/localisation/text_translator.h"
+#include "game/ads/ads_sticky_controller.h"
 #include "game/persistence/brevolt_games_sdk.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/game_settings.h"
@@ -114,7 +115,9 @@ void MainMenuManager::Start() {
     } else if (loadingPanel) {
         loadingPanel->SetActive(true);
     }
-    // The sticky banner belongs to the ad controllers; this build shows none.
+    // Phones show the sticky banner at the bottom of the menu (nothing on other builds).
+    AdsStickyController::Show();
+    AdsStickyController::Move(false);
     if (BlackPanel* fade = BlackPanel::Instance.get()) fade->FadeOut(0.5f);
     StartRoutine(GlitchTimerRoutine());
 }
@@ -388,6 +391,7 @@ void MainMenuManager::PlayGame() {
     if (loadingGamePanel) loadingGamePanel->SetActive(true);
     ++loadRoutinesStarted_;
     StartRoutine(LevelLoadingRoutine(loadingBar, [] {
+        AdsStickyController::Hide();
         if (BlackPanel* fade = BlackPanel::Instance.get()) fade->FadeIn(1.0f);
     }));
 }

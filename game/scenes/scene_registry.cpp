@@ -3,6 +3,9 @@
 #include "engine/core/core.h"
 #include "game/content/stair_materials.h"
 #include "game/content/stair_meshes.h"
+#include "game/ads/ads_interstitial_controller.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/ads_sticky_controller.h"
 #include "game/events/encounters/creature_prefabs.h"
 #include "game/events/encounters/encounter_prefabs.h"
 #include "game/events/encounters/sighting_prefabs.h"
@@ -67,8 +70,14 @@ void RegisterPrefabs() {
 void EnsurePersistentServices() {
     if (!ostrel::GameObject::Find("FrameOverlay")) FrameOverlay::Create();
     StorageNotice::EnsureCreated();
-    if (BrevoltGamesSDK::Instance) return;
-    ostrel::GameObject::Create("BrevoltGamesSDK").AddComponent<BrevoltGamesSDK>();
+    if (!BrevoltGamesSDK::Instance) ostrel::GameObject::Create("BrevoltGamesSDK").AddComponent<BrevoltGamesSDK>();
+    if (!AdsManager::Instance) {
+        // The banner and interstitial controllers must be live when the bootstrap starts.
+        auto& ads = ostrel::GameObject::Create("AdsManager");
+        ads.AddComponent<AdsStickyController>();
+        ads.AddComponent<AdsInterstitialController>();
+        ads.AddComponent<AdsManager>();
+    }
 }
 
 }  // namespace kelvane

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/localisation/text_translator.h"
 #include "game/persistence/brevolt_games_sdk.h"
+#include "tests/game/phone_ads.h"
 #include "game/persistence/game_data.h"
 #include "game/scenes/main_menu_manager.h"
 
@@ -107,7 +108,9 @@ TEST_F(Facade, TheAdGateLetsTheFirstRequestPassAndSkipsRequestsWithin61Seconds) 
 
 TEST_F(Facade, AnAdPausesPlayingSourcesAndResumesOnlyThose) {
     auto& sdk = StartFacade();
+    kelvane::testing::PhoneAds ads;
     h.StepSeconds(1.1);
+    ASSERT_TRUE(ads.WaitReady(h));
     auto clip = AudioClip::Create("tone", std::vector<float>(48000 * 4, 0.1f), 1, 48000);
     auto& a = GameObject::Create("a").AddComponent<AudioSource>();
     auto& b = GameObject::Create("b").AddComponent<AudioSource>();
@@ -117,17 +120,15 @@ TEST_F(Facade, AnAdPausesPlayingSourcesAndResumesOnlyThose) {
     b.Play();
     b.Pause();  // paused before the ad
     h.Step();
-    std::function<void()> closeAd;
-    BrevoltGamesSDK::showInterstitial = [&](std::function<void()> closed) { closeAd = std::move(closed); };
     bool done = false;
     sdk.ShowAd([&] { done = true; });
-    ASSERT_TRUE(closeAd);
+    ASSERT_TRUE(ads.service()->interstitialOnScreen());
     EXPECT_FALSE(done);
     EXPECT_FALSE(a.isPlaying());
     EXPECT_EQ(sdk.pausedSources.size(), 1u);
     h.Step(10);
-    closeAd();
-    EXPECT_TRUE(done);
+    EXPECT_FALSE(a.isPlaying());
+    ASSERT_TRUE(ads.Close(h, [&] { return done; }));
     EXPECT_TRUE(a.isPlaying());
     EXPECT_FALSE(b.isPlaying());  // it was paused before the ad and stays paused
 }

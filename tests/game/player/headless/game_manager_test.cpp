@@ -18,7 +18,9 @@
 #include "game/player/game_manager.h"
 #include "game/player/pause_menu.h"
 #include "game/ui/settings_panel.h"
+#include "game/effects/black_panel.h"
 #include "player_fixture.h"
+#include "tests/game/phone_ads.h"
 
 namespace kelvane::test {
 namespace {
@@ -272,9 +274,9 @@ TEST_F(GameManagerTest, GameOverCountsTheAttemptSavesOnceAndOpensTheGameOverScen
 TEST_F(GameManagerTest, BackToTheMenuWaitsForTheAdvertThenSavesOnceWithTheNewBest) {
     auto& sdkGo = GameObject::Create("SDK");
     sdkGo.AddComponent<BrevoltGamesSDK>();
-    std::function<void()> closeAd;
-    BrevoltGamesSDK::showInterstitial = [&](std::function<void()> closed) { closeAd = std::move(closed); };
+    kelvane::testing::PhoneAds ads;
     StartRun();
+    ASSERT_TRUE(ads.WaitReady(h));
     BrevoltGamesSDK::Instance->prevAdShowTime = -100;  // an advert is due
     gm->UpdateFloorsCompleted(3);
     gm->PauseState(true);
@@ -282,11 +284,11 @@ TEST_F(GameManagerTest, BackToTheMenuWaitsForTheAdvertThenSavesOnceWithTheNewBes
     gm->ToMainMenuRequest();
     gm->ToMainMenuRequest();  // a second click while the advert shows
     EXPECT_TRUE(gm->loadingPanel->activeSelf());
-    ASSERT_TRUE(closeAd);
+    ASSERT_TRUE(ads.service()->interstitialOnScreen());
     Tap(Key::Tab);
     EXPECT_TRUE(gm->isPaused) << "the run behind the loading panel stays paused";
     EXPECT_EQ(Saves(), saves);
-    closeAd();
+    ASSERT_TRUE(ads.Close(h, [&] { return Saves() == saves + 1; }));
     EXPECT_EQ(Saves(), saves + 1);
     EXPECT_EQ(GameData::data->attemptsCount, 1);
     EXPECT_EQ(GameData::data->maxFloorsCompleted, 3);
@@ -294,7 +296,6 @@ TEST_F(GameManagerTest, BackToTheMenuWaitsForTheAdvertThenSavesOnceWithTheNewBes
     EXPECT_EQ(Time::timeScale(), 1.0f);
     h.Step();
     EXPECT_EQ(menuScenes, 1);
-    BrevoltGamesSDK::showInterstitial = nullptr;
 }
 
 TEST_F(GameManagerTest, WithoutARecordTheRunEndsWithoutSaving) {
@@ -305,6 +306,44 @@ TEST_F(GameManagerTest, WithoutARecordTheRunEndsWithoutSaving) {
     h.Step();
     EXPECT_EQ(Saves(), saves);
     EXPECT_EQ(gameOverScenes, 1);
+}
+
+}  // namespace
+}  // namespace kelvane::test
+
+namespace kelvane::test {
+namespace {
+
+// Phones have no Escape key: the HUD's pause button opens the pause panel, and the pad behind
+// the panel no longer takes the finger.
+TEST_F(GameManagerTest, OnPhonesThePauseButtonPausesTheRun) {
+    gm = &GameObject::Create("GameManager").AddComponent<GameManager>();
+    BuildPauseMenu(*gm);
+    GameObject::Create("Ambience").AddComponent<AmbienceManager>();
+    Spawn(0, /*mobile=*/true);
+    ASSERT_TRUE(h.StepUntil([&] { return !hud.blackPanel->image->raycastTarget; }, 2000));
+    GameObject* button = nullptr;
+    for (Transform* t : hud.mobileControls->transform().children())
+        if (t->gameObject().name() == "PauseButton") button = &t->gameObject();
+    ASSERT_NE(button, nullptr);
+    const Vec2 at = RectTransform::Of(*button).worldRect().center();
+    InputSimulator::BeginTouch(0, at);
+    h.Step();
+    InputSimulator::EndTouch(0);
+    h.Step();
+    EXPECT_TRUE(gm->isPaused);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    const float yaw = JoystickRight::rotX;
+    InputSimulator::BeginTouch(1, {1300, 300});
+    h.Step();
+    InputSimulator::MoveTouch(1, {1310, 300});
+    h.Step();
+    InputSimulator::MoveTouch(1, {1500, 300});
+    h.Step();
+    InputSimulator::EndTouch(1);
+    h.Step();
+    EXPECT_EQ(JoystickRight::rotX, yaw) << "the pause panel covers the look pad";
+    gm->PauseState(false);
 }
 
 }  // namespace

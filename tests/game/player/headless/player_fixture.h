@@ -42,6 +42,7 @@ inline void ResetPhoneControls() {
     BrevoltGamesSDK::IsMobile = false;
     JoystickLeft::positionX = JoystickLeft::positionY = 0;
     JoystickRight::rotX = JoystickRight::rotY = 0;
+    JoystickRight::positionX = JoystickRight::positionY = 0;
 }
 
 class PlayerFixture : public ::testing::Test {

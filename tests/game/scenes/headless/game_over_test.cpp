@@ -11,6 +11,7 @@
 #include "game/scenes/game_over_scene_manager.h"
 #include "game/scenes/menu_panels.h"
 #include "scene_support.h"
+#include "tests/game/phone_ads.h"
 
 namespace kelvane::scene_test {
 namespace {
@@ -87,16 +88,15 @@ TEST_F(GameOver, ShowsTheDeathCauseAndAddsTheRunToTheLifetimeStatistics) {
 }
 
 TEST_F(GameOver, RetryAndMenuGoThroughTheAdGateWithoutCountingAnotherAttempt) {
-    int adsShown = 0;
-    BrevoltGamesSDK::showInterstitial = [&](std::function<void()> closed) {
-        ++adsShown;
-        closed();
-    };
     // Retry long after the last ad: an ad shows, then the game scene loads behind the bar.
     auto& m = FinishRun(3, 5, 30);
+    kelvane::testing::PhoneAds ads;
+    ASSERT_TRUE(ads.WaitReady(h));
     BrevoltGamesSDK::Instance->prevAdShowTime = Time::time() - 100;
     m.RetryRequest();
-    EXPECT_EQ(adsShown, 1);
+    EXPECT_TRUE(ads.service()->interstitialOnScreen());
+    EXPECT_FALSE(m.loadingGamePanel->activeSelf());
+    ASSERT_TRUE(ads.Close(h, [&] { return m.loadingGamePanel->activeSelf(); }));
     EXPECT_TRUE(m.loadingPanel->activeSelf());
     EXPECT_TRUE(m.loadingGamePanel->activeSelf());
     ASSERT_TRUE(h.StepUntil([] { return SceneManager::GetActiveScene().buildIndex() == kGameSceneIndex; }, 400));
@@ -110,12 +110,11 @@ TEST_F(GameOver, RetryAndMenuGoThroughTheAdGateWithoutCountingAnotherAttempt) {
     auto* again = FindObjectOfType<GameOverSceneManager>();
     ASSERT_NE(again, nullptr);
     again->ToMainMenuRequest();
+    EXPECT_FALSE(ads.service()->interstitialOnScreen());
     h.Step(2);
-    EXPECT_EQ(adsShown, 1);
     EXPECT_TRUE(h.log().Contains("[SDK] Ad skipped (called too early)"));
     EXPECT_EQ(ActiveScene(), kMainMenuSceneIndex);
     EXPECT_EQ(GameData::data->attemptsCount, 2);
-    BrevoltGamesSDK::showInterstitial = nullptr;
 }
 
 TEST_F(GameOver, LeavingARunFromThePausePanelCountsTheAttemptAndTheStatistics) {

@@ -11,18 +11,19 @@ TEST(GameCommandLine, ReadsTheGamesFlagsBesideTheEngines) {
     ostrel::CommandLineParser parser;
     LaunchOptions options;
     AddCommandLineFlags(parser, options);
-    ostrel::CommandLine cl = parser.Parse({"--headless", "--scene=2", "--lang", "pt", "--bot", "descend", "--skip-intro"});
+    ostrel::CommandLine cl = parser.Parse({"--headless", "--scene=2", "--lang", "pt", "--bot", "descend", "--skip-intro", "--ads", "slow"});
     ASSERT_TRUE(cl.ok) << cl.error;
     EXPECT_TRUE(cl.headless);
     EXPECT_EQ(cl.scene, 2);
     EXPECT_EQ(options.lang, "pt");
     EXPECT_EQ(options.bot, "descend");
     EXPECT_TRUE(options.skipIntro);
+    EXPECT_EQ(options.ads, "slow");
 }
 
 TEST(GameCommandLine, RefusesBadValuesOfTheGamesFlags) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--scene", "4"}, {"--lang", "de"}, {"--bot", "fly"}, {"--bot"}, {"--skip-intro=yes"}}) {
+             {"--scene", "4"}, {"--lang", "de"}, {"--bot", "fly"}, {"--bot"}, {"--skip-intro=yes"}, {"--ads", "always"}, {"--ads"}}) {
         ostrel::CommandLineParser parser;
         LaunchOptions options;
         AddCommandLineFlags(parser, options);
@@ -37,7 +38,7 @@ TEST(GameCommandLine, HelpListsTheGamesFlags) {
     LaunchOptions options;
     AddCommandLineFlags(parser, options);
     const std::string help = parser.Help("kelvane");
-    for (const char* flag : {"--lang", "--skip-intro", "--bot descend|ascend", "--scene N", "3 game over", "--frames"})
+    for (const char* flag : {"--lang", "--skip-intro", "--bot descend|ascend", "--ads fail|slow|none", "--scene N", "3 game over", "--frames"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

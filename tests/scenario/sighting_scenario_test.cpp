@@ -235,6 +235,7 @@ TEST_P(SideGlimpseScenarioTest, ItHoldsTheEdgeOfTheViewUntilAQuickTurn) {
     auto& ev = PlaceOnFloor<SideGlimpseEvent>("first_side_glimpse");
     WalkIntoIt();
     ASSERT_NE(ev.entity(), nullptr);
+    const float lingerTime = ev.lingerTime;  // the event is gone by the end
     int edgeFrames = 0, frames = 0;
     ASSERT_TRUE(Play([&] {
         if (SinceTrigger() < 0.5f) {
@@ -252,7 +253,7 @@ TEST_P(SideGlimpseScenarioTest, ItHoldsTheEdgeOfTheViewUntilAQuickTurn) {
     if (c.vanishesEarly) {
         EXPECT_LT(SinceTrigger(), 0.5f + 0.3f) << "gone at the quick turn";
     } else {
-        EXPECT_NEAR(SinceTrigger(), ev.lingerTime + 0.2f, 0.1f) << "the whole glimpse";
+        EXPECT_NEAR(SinceTrigger(), lingerTime + 0.2f, 0.1f) << "the whole glimpse";
         EXPECT_EQ(edgeFrames, frames) << "at the right edge all the while";
     }
     ExpectUnharmed();
@@ -273,6 +274,7 @@ TEST_P(ShadowWalkScenarioTest, AShadowWalksPastBelowAndIsGone) {
     const PathAB only = ev.possiblePaths[size_t(GetParam())];
     ev.possiblePaths = {only};
     WalkIntoIt();
+    const float moveDuration = ev.moveDuration();  // the event is gone by the end
     ShadowCntrl* s = ev.shadow();
     ASSERT_NE(s, nullptr);
     EXPECT_LT(s->visibility(), 0.1f) << "it starts invisible";
@@ -282,7 +284,7 @@ TEST_P(ShadowWalkScenarioTest, AShadowWalksPastBelowAndIsGone) {
     const float yaw0 = player->yaw();
     ASSERT_TRUE(Play([&] {
         Steer(yaw0, false, 4, -25);  // stops and looks down the flight
-        if (ShadowCntrl* live = ev.shadow()) {
+        if (ShadowCntrl* live = eventObject ? ev.shadow() : nullptr) {
             peak = std::max(peak, live->visibility());
             const Vec3 v = Camera::main()->WorldToViewportPoint(live->transform().position() + Vec3{0, 1.2f, 0});
             inView = inView || (v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1);
@@ -290,7 +292,7 @@ TEST_P(ShadowWalkScenarioTest, AShadowWalksPastBelowAndIsGone) {
     }, [&] { return !eventObject; }, 6));
     EXPECT_EQ(peak, 1.0f) << "fully faded in on the way";
     EXPECT_TRUE(inView) << "walking where the player looks";
-    EXPECT_NEAR(SinceTrigger(), ev.moveDuration(), 0.1f);
+    EXPECT_NEAR(SinceTrigger(), moveDuration, 0.1f);
     ExpectUnharmed();
 }
 
@@ -314,9 +316,10 @@ TEST_F(SightingScenarioTest, ShadowsStandAndStareThenVanish) {
         if (v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) ++inView;
     }
     EXPECT_GE(inView, 2) << "they stand where the player is looking";
+    const Vec2 interval = ev.shadowStareInterval;  // the event is gone by the end
     ASSERT_TRUE(Play([&] { Stand(); }, [&] { return !eventObject; }, 8));
-    EXPECT_GE(SinceTrigger(), 0.5f + ev.shadowStareInterval.x - 0.05f);
-    EXPECT_LE(SinceTrigger(), 0.5f + ev.shadowStareInterval.y + 0.05f);
+    EXPECT_GE(SinceTrigger(), 0.5f + interval.x - 0.05f);
+    EXPECT_LE(SinceTrigger(), 0.5f + interval.y + 0.05f);
     ExpectUnharmed();
 }
 
@@ -329,8 +332,9 @@ TEST_F(SightingScenarioTest, AShadowSpringsUpInFrontAndFades) {
     EXPECT_TRUE(InState(s, "Attack"));
     const Vec3 head = s->transform().position() + Vec3{0, ev.headHeight, 0};
     EXPECT_NEAR(Vec3::Distance(head, Eye()), ev.spawnDistance, 0.1f);
+    const float expected = ev.attackDuration + ev.fadeOutDuration;  // the event is gone by the end
     ASSERT_TRUE(Play([&] { Descend(); }, [&] { return !eventObject; }, 4));
-    EXPECT_NEAR(SinceTrigger(), ev.attackDuration + ev.fadeOutDuration, 0.06f);
+    EXPECT_NEAR(SinceTrigger(), expected, 0.06f);
     ExpectUnharmed();
 }
 

@@ -223,8 +223,9 @@ TEST_F(SceneryEventTest, BloodyHandsStayForTheirIntervalWithASoftGlitchHalfWay) 
     StepTo(start, 4.45f);
     EXPECT_TRUE(ev.hands[0]->activeSelf()) << "the interval plus the closing glitch";
     EXPECT_EQ(overlay->glitchCount, 3);
+    const Ref<GameObject> firstHand = ev.hands[0];  // the event goes with its hands
     StepTo(start, 4.5f);
-    EXPECT_FALSE(ev.hands[0]);
+    EXPECT_FALSE(firstHand);
 }
 
 TEST_F(SceneryEventTest, TheSoldierIsShotFallsAndLeavesOnlyHisBlood) {

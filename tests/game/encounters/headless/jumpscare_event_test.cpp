@@ -65,7 +65,9 @@ TEST_F(JumpscareEventTest, ComingCloseCutsTheStareShort) {
     ASSERT_TRUE(h.StepUntil([&] { return ev.phase() == Phase::Lunging; }, 200));
     EXPECT_LE(Vec3::Distance(Cam(), {0, 1.1f, 6}), 3.5f + 0.05f);
     EXPECT_LT(Time::time(), 3.0f);
-    ASSERT_TRUE(h.StepUntil([&] { return ev.phase() == Phase::Ended; }, 200));
+    // The event removes itself once it has ended: watch it through a Ref.
+    const Ref<JumpscareEvent> alive = &ev;
+    ASSERT_TRUE(h.StepUntil([&] { return !alive || alive->phase() == Phase::Ended; }, 200));
     EXPECT_TRUE(player->isAlive());
 }
 
@@ -89,7 +91,9 @@ TEST_F(JumpscareEventTest, BackBlacksOutAppearsBehindAndWaitsToBeSeen) {
     Turn(25);
     h.Step(2);
     EXPECT_GE(int(ev.phase()), int(Phase::Lunging));
-    ASSERT_TRUE(h.StepUntil([&] { return ev.phase() == Phase::Ended; }, 200));
+    // The event removes itself once it has ended: watch it through a Ref.
+    const Ref<JumpscareEvent> alive = &ev;
+    ASSERT_TRUE(h.StepUntil([&] { return !alive || alive->phase() == Phase::Ended; }, 200));
     EXPECT_TRUE(player->isAlive());
     EXPECT_GT(Time::time() - appeared, 5.0f);
 }

@@ -35,6 +35,7 @@ void MaterialOverlayCntrl::Start() {
 }
 
 void MaterialOverlayCntrl::SetAmount(int propertyId, float amount) {
+    amount = ostrel::Mathf::Clamp01(amount);
     for (const auto& m : mats)
         if (m && m->HasProperty(propertyId)) m->SetFloat(propertyId, amount);
 }
@@ -64,6 +65,7 @@ bool MaterialOverlayCntrl::StepTowards(int propertyId, float targetAmount, float
 }
 
 ostrel::Routine MaterialOverlayCntrl::LerpRoutine(int propertyId, float targetAmount, float speed) {
+    targetAmount = ostrel::Mathf::Clamp01(targetAmount);
     while (!StepTowards(propertyId, targetAmount, speed)) co_await ostrel::NextFrame();
 }
 

@@ -1,0 +1,23 @@
+// game/effects/ao_controller.cpp
+#include "game/effects/ao_controller.h"
+
+#include "engine/render/effects/ambient_occlusion.h"
+#include "game/persistence/game_data.h"
+
+namespace kelvane {
+
+ostrel::Ref<AOController> AOController::Instance;
+
+void AOController::Awake() { Instance = this; }
+
+void AOController::OnDestroy() {
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+void AOController::UpdateAOState() {
+    if (!ao) return;
+    const bool on = GameData::dataLoaded && GameData::data && GameData::data->aoEnabled;
+    ao->enabled = on;
+}
+
+}  // namespace kelvane

@@ -32,6 +32,11 @@ void PhotosensitivityPolicy::LoadFromSettings() {
     }
 }
 
+void PhotosensitivityPolicy::ResetForTests() {
+    Loaded() = false;
+    State() = false;
+}
+
 void PhotosensitivityPolicy::SetEnabled(bool enabled) {
     Loaded() = true;  // an explicit choice outranks the stored one
     State() = enabled;

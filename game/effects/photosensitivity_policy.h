@@ -16,6 +16,8 @@ public:
     static bool enabled();
     // Reads the stored settings once (the first question asks it); later calls do nothing.
     static void LoadFromSettings();
+    // Forgets the switch so that the next question reads the stored settings again.
+    static void ResetForTests();
 
     // At most this many brightness swings of the whole picture in any one second.
     static constexpr int kMaxFlashesPerSecond = 3;

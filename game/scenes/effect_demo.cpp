@@ -17,8 +17,14 @@ using namespace ostrel;
 
 DevStart ReadDevStart() {
     DevStart s;
-    if (const char* f = std::getenv("KELVANE_START_FLOOR")) s.floor = std::max(0, std::atoi(f));
-    if (const char* w = std::getenv("KELVANE_START_FACING_WALL")) s.facingWall = std::string(w) == "1";
+    if (const char* f = std::getenv("KELVANE_START_FLOOR")) {
+        s.requested = true;
+        s.floor = std::max(0, std::atoi(f));
+    }
+    if (const char* w = std::getenv("KELVANE_START_FACING_WALL")) {
+        s.requested = true;
+        s.facingWall = std::string(w) == "1";
+    }
     return s;
 }
 

@@ -13,6 +13,7 @@
 namespace kelvane {
 
 struct DevStart {
+    bool requested = false;  // any of the variables set
     int floor = 0;
     bool facingWall = false;
 };

@@ -127,7 +127,7 @@ void BuildGameScene() {
 
     // The player walks the stairs; with --bot a stair-walking bot takes its place.
     const DevStart devStart = ReadDevStart();
-    const bool devPlaced = devStart.floor > 0 || devStart.facingWall;
+    const bool devPlaced = devStart.requested;
     const Vec3 spawn = devPlaced ? DevStartPosition(devStart) : EntranceSpawnPosition();
     const ostrel::Quat facing = devPlaced ? DevStartRotation(devStart) : ostrel::Quat::Identity();
     ostrel::Transform* walker = nullptr;

@@ -140,7 +140,7 @@ Stage OpenStage(Harness& h, int width, int height, int floor, bool facingWall) {
     if (StairBot* bot = FindObjectOfType<StairBot>()) DestroyImmediate(&bot->gameObject());
     Stage s;
     s.hud = BuildGameHud();
-    DevStart start{floor, facingWall};
+    DevStart start{true, floor, facingWall};
     s.player = &SpawnPlayer(DevStartPosition(start), DevStartRotation(start), s.hud);
     FloorCounter::Instance()->playerTransform = &s.player->transform();
     h.Step();

@@ -79,7 +79,7 @@ Routine FlashlightCntrl::FlickerRoutine(float duration, float intensityLoss, flo
     // top of the range below full so the torch stays dimmed, and forbids the blackouts.
     const float loss = PhotosensitivityPolicy::FlickerLoss(intensityLoss);
     const float interval = PhotosensitivityPolicy::FlickerStep(1.0f / flickerRate);
-    const float top = loss < intensityLoss ? 1.0f - loss * 0.4f : 1.0f;
+    const float top = PhotosensitivityPolicy::enabled() ? 1.0f - loss * 0.4f : 1.0f;
     for (float elapsed = 0; elapsed < duration; elapsed += interval) {
         if (spotlight) spotlight->intensity = originalIntensity_ * Random::Range(1.0f - loss, top);
         if (PhotosensitivityPolicy::AllowBlackout() && Random::Value() < 0.05f) {

@@ -35,7 +35,7 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     float depth = 0;                // cameras draw in ascending depth
     uint32_t cullingMask = 0xFFFFFFFFu;  // bit per layer
-    // With image effects: render the scene into a half-float target so the first effect sees
+    // With image effects: render the scene into a floating-point target so the first effect sees
     // light brighter than white (for a tonemapping pass); otherwise 8 bits per channel.
     bool allowHDR = false;
 

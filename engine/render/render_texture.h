@@ -26,8 +26,8 @@ public:
     bool isScreen() const { return screen_; }
     // Changes the size (the GL images are recreated on next use).
     void Resize(int width, int height);
-    // Half-float colour (values above 1 survive until a tonemapping effect rolls them off)
-    // instead of 8 bits per channel; the GL image is recreated on next use.
+    // Floating-point colour (R11G11B10F: values above 1 survive until a tonemapping effect
+    // rolls them off) instead of 8 bits per channel; the GL image is recreated on next use.
     bool hdr() const { return hdr_; }
     void SetHDR(bool hdr);
 

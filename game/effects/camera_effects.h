@@ -1,5 +1,5 @@
 // game/effects/camera_effects.h — the image effects every game camera carries, in drawing
-// order: the found-footage grade (CameraPostProcessEffect, on the camera's half-float picture,
+// order: the found-footage grade (CameraPostProcessEffect, on the camera's floating-point picture,
 // so its tonemapping sees the torch's full brightness), ambient occlusion (off until the
 // settings switch it on) and FXAA last. ApplySavedCameraSettings() sets the FXAA switch from
 // the saved record and asks the AO controller to update: the game scene calls it at start,
@@ -20,7 +20,7 @@ struct CameraEffects {
     ostrel::AmbientOcclusion* ao = nullptr;
 };
 
-// Adds the effects to the camera's object and switches its picture to half-float.
+// Adds the effects to the camera's object and switches its picture to floating point.
 CameraEffects AddCameraEffects(ostrel::Camera& camera);
 
 // FXAA from the record's fxaaEnabled (on before any record), AO through AOController.

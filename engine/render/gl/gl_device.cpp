@@ -563,7 +563,8 @@ TargetGpu& Device::Target(RenderTexture& rt) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glGenTextures(1, &t.color);
     BindTexture(kScratchUnit, t.color);
-    if (t.hdr) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, t.width, t.height, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    // Packed floats: light above 1 survives at the bandwidth of 8-bit RGBA (no alpha needed).
+    if (t.hdr) glTexImage2D(GL_TEXTURE_2D, 0, GL_R11F_G11F_B10F, t.width, t.height, 0, GL_RGB, GL_FLOAT, nullptr);
     else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

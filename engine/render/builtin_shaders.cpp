@@ -70,7 +70,6 @@ void main() {
     // gradient, which gives concrete a rough look without a normal map.
     vec2 duv = vUV * _DetailScale;
     float h = texture(_DetailTex, duv).r;
-    albedo *= 1.0 + (h - 0.5) * 0.6 * _DetailStrength;
     // Seen close up a texel of the noise covers several pixels, and the slope of a filtered
     // texel is flat inside it and jumps at its edges: the bump would show as blocks. It fades
     // out as the noise's texels (128 per tile) grow past about a pixel.
@@ -95,6 +94,11 @@ void main() {
     float wet = smoothstep(0.22, 0.42, b.r);
     specular = mix(specular, 0.28 * wet, blood);
     shininess = mix(shininess, 90.0, blood * wet);
+#endif
+#ifdef OSTREL_DETAIL
+    // The surface's roughness tints whatever covers it too, so grime and blood seen up close
+    // still sit on concrete and plaster.
+    albedo *= 1.0 + (h - 0.5) * 0.6 * _DetailStrength;
 #endif
     // One distance to the eye serves the highlights and the fog.
     vec3 toEye = uCameraPos.xyz - vWorldPos;

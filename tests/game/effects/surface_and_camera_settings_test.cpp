@@ -12,6 +12,8 @@
 #include "engine/render/effects/fxaa.h"
 #include "engine/render/shader.h"
 #include "engine/testing/harness.h"
+#include "game/content/player_arm.h"
+#include "game/content/stair_materials.h"
 #include "game/effects/ao_controller.h"
 #include "game/effects/camera_effects.h"
 #include "game/effects/camera_post_process_effect.h"
@@ -54,6 +56,22 @@ TEST(MaterialOverlayTest, AmountsReachOnlyMaterialsWithThePropertyClampedAndANew
     ctl.LerpBloodAmount(7.0f, 2.0f);
     h.StepSeconds(0.55);
     EXPECT_EQ(lit->GetFloat("_BloodAmount"), 1.0f) << "a target past full stops at full";
+}
+
+TEST(MaterialOverlayTest, TheStairwellsOverlaysAreFilteredMipmapsAndNeverReachTheArm) {
+    Harness h;
+    const auto mats = content::OverlayMaterials();
+    ASSERT_FALSE(mats.empty());
+    for (const auto& m : mats)
+        for (const char* slot : {"_DirtTex", "_BloodTex"}) {
+            TexturePtr t = m->GetTexture(slot);
+            ASSERT_TRUE(t) << m->name << " " << slot;
+            EXPECT_TRUE(t->mipmaps) << m->name << " " << slot << ": no shimmer far, no blocks near";
+            EXPECT_EQ(t->filter, TextureFilter::Trilinear) << m->name << " " << slot;
+        }
+    const content::ArmModel& arm = content::FlashlightArm();
+    for (const auto& m : {arm.cloth, arm.skin, arm.metal, arm.glass})
+        for (const auto& o : mats) EXPECT_NE(m.get(), o.get()) << "the arm shares no overlay material";
 }
 
 TEST(CameraPostProcessTest, NoShaderPassesThroughAndADisabledEffectNeverMakesItsMaterialAgain) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/graphics.h"
 #include "engine/render/shader.h"
@@ -60,14 +59,21 @@ void CameraPostProcessEffect::Start() { CreateMaterial(); }
 
 void CameraPostProcessEffect::OnDisable() { _material.reset(); }
 
+float CameraPostProcessEffect::NextRandom() {
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return float(rng_ >> 8) * (1.0f / 16777215.0f);
+}
+
 void CameraPostProcessEffect::AdvanceScanlines() {
     // The y line creeps down the picture; the x line slides across faster and jumps about.
     const float dt = Time::deltaTime();
     _yScanline += dt * 0.01f;
     _xScanline += dt * -0.1f;
-    if (_yScanline >= 1.0f) _yScanline = Random::Range(0.0f, 1.0f);
-    if (_xScanline <= 0.0f) _xScanline = Random::Range(0.0f, 1.0f);
-    else if (Random::Range(0.0f, 1.0f) < 0.05f) _xScanline = Random::Range(0.0f, 1.0f);
+    if (_yScanline >= 1.0f) _yScanline = NextRandom();
+    if (_xScanline <= 0.0f) _xScanline = NextRandom();
+    else if (NextRandom() < 0.05f) _xScanline = NextRandom();
 }
 
 void CameraPostProcessEffect::SetProperties() {

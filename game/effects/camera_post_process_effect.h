@@ -5,8 +5,11 @@
 // The glitches of CamOverlay animate Saturation, NoiseAmount and DistortionAmount.
 // The material is made from `shader` the first time the component runs and thrown away when
 // it is disabled (it is not made again: a re-enabled effect passes the picture through).
+// The scanlines' random jumps come from the effect's own generator: drawn once per rendered
+// frame, they must not shift the game's random draws (events, seeded runs) with the frame rate.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -52,11 +55,13 @@ private:
     void CreateMaterial();
     void AdvanceScanlines();
     void SetProperties();
+    float NextRandom();  // 0..1 from the own generator
 
     float _yScanline = 0;
     float _xScanline = 0;
     std::unique_ptr<ostrel::Material> _material;
     bool started_ = false;
+    uint32_t rng_ = 0x9E3779B9u;
 };
 
 }  // namespace kelvane

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/random.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/effects/ambient_occlusion.h"
@@ -92,6 +93,12 @@ TEST(CameraPostProcessTest, NoShaderPassesThroughAndADisabledEffectNeverMakesIts
     EXPECT_NEAR(fx.yScanline() - y0, 0.01f, 0.002f);
     EXPECT_GE(fx.xScanline(), 0.0f);
     EXPECT_LE(fx.xScanline(), 1.0f);
+
+    // Its jumps never draw from the game's generator (seeded runs stay frame-rate independent).
+    Random::SetTestSequence({0.25f});
+    h.StepSeconds(1.0);
+    EXPECT_EQ(Random::Value(), 0.25f);
+    Random::ClearTestSequence();
 
     fx.enabled = false;
     h.Step();

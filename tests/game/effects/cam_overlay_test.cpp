@@ -47,10 +47,19 @@ protected:
         Time::SetTimeScale(1);
         PhotosensitivityPolicy::SetEnabled(false);
     }
+    // Every parameter of the grade at its resting (default) value.
     void ExpectResting() const {
-        EXPECT_EQ(fx->Saturation, 0.75f);
-        EXPECT_EQ(fx->NoiseAmount, 0.05f);
-        EXPECT_EQ(fx->DistortionAmount, 0.0f);
+        const CameraPostProcessEffect rest;
+        EXPECT_EQ(fx->Saturation, rest.Saturation);
+        EXPECT_EQ(fx->NoiseAmount, rest.NoiseAmount);
+        EXPECT_EQ(fx->DistortionAmount, rest.DistortionAmount);
+        EXPECT_EQ(fx->Brightness, rest.Brightness);
+        EXPECT_EQ(fx->Contrast, rest.Contrast);
+        EXPECT_EQ(fx->Tint, rest.Tint);
+        EXPECT_EQ(fx->VignetteIntensity, rest.VignetteIntensity);
+        EXPECT_EQ(fx->VignetteRadius, rest.VignetteRadius);
+        EXPECT_EQ(fx->Exposure, rest.Exposure);
+        EXPECT_EQ(fx->ToneKnee, rest.ToneKnee);
     }
 };
 

@@ -20,7 +20,7 @@ CameraEffects AddCameraEffects(ostrel::Camera& camera) {
     fx.post->shader = ostrel::Shader::Find("Ostrel/PostProcess");
     fx.ao = &go.AddComponent<ostrel::AmbientOcclusion>();
     fx.ao->enabled = false;
-    go.AddComponent<ostrel::Fxaa>();
+    // FXAA runs inside the grade (CameraPostProcessEffect::antialiasing): no pass of its own.
     return fx;
 }
 

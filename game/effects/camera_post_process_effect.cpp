@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/render/effects/fxaa.h"
 #include "engine/render/graphics.h"
 #include "engine/render/shader.h"
 
@@ -28,6 +29,7 @@ struct Ids {
     int knee = Shader::PropertyToID("_ToneKnee");
     int invGamma = Shader::PropertyToID("_InvGamma");
     int gammaShift = Shader::PropertyToID("_GammaShift");
+    int fxaa = Shader::PropertyToID("_Fxaa");
 };
 const Ids& PropertyIds() {
     static const Ids ids;
@@ -94,6 +96,7 @@ void CameraPostProcessEffect::SetProperties() {
     const float inv = 1.0f / Gamma();
     m.SetFloat(ids.invGamma, inv);
     m.SetFloat(ids.gammaShift, std::fabs(inv - 1.0f));
+    m.SetFloat(ids.fxaa, antialiasing && Fxaa::IsEnabled ? 1.0f : 0.0f);
 }
 
 void CameraPostProcessEffect::OnRenderImage(RenderTexture& src, RenderTexture& dst) {

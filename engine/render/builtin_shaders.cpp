@@ -280,6 +280,8 @@ uniform float _xScanline;
 uniform float _Exposure;
 uniform float _ToneKnee;
 uniform float _InvGamma;
+uniform sampler2D _OcclusionTex;
+uniform float _AOIntensity;
 out vec4 fragColor;
 float Hash12(vec2 p) {
     vec3 p3 = fract(vec3(p.xyx) * 0.1031);
@@ -347,6 +349,11 @@ void main() {
     vec3 c = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0).rgb;
 #else
     vec3 c = texture(_MainTex, vUV).rgb;
+#endif
+#ifdef OSTREL_AO
+    // Ambient occlusion folded in (one bilinear read of the blurred visibility instead of a
+    // composite pass of its own), before the grade: it darkens the scene, not the look.
+    c *= mix(1.0, texture(_OcclusionTex, vUV).r, _AOIntensity);
 #endif
     float l = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(l), c, _Saturation);
@@ -521,7 +528,8 @@ void RegisterBuiltinShaders() {
                        F("_Contrast", 1), C("_Tint", 1, 1, 1, 1), F("_VignetteIntensity", 0),
                        F("_VignetteRadius", 0.75f), F("_NoiseAmount", 0), F("_DistortionAmount", 0),
                        F("_yScanline", -1), F("_xScanline", -1), F("_Exposure", 1), F("_ToneKnee", 1),
-                       F("_GammaShift", 0), F("_InvGamma", 1), F("_Fxaa", 0)};
+                       F("_GammaShift", 0), F("_InvGamma", 1), F("_Fxaa", 0),
+                       Tex("_OcclusionTex", DefaultTexture::White), F("_AOIntensity", 0)};
     // Scanline positions below -0.01 are off screen: the line cannot show. The gamma stage is
     // compiled in while |1 / gamma − 1| ("_GammaShift") is above zero.
     post.keywords = {{"_DistortionAmount", "OSTREL_DISTORT"},
@@ -530,7 +538,8 @@ void RegisterBuiltinShaders() {
                      {"_yScanline", "OSTREL_SCANLINE_Y", -0.01f},
                      {"_xScanline", "OSTREL_SCANLINE_X", -0.01f},
                      {"_GammaShift", "OSTREL_GAMMA", 0.001f},
-                     {"_Fxaa", "OSTREL_FXAA", 0.5f}};
+                     {"_Fxaa", "OSTREL_FXAA", 0.5f},
+                     {"_AOIntensity", "OSTREL_AO"}};
     Shader::Register(post);
 
     ShaderDesc error;

@@ -14,8 +14,13 @@
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
+
+namespace ostrel {
+class AmbientOcclusion;
+}
 
 namespace kelvane {
 
@@ -40,6 +45,9 @@ public:
     // FXAA edge smoothing in the same pass (while Fxaa::IsEnabled, the settings' switch): the
     // game camera needs no separate FXAA pass.
     bool antialiasing = true;
+    // The camera's ambient occlusion, multiplied in by this pass (its own composite pass is
+    // skipped: AddCameraEffects takes it out of the camera's effect chain). Optional.
+    ostrel::Ref<ostrel::AmbientOcclusion> occlusion;
 
     // Class-wide switch: false passes every camera's picture through unchanged.
     static bool IsEnabled;
@@ -59,6 +67,7 @@ private:
     void CreateMaterial();
     void AdvanceScanlines();
     void SetProperties();
+    void ApplyOcclusion(ostrel::RenderTexture& src);
     float NextRandom();  // 0..1 from the own generator
 
     float _yScanline = 0;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,14 @@ void SetEffects(bool on) {
 // One fresh game scene, warmed up, then every frame measured for `measure` seconds; returns
 // the median frame time in seconds (pass times into `passes` when profiling).
 double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
-    Engine engine(EngineDesc{.headless = false, .seed = 1, .dataDir = {}, .muteStderr = true});
+    // A fresh data folder: settings left by earlier runs (a safe-mode switch, say) must not
+    // change what is measured.
+    static const std::filesystem::path dataDir = [] {
+        char tmpl[] = "/tmp/kelvane-bench-XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        return std::filesystem::path(made ? made : "/tmp");
+    }();
+    Engine engine(EngineDesc{.headless = false, .seed = 1, .dataDir = dataDir, .muteStderr = true});
     OpenWindow({}, nullptr);  // attaches the renderer to this engine
     InputModule::Ensure();
     kelvane::RegisterGame({});
@@ -87,9 +95,12 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
         engine.RunFrame(dt);
         return dt;
     };
-    frame();
-    frame();
-    if (auto* panel = kelvane::BlackPanel::Instance.get()) panel->FadeOut(100.0f);  // no opening fade
+    // The player's opening fade from black (5 s) starts when the player first runs, a few frames
+    // in: keep cutting it short until it is surely gone, so no half-black panel is measured.
+    for (int i = 0; i < 40; ++i) {
+        if (auto* panel = kelvane::BlackPanel::Instance.get(); panel && panel->alpha() > 0) panel->FadeOut(100.0f);
+        frame();
+    }
     SetEffects(effects);
     for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;)
         frame();

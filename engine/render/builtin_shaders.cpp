@@ -106,9 +106,14 @@ void main() {
 #ifdef OSTREL_DETAIL
     // Noise as a height field: tints the albedo and tilts the normal by its screen-space
     // gradient, which gives concrete a rough look without a normal map.
-    float h = texture(_DetailTex, vUV * _DetailScale).r;
-    albedo *= 1.0 + (h - 0.5) * 0.6 * _DetailStrength;
-    N = OstrelBumpNormal(N, vWorldPos, h * _DetailStrength * 0.04);
+    vec2 duv = vUV * _DetailScale;
+    float h = texture(_DetailTex, duv).r;
+    // Seen close up a texel of the noise covers several pixels, and the slope of a filtered
+    // texel is flat inside it and jumps at its edges: the bump would show as blocks. It fades
+    // out as the noise's texels (128 per tile) grow past about a pixel.
+    vec2 fw = fwidth(duv) * 128.0;
+    float texelsPerPixel = max(fw.x, fw.y);
+    N = OstrelBumpNormal(N, vWorldPos, h * _DetailStrength * 0.04 * smoothstep(0.3, 1.0, texelsPerPixel));
 #endif
     // Both overlays carry a growth value in alpha: a texel is covered once the amount passes
     // 1 - alpha, so a rising amount reads as dirt or blood spreading over the wall.
@@ -116,18 +121,28 @@ void main() {
     vec4 d = texture(_DirtTex, vUV * _OverlayScale);
     float dirt = smoothstep(1.0 - _BlendAmount, 1.12 - _BlendAmount, d.a);
     albedo = mix(albedo, albedo * d.rgb, dirt);
+    specular *= 1.0 - 0.8 * dirt;  // grime is matte
 #endif
+    float shininess = _Shininess;
 #ifdef OSTREL_BLOOD
     vec4 b = texture(_BloodTex, vUV * _OverlayScale * 0.73 + vec2(0.31, 0.17));
     float blood = smoothstep(1.0 - _BloodAmount, 1.12 - _BloodAmount, b.a);
     albedo = mix(albedo, b.rgb, blood);
-    specular = mix(specular, 0.6, blood);
+    // Fresh blood (the brighter red) is wet: a small tight highlight; dried blood is matte.
+    float wet = smoothstep(0.22, 0.42, b.r);
+    specular = mix(specular, 0.28 * wet, blood);
+    shininess = mix(shininess, 90.0, blood * wet);
+#endif
+#ifdef OSTREL_DETAIL
+    // The surface's roughness tints whatever covers it too, so grime and blood seen up close
+    // still sit on concrete and plaster.
+    albedo *= 1.0 + (h - 0.5) * 0.6 * _DetailStrength;
 #endif
     // One distance to the eye serves the highlights and the fog.
     vec3 toEye = uCameraPos.xyz - vWorldPos;
     float eyeDist2 = dot(toEye, toEye);
     float invEye = inversesqrt(max(eyeDist2, 1e-8));
-    vec3 c = OstrelLightingV(albedo, N, toEye * invEye, vWorldPos, vShadowPos, specular, _Shininess);
+    vec3 c = OstrelLightingV(albedo, N, toEye * invEye, vWorldPos, vShadowPos, specular, shininess);
 #ifdef OSTREL_EMISSION
     c += _EmissionColor.rgb;
 #endif
@@ -275,12 +290,58 @@ uniform float _NoiseAmount;
 uniform float _DistortionAmount;
 uniform float _yScanline;
 uniform float _xScanline;
+uniform float _Exposure;
+uniform float _ToneKnee;
+uniform float _InvGamma;
+uniform sampler2D _OcclusionTex;
+uniform float _AOIntensity;
 out vec4 fragColor;
 float Hash12(vec2 p) {
     vec3 p3 = fract(vec3(p.xyx) * 0.1031);
     p3 += dot(p3, p3.yzx + 33.33);
     return fract((p3.x + p3.y) * p3.z);
 }
+#ifdef OSTREL_FXAA
+uniform vec4 _MainTex_TexelSize;
+float FxLuma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// Edge smoothing folded into this pass (one full-screen pass instead of two), on the scene's
+// own colours before the grade: the test and blend of the engine's FXAA effect with its
+// default thresholds (0.0312 absolute, 0.125 relative, subpixel 0.75).
+vec3 Antialiased(vec2 uv) {
+    vec2 px = _MainTex_TexelSize.xy;
+#if defined(OSTREL_PIXEL_ALIGNED) && !defined(OSTREL_DISTORT)
+    ivec2 ip = ivec2(gl_FragCoord.xy);
+    ivec2 lim = ivec2(_MainTex_TexelSize.zw) - 1;
+    vec3 centre = texelFetch(_MainTex, ip, 0).rgb;
+    vec3 n = texelFetch(_MainTex, min(ip + ivec2(0, 1), lim), 0).rgb;
+    vec3 s = texelFetch(_MainTex, max(ip - ivec2(0, 1), ivec2(0)), 0).rgb;
+    vec3 e = texelFetch(_MainTex, min(ip + ivec2(1, 0), lim), 0).rgb;
+    vec3 w = texelFetch(_MainTex, max(ip - ivec2(1, 0), ivec2(0)), 0).rgb;
+    uv = gl_FragCoord.xy * px;
+#else
+    vec3 centre = texture(_MainTex, uv).rgb;
+    vec3 n = texture(_MainTex, uv + vec2(0.0, px.y)).rgb;
+    vec3 s = texture(_MainTex, uv - vec2(0.0, px.y)).rgb;
+    vec3 e = texture(_MainTex, uv + vec2(px.x, 0.0)).rgb;
+    vec3 w = texture(_MainTex, uv - vec2(px.x, 0.0)).rgb;
+#endif
+    float lc = FxLuma(centre);
+    float ln = FxLuma(n), ls = FxLuma(s), le = FxLuma(e), lw = FxLuma(w);
+    float lo = min(lc, min(min(ln, ls), min(le, lw)));
+    float hi = max(lc, max(max(ln, ls), max(le, lw)));
+    float range = hi - lo;
+    vec2 t = vec2(ls - ln, le - lw);
+    t *= 1.0 / (min(abs(t.x), abs(t.y)) + range * 0.125 + 1e-5);
+    t = clamp(t, vec2(-8.0), vec2(8.0)) * px;
+    vec3 along = texture(_MainTex, uv - t * 0.5).rgb + texture(_MainTex, uv + t * 0.5).rgb;
+    vec3 edge = (centre + along) * (1.0 / 3.0);
+    vec3 cross = 0.25 * (n + s + e + w);
+    float sub = clamp(abs(FxLuma(cross) - lc) / max(range, 1e-5), 0.0, 1.0);
+    sub = sub * sub * (3.0 - 2.0 * sub);
+    vec3 c = mix(edge, mix(centre, cross, 0.5), sub * sub * 0.75);
+    return range >= max(0.0312, hi * 0.125) ? c : centre;
+}
+#endif
 void main() {
     float t = uCameraPos.w;
     // Each stage is compiled in only while its material value is on (keywords).
@@ -290,11 +351,22 @@ void main() {
     float band = floor(uv.y * 48.0);
     float tear = Hash12(vec2(band, floor(t * 20.0))) - 0.5;
     uv.x += tear * _DistortionAmount * 0.06 + sin(uv.y * 30.0 + t * 7.0) * _DistortionAmount * 0.004;
+#ifdef OSTREL_FXAA
+    vec3 c = Antialiased(uv);
+#else
     vec3 c = texture(_MainTex, uv).rgb;
+#endif
+#elif defined(OSTREL_FXAA)
+    vec3 c = Antialiased(vUV);
 #elif defined(OSTREL_PIXEL_ALIGNED)
     vec3 c = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0).rgb;
 #else
     vec3 c = texture(_MainTex, vUV).rgb;
+#endif
+#ifdef OSTREL_AO
+    // Ambient occlusion folded in (one bilinear read of the blurred visibility instead of a
+    // composite pass of its own), before the grade: it darkens the scene, not the look.
+    c *= mix(1.0, texture(_OcclusionTex, vUV).r, _AOIntensity);
 #endif
     float l = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(l), c, _Saturation);
@@ -314,6 +386,16 @@ void main() {
 #endif
 #ifdef OSTREL_SCANLINE_X
     c *= 1.0 - 0.12 * (1.0 - smoothstep(0.0, 0.0025, abs(vUV.x - _xScanline)));
+#endif
+    // Exposure, then a shoulder: linear up to the knee, above it light rolls off towards white
+    // and never reaches it, so a torch's hot spot on a near wall keeps its texture. (A scene
+    // rendered to 8 bits never passes 1, so only the top of its range is bent.)
+    c = max(c * _Exposure, 0.0);
+    vec3 over = max(c - _ToneKnee, 0.0);
+    float room = max(1.0 - _ToneKnee, 1e-4);
+    c = min(c, vec3(_ToneKnee)) + over * room / (over + room);
+#ifdef OSTREL_GAMMA
+    c = pow(c, vec3(_InvGamma));
 #endif
 #ifdef OSTREL_GRAIN
     // Film grain: an integer hash of the pixel and a seed that changes every frame.
@@ -455,13 +537,19 @@ void RegisterBuiltinShaders() {
     post.properties = {Tex("_MainTex", DefaultTexture::Black), F("_Brightness", 1), F("_Saturation", 1),
                        F("_Contrast", 1), C("_Tint", 1, 1, 1, 1), F("_VignetteIntensity", 0),
                        F("_VignetteRadius", 0.75f), F("_NoiseAmount", 0), F("_DistortionAmount", 0),
-                       F("_yScanline", -1), F("_xScanline", -1)};
-    // Scanline positions below -0.01 are off screen: the line cannot show.
+                       F("_yScanline", -1), F("_xScanline", -1), F("_Exposure", 1), F("_ToneKnee", 1),
+                       F("_GammaShift", 0), F("_InvGamma", 1), F("_Fxaa", 0),
+                       Tex("_OcclusionTex", DefaultTexture::White), F("_AOIntensity", 0)};
+    // Scanline positions below -0.01 are off screen: the line cannot show. The gamma stage is
+    // compiled in while |1 / gamma − 1| ("_GammaShift") is above zero.
     post.keywords = {{"_DistortionAmount", "OSTREL_DISTORT"},
                      {"_VignetteIntensity", "OSTREL_VIGNETTE"},
                      {"_NoiseAmount", "OSTREL_GRAIN"},
                      {"_yScanline", "OSTREL_SCANLINE_Y", -0.01f},
-                     {"_xScanline", "OSTREL_SCANLINE_X", -0.01f}};
+                     {"_xScanline", "OSTREL_SCANLINE_X", -0.01f},
+                     {"_GammaShift", "OSTREL_GAMMA", 0.001f},
+                     {"_Fxaa", "OSTREL_FXAA", 0.5f},
+                     {"_AOIntensity", "OSTREL_AO"}};
     Shader::Register(post);
 
     ShaderDesc error;

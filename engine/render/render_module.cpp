@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kMaxLights = 8;
 constexpr int kTransparentQueueStart = 2501;  // above this: back to front, no shadows
+// First-person renderers write depth in [0, this]: in front of every world surface farther
+// than near / (1 − this) from the eye (7 cm for a 5 cm near plane).
+constexpr float kFirstPersonDepthRange = 0.3f;
 
 int FadeId() {
     static const int id = Shader::PropertyToID("_FadeAmount");
@@ -169,6 +172,7 @@ struct RenderModule::Impl {
         gl::MeshGpu* mesh;
         int object;
         int sub;
+        bool firstPerson;
     };
 
     std::vector<Camera*> cameras;
@@ -450,6 +454,7 @@ struct RenderModule::Impl {
         if (!effects.empty()) {
             if (!cameraTarget) cameraTarget = std::make_unique<RenderTexture>(v.width, v.height, true);
             cameraTarget->Resize(v.width, v.height);
+            cameraTarget->SetHDR(v.camera->allowHDR);
             gl::TargetGpu& t = dev.Target(*cameraTarget);
             fbo = t.fbo;
             dev.cameraDepthTexture = t.depth;
@@ -498,10 +503,14 @@ struct RenderModule::Impl {
                 if (!prog || mat->shader()->desc().kind != ShaderKind::Surface) continue;
                 if (!mesh) mesh = dev.Mesh(o.DrawMesh());
                 if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
-                items.push_back({mat->renderQueue, o.dist2, prog, mat, mesh, oi, s});
+                items.push_back({mat->renderQueue, o.dist2, prog, mat, mesh, oi, s, o.renderer->firstPerson});
             }
         }
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            // Opaque world, then first-person opaque, then everything transparent.
+            const bool ta = a.queue >= kTransparentQueueStart, tb = b.queue >= kTransparentQueueStart;
+            if (ta != tb) return tb;
+            if (!ta && a.firstPerson != b.firstPerson) return b.firstPerson;
             if (a.queue != b.queue) return a.queue < b.queue;
             if (a.queue < kTransparentQueueStart) {
                 if (a.key != b.key) return a.key < b.key;  // front to back: early depth rejection
@@ -520,8 +529,13 @@ struct RenderModule::Impl {
         const Material* curMat = nullptr;
         uint64_t curVersion = 0;
         bool frontCCW = false;
+        bool nearRange = false;
         for (const Item& it : items) {
             const Object& o = objects[size_t(it.object)];
+            if (it.firstPerson != nearRange) {
+                nearRange = it.firstPerson;
+                dev.SetDepthRange(0.0f, nearRange ? kFirstPersonDepthRange : 1.0f);
+            }
             if (it.program != curProg) {
                 dev.UseProgram(it.program->program);
                 curProg = it.program;
@@ -548,6 +562,7 @@ struct RenderModule::Impl {
             ++stats.drawCalls;
         }
         if (frontCCW) dev.SetFrontFaceMirrored(false);
+        if (nearRange) dev.SetDepthRange(0.0f, 1.0f);
     }
 
     // This object's lights, packed spots first (the shadowed spot, when it reaches the object,

@@ -8,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/audio/sound_captions.h"
-#include "game/effects/cam_overlay.h"
 #include "game/persistence/game_data.h"
 
 namespace kelvane {
@@ -123,7 +122,7 @@ void AmbienceManager::SetCryingSoundsVolume(float volume) {
 
 void AmbienceManager::LowerAmbiencePitch() {
     if (ambienceAudio) ambienceAudio->pitch = ambienceLowerPitch;
-    if (CamOverlay* overlay = CamOverlay::Instance.get()) overlay->Glitch(0.5f, 0.15f, 0.5f, true);
+    if (cameraGlitch) cameraGlitch(0.5f, 0.15f, 0.5f, true);
     ostrel::Debug::Log("[Audio] Lower ambience pitch");
 }
 

@@ -37,6 +37,9 @@ public:
     using RadioOverCallback = std::function<void()>;
 
     static ostrel::SceneInstance<AmbienceManager> Instance;
+    // How the soundscape glitches the camera picture (duration, shake delay, shake amplitude,
+    // with the glitch sound): set by the live camera overlay, empty without one.
+    static inline std::function<void(float, float, float, bool)> cameraGlitch;
 
     // --- scene-set ---
     std::vector<RadioRecording> radioClips;  // by radio message id

@@ -113,6 +113,7 @@ struct TargetGpu {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
     bool withDepth = false;
+    bool hdr = false;
 };
 
 class Device {
@@ -167,6 +168,8 @@ public:
     void SetShadowDepthOffset(bool on);
     // Front faces clockwise (the meshes' convention), or counter-clockwise for mirrored ones.
     void SetFrontFaceMirrored(bool mirrored);
+    // The window-space depth range later draws write into (the first-person arm uses the near part).
+    void SetDepthRange(float nearValue, float farValue);
     // Uniforms of the program in use; a location of -1 is ignored.
     void SetMatrix4(GLint location, const float* m);
     void SetMatrix3(GLint location, const float* m);

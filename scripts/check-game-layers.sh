@@ -10,7 +10,7 @@ import re, subprocess, sys
 # Rank of each folder (game/README.md, "The order of the folders"); equal ranks may not include
 # each other, except a folder including itself.
 RANK = {
-    "persistence": 1, "localisation": 2, "content": 3, "audio": 4, "effects": 4,
+    "persistence": 1, "ads": 1.5, "localisation": 2, "content": 3, "audio": 4, "effects": 4.5,
     "events": 5, "world": 6, "ui": 7, "player": 8,
     "events/encounters": 9, "events/scenery": 9, "scenes": 10,
 }

@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/platform/player_prefs.h"
+#include "game/persistence/game_settings.h"
 
 namespace kelvane {
 
@@ -22,14 +20,8 @@ bool& PhotosensitivityPolicy::Loaded() {
 void PhotosensitivityPolicy::LoadFromSettings() {
     if (Loaded()) return;
     Loaded() = true;
-    // The only place that reads the stored switch: the settings record under "SETTINGS".
-    const std::string raw = ostrel::PlayerPrefs::GetString("SETTINGS", "");
-    if (raw.empty()) return;
-    nlohmann::json j = nlohmann::json::parse(raw, nullptr, false);
-    if (j.is_object()) {
-        auto it = j.find("photosensitivityMode");
-        if (it != j.end() && it->is_boolean()) State() = it->get<bool>();
-    }
+    // The only place that reads the stored switch: the player's extra settings.
+    State() = GameSettings::current().photosensitivityMode;
 }
 
 void PhotosensitivityPolicy::ResetForTests() {

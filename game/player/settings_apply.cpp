@@ -9,6 +9,8 @@
 #include "engine/render/window.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/effects/camera_post_process_effect.h"
+#include "game/effects/photosensitivity_policy.h"
 #include "game/audio/subtitle_backdrop.h"
 #include "game/audio/subtitle_cntrl.h"
 #include "game/persistence/game_settings.h"
@@ -54,7 +56,8 @@ void ApplySubtitles(const GameSettings& s) {
 
 // Gamma and the photosensitivity mode belong to the screen effects, which read them here.
 void ApplyScreenEffects(const GameSettings& s) {
-    (void)s;  // gamma: the camera's post pass; photosensitivity: the effects' policy switch
+    CameraPostProcessEffect::SetGamma(s.gamma);
+    PhotosensitivityPolicy::SetEnabled(s.photosensitivityMode);
 }
 
 bool ParseResolution(const std::string& r, int& w, int& h) {

@@ -8,7 +8,7 @@
 #include "game/effects/black_panel.h"
 #include "game/effects/cam_overlay.h"
 #include "game/world/floor_counter.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 #include "game/world/staircase_generator.h"
 
 namespace kelvane {

@@ -15,6 +15,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "game/effects/camera_effects.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -143,10 +144,9 @@ void BuildShaft(std::vector<Ref<ostrel::Transform>>& points) {
     cam.fieldOfView = 70;
     cam.nearClipPlane = 0.05f;
     cam.farClipPlane = 60;
-    camGo.AddComponent<ostrel::Fxaa>();
-    auto& ao = camGo.AddComponent<ostrel::AmbientOcclusion>();
-    ao.enabled = false;
-    camGo.AddComponent<AOController>().ao = &ao;
+    // The game camera's picture (grade, FXAA and AO in one pass): the menu's glitches drive it.
+    const CameraEffects effects = AddCameraEffects(cam);
+    camGo.AddComponent<AOController>().ao = effects.ao;
     auto& torch = GameObject::Create("Torch", &camGo.transform());
     SetUpTorchBeam(torch.AddComponent<ostrel::Light>());
     auto& fall = camGo.AddComponent<Menu_Camera>();

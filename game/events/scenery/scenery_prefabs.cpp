@@ -11,6 +11,7 @@
 #include "game/content/creatures/soldier_body.h"
 #include "game/content/game_sounds.h"
 #include "game/content/stair_materials.h"
+#include "game/effects/glitch_text_effect.h"
 #include "game/events/scenery/bloody_hands_event.h"
 #include "game/events/scenery/fake_wall_event.h"
 #include "game/events/scenery/falling_rock_event.h"
@@ -230,6 +231,10 @@ void BuildHovering(GameObject& root, const MeshPtr& mesh, const MaterialPtr& mat
 }  // namespace
 
 void RegisterSceneryPrefabs() {
+    // The writing shakes now and then, a little, like everything the camera does not trust.
+    WallWriting::attachGlitch = [](ostrel::GameObject& writing, ostrel::TextMesh&) {
+        writing.AddComponent<GlitchTextEffect>().glitchMagnitude = 0.015f;
+    };
     PrefabRegistry::Register({"FallingRockEvent", BuildFallingRock});
     PrefabRegistry::Register({"GoAwayTextEvent", BuildGoAwayText});
     PrefabRegistry::Register({"GlimpseIntoHellEvent", BuildGlimpseIntoHell});

@@ -20,7 +20,9 @@
 #include "game/effects/camera_post_process_effect.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/effects/photosensitivity_policy.h"
+#include "game/persistence/game_settings.h"
 #include "game/persistence/game_data.h"
+#include "game/player/settings_apply.h"
 
 namespace kelvane {
 namespace {
@@ -168,6 +170,7 @@ TEST(PhotosensitivityPolicyTest, TheFirstQuestionReadsTheStoredSwitchAndAChoiceO
     for (const auto& c : cases) {
         Harness h;
         PlayerPrefs::SetString("SETTINGS", c.stored);
+        GameSettings::ResetStatics();  // a fresh process: the settings are read from the store
         PhotosensitivityPolicy::ResetForTests();
         EXPECT_EQ(PhotosensitivityPolicy::enabled(), c.expect) << c.stored;
         EXPECT_EQ(PhotosensitivityPolicy::AllowBlackout(), !c.expect);
@@ -181,6 +184,21 @@ TEST(PhotosensitivityPolicyTest, TheFirstQuestionReadsTheStoredSwitchAndAChoiceO
     EXPECT_EQ(PhotosensitivityPolicy::Distortion(-0.5f), -PhotosensitivityPolicy::kMaxDistortion);
     EXPECT_EQ(PhotosensitivityPolicy::FadeSpeed(0.5f), 0.5f) << "slow fades stay as they are";
     PhotosensitivityPolicy::SetEnabled(false);
+}
+
+// The player's brightness and photosensitivity choices reach the camera's picture and the
+// effects' policy whenever the settings are applied (the run's start, every panel change).
+TEST(ScreenSettingsTest, ApplyingTheSettingsSetsTheGammaAndThePolicy) {
+    Harness h;
+    GameSettings s;
+    s.gamma = 1.4f;
+    s.photosensitivityMode = true;
+    ApplyGameSettings(s);
+    EXPECT_FLOAT_EQ(CameraPostProcessEffect::gamma(), 1.4f);
+    EXPECT_TRUE(PhotosensitivityPolicy::enabled());
+    ApplyGameSettings(GameSettings{});
+    EXPECT_FLOAT_EQ(CameraPostProcessEffect::gamma(), GameSettings{}.gamma);
+    EXPECT_FALSE(PhotosensitivityPolicy::enabled());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "game/effects/camera_post_process_effect.h"
 #include "game/effects/flashlight_cntrl.h"
 #include "game/effects/photosensitivity_policy.h"
+#include "game/persistence/game_settings.h"
 #include "game/player/game_hud.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_prefab.h"
@@ -35,7 +36,7 @@
 #include "game/scenes/scene_registry.h"
 #include "game/world/floor_counter.h"
 #include "game/world/stair_bot.h"
-#include "game/world/stair_layout.h"
+#include "game/content/stair_layout.h"
 #include "game/world/staircase_generator.h"
 
 namespace kelvane {
@@ -168,6 +169,8 @@ FrameImage Frame(Harness& h) {
 // The glitch-heavy sequence, one captured frame per step; returns the counter.
 FlashCounter RunGlitchSequence(bool safeMode) {
     Harness h{{.frameSeconds = 1.0 / 30.0}};
+    // The player's setting: the run applies it to the policy when it starts.
+    GameSettings::current().photosensitivityMode = safeMode;
     PhotosensitivityPolicy::SetEnabled(safeMode);
     // Facing down the flight from the landing of floor 1: lit steps and walls fill the beam.
     Stage s = OpenStage(h, 480, 270, 1, false);
@@ -213,6 +216,7 @@ FlashCounter RunGlitchSequence(bool safeMode) {
         counter.Add(img, t);
     }
     PhotosensitivityPolicy::SetEnabled(false);
+    GameSettings::current().photosensitivityMode = false;
     CloseWindow();
     return counter;
 }

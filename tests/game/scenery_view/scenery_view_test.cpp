@@ -6,6 +6,8 @@
 // flight, the prints, the torch dead, a page picked up with its line.
 #include <gtest/gtest.h>
 
+#include "game/effects/camera_post_process_effect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -122,6 +124,9 @@ protected:
         d.title = "scenery view";
         std::string error;
         ASSERT_TRUE(OpenWindow(d, &error)) << error;
+        // These pictures check what stands in the stairwell, not the camera's grade (its own
+        // tests cover that): its grain and moving scanlines would blur the comparisons.
+        CameraPostProcessEffect::IsEnabled = false;
         RegisterScenes();
         SetBotMode("idle");
         h.LoadScene(kGameSceneIndex);
@@ -139,6 +144,7 @@ protected:
         ASSERT_NE(spawner, nullptr);
     }
     void TearDown() override {
+        CameraPostProcessEffect::IsEnabled = true;
         CloseWindow();
         GameData::ResetStatics();
     }

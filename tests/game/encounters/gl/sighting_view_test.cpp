@@ -7,6 +7,8 @@
 // them, with game time stopped in between.
 #include <gtest/gtest.h>
 
+#include "game/effects/camera_post_process_effect.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -70,6 +72,9 @@ protected:
         d.title = "sighting view";
         std::string error;
         ASSERT_TRUE(OpenWindow(d, &error)) << error;
+        // These pictures check what stands in the stairwell, not the camera's grade (its own
+        // tests cover that): its grain and moving scanlines would blur the comparisons.
+        CameraPostProcessEffect::IsEnabled = false;
         DeathCause::Clear();
         RegisterScenes();
         SetBotMode("idle");
@@ -83,6 +88,7 @@ protected:
         h.Step();
     }
     void TearDown() override {
+        CameraPostProcessEffect::IsEnabled = true;
         InputSimulator::ReleaseAll();
         DeathCause::Clear();
         GameData::ResetStatics();

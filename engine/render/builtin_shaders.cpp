@@ -68,9 +68,14 @@ void main() {
 #ifdef OSTREL_DETAIL
     // Noise as a height field: tints the albedo and tilts the normal by its screen-space
     // gradient, which gives concrete a rough look without a normal map.
-    float h = texture(_DetailTex, vUV * _DetailScale).r;
-    albedo *= 1.0 + (h - 0.5) * 0.6 * _DetailStrength;
-    N = OstrelBumpNormal(N, vWorldPos, h * _DetailStrength * 0.04);
+    vec2 duv = vUV * _DetailScale;
+    float h = texture(_DetailTex, duv).r;
+    // Seen close up a texel of the noise covers several pixels, and the slope of a filtered
+    // texel is flat inside it and jumps at its edges: the bump would show as blocks. It fades
+    // out as the noise's texels (128 per tile) grow past about a pixel.
+    vec2 fw = fwidth(duv) * 128.0;
+    float texelsPerPixel = max(fw.x, fw.y);
+    N = OstrelBumpNormal(N, vWorldPos, h * _DetailStrength * 0.04 * smoothstep(0.3, 1.0, texelsPerPixel));
 #endif
     // Both overlays carry a growth value in alpha: a texel is covered once the amount passes
     // 1 - alpha, so a rising amount reads as dirt or blood spreading over the wall.
@@ -78,18 +83,28 @@ void main() {
     vec4 d = texture(_DirtTex, vUV * _OverlayScale);
     float dirt = smoothstep(1.0 - _BlendAmount, 1.12 - _BlendAmount, d.a);
     albedo = mix(albedo, albedo * d.rgb, dirt);
+    specular *= 1.0 - 0.8 * dirt;  // grime is matte
 #endif
+    float shininess = _Shininess;
 #ifdef OSTREL_BLOOD
     vec4 b = texture(_BloodTex, vUV * _OverlayScale * 0.73 + vec2(0.31, 0.17));
     float blood = smoothstep(1.0 - _BloodAmount, 1.12 - _BloodAmount, b.a);
     albedo = mix(albedo, b.rgb, blood);
-    specular = mix(specular, 0.6, blood);
+    // Fresh blood (the brighter red) is wet: a small tight highlight; dried blood is matte.
+    float wet = smoothstep(0.22, 0.42, b.r);
+    specular = mix(specular, 0.28 * wet, blood);
+    shininess = mix(shininess, 90.0, blood * wet);
+#endif
+#ifdef OSTREL_DETAIL
+    // The surface's roughness tints whatever covers it too, so grime and blood seen up close
+    // still sit on concrete and plaster.
+    albedo *= 1.0 + (h - 0.5) * 0.6 * _DetailStrength;
 #endif
     // One distance to the eye serves the highlights and the fog.
     vec3 toEye = uCameraPos.xyz - vWorldPos;
     float eyeDist2 = dot(toEye, toEye);
     float invEye = inversesqrt(max(eyeDist2, 1e-8));
-    vec3 c = OstrelLightingV(albedo, N, toEye * invEye, vWorldPos, vShadowPos, specular, _Shininess);
+    vec3 c = OstrelLightingV(albedo, N, toEye * invEye, vWorldPos, vShadowPos, specular, shininess);
 #ifdef OSTREL_EMISSION
     c += _EmissionColor.rgb;
 #endif
@@ -262,6 +277,9 @@ uniform float _NoiseAmount;
 uniform float _DistortionAmount;
 uniform float _yScanline;
 uniform float _xScanline;
+uniform float _Exposure;
+uniform float _ToneKnee;
+uniform float _InvGamma;
 out vec4 fragColor;
 float Hash12(vec2 p) {
     vec3 p3 = fract(vec3(p.xyx) * 0.1031);
@@ -301,6 +319,16 @@ void main() {
 #endif
 #ifdef OSTREL_SCANLINE_X
     c *= 1.0 - 0.12 * (1.0 - smoothstep(0.0, 0.0025, abs(vUV.x - _xScanline)));
+#endif
+    // Exposure, then a shoulder: linear up to the knee, above it light rolls off towards white
+    // and never reaches it, so a torch's hot spot on a near wall keeps its texture. (A scene
+    // rendered to 8 bits never passes 1, so only the top of its range is bent.)
+    c = max(c * _Exposure, 0.0);
+    vec3 over = max(c - _ToneKnee, 0.0);
+    float room = max(1.0 - _ToneKnee, 1e-4);
+    c = min(c, vec3(_ToneKnee)) + over * room / (over + room);
+#ifdef OSTREL_GAMMA
+    c = pow(c, vec3(_InvGamma));
 #endif
 #ifdef OSTREL_GRAIN
     // Film grain: an integer hash of the pixel and a seed that changes every frame.
@@ -445,13 +473,16 @@ void RegisterBuiltinShaders() {
     post.properties = {Tex("_MainTex", DefaultTexture::Black), F("_Brightness", 1), F("_Saturation", 1),
                        F("_Contrast", 1), C("_Tint", 1, 1, 1, 1), F("_VignetteIntensity", 0),
                        F("_VignetteRadius", 0.75f), F("_NoiseAmount", 0), F("_DistortionAmount", 0),
-                       F("_yScanline", -1), F("_xScanline", -1)};
-    // Scanline positions below -0.01 are off screen: the line cannot show.
+                       F("_yScanline", -1), F("_xScanline", -1), F("_Exposure", 1), F("_ToneKnee", 1),
+                       F("_GammaShift", 0), F("_InvGamma", 1)};
+    // Scanline positions below -0.01 are off screen: the line cannot show. The gamma stage is
+    // compiled in while |1 / gamma − 1| ("_GammaShift") is above zero.
     post.keywords = {{"_DistortionAmount", "OSTREL_DISTORT"},
                      {"_VignetteIntensity", "OSTREL_VIGNETTE"},
                      {"_NoiseAmount", "OSTREL_GRAIN"},
                      {"_yScanline", "OSTREL_SCANLINE_Y", -0.01f},
-                     {"_xScanline", "OSTREL_SCANLINE_X", -0.01f}};
+                     {"_xScanline", "OSTREL_SCANLINE_X", -0.01f},
+                     {"_GammaShift", "OSTREL_GAMMA", 0.001f}};
     Shader::Register(post);
 
     ShaderDesc error;

@@ -35,6 +35,9 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     float depth = 0;                // cameras draw in ascending depth
     uint32_t cullingMask = 0xFFFFFFFFu;  // bit per layer
+    // With image effects: render the scene into a floating-point target so the first effect sees
+    // light brighter than white (for a tonemapping pass); otherwise 8 bits per channel.
+    bool allowHDR = false;
 
     // Width / height; follows the window (headless: 16:9) unless SetAspect fixed it.
     float aspect() const;

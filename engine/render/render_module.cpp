@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kMaxLights = 8;
 constexpr int kTransparentQueueStart = 2501;  // above this: back to front, no shadows
+// First-person renderers write depth in [0, this]: in front of every world surface farther
+// than near / (1 − this) from the eye (7 cm for a 5 cm near plane).
+constexpr float kFirstPersonDepthRange = 0.3f;
 
 int FadeId() {
     static const int id = Shader::PropertyToID("_FadeAmount");
@@ -169,6 +172,7 @@ struct RenderModule::Impl {
         gl::MeshGpu* mesh;
         int object;
         int sub;
+        bool firstPerson;
     };
 
     std::vector<Camera*> cameras;
@@ -467,6 +471,7 @@ void RenderModule::Render() {
         if (!m.effects.empty()) {
             if (!m.cameraTarget) m.cameraTarget = std::make_unique<RenderTexture>(w, h, true);
             m.cameraTarget->Resize(w, h);
+            m.cameraTarget->SetHDR(cam->allowHDR);
             gl::TargetGpu& t = dev->Target(*m.cameraTarget);
             fbo = t.fbo;
             dev->cameraDepthTexture = t.depth;
@@ -519,10 +524,14 @@ void RenderModule::Render() {
                 if (!prog || mat->shader()->desc().kind != ShaderKind::Surface) continue;
                 if (!mesh) mesh = dev->Mesh(o.DrawMesh());
                 if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
-                m.items.push_back({mat->renderQueue, o.dist2, prog, mat, mesh, oi, s});
+                m.items.push_back({mat->renderQueue, o.dist2, prog, mat, mesh, oi, s, o.renderer->firstPerson});
             }
         }
         std::sort(m.items.begin(), m.items.end(), [](const Impl::Item& a, const Impl::Item& b) {
+            // Opaque world, then first-person opaque, then everything transparent.
+            const bool ta = a.queue >= kTransparentQueueStart, tb = b.queue >= kTransparentQueueStart;
+            if (ta != tb) return tb;
+            if (!ta && a.firstPerson != b.firstPerson) return b.firstPerson;
             if (a.queue != b.queue) return a.queue < b.queue;
             if (a.queue < kTransparentQueueStart) {
                 if (a.key != b.key) return a.key < b.key;  // front to back: early depth rejection
@@ -541,8 +550,13 @@ void RenderModule::Render() {
         const Material* curMat = nullptr;
         uint64_t curVersion = 0;
         bool frontCCW = false;
+        bool nearRange = false;
         for (const Impl::Item& it : m.items) {
             const Impl::Object& o = m.objects[size_t(it.object)];
+            if (it.firstPerson != nearRange) {
+                nearRange = it.firstPerson;
+                glDepthRange(0.0, nearRange ? kFirstPersonDepthRange : 1.0);
+            }
             if (it.program != curProg) {
                 dev->UseProgram(it.program->program);
                 curProg = it.program;
@@ -588,6 +602,7 @@ void RenderModule::Render() {
             ++stats_.drawCalls;
         }
         if (frontCCW) glFrontFace(GL_CW);
+        if (nearRange) glDepthRange(0.0, 1.0);
         mark(FrameStats::kScene);
 
         // --- image effects ---

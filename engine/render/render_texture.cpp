@@ -40,6 +40,12 @@ void RenderTexture::Resize(int width, int height) {
     ++version_;
 }
 
+void RenderTexture::SetHDR(bool hdr) {
+    if (hdr == hdr_) return;
+    hdr_ = hdr;
+    ++version_;
+}
+
 RenderTexture* RenderTexture::GetTemporary(int width, int height, bool withDepth) {
     auto& pool = Pool();
     const int64_t frame = Time::frameCount();

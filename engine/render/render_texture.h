@@ -26,6 +26,10 @@ public:
     bool isScreen() const { return screen_; }
     // Changes the size (the GL images are recreated on next use).
     void Resize(int width, int height);
+    // Floating-point colour (R11G11B10F: values above 1 survive until a tonemapping effect
+    // rolls them off) instead of 8 bits per channel; the GL image is recreated on next use.
+    bool hdr() const { return hdr_; }
+    void SetHDR(bool hdr);
 
     // A pooled target of this size; give it back with ReleaseTemporary.
     static RenderTexture* GetTemporary(int width, int height, bool withDepth = false);
@@ -40,6 +44,7 @@ private:
     int width_, height_;
     bool withDepth_;
     bool screen_ = false;
+    bool hdr_ = false;
     uint64_t version_ = 1;
 };
 

@@ -32,6 +32,10 @@ public:
 
     bool castShadows = true;     // drawn into the flashlight's shadow map
     bool receiveShadows = true;
+    // Held in front of the eye (the player's arm): drawn after the rest of the opaque scene,
+    // squeezed into the nearest part of the depth range, so it never sinks into a wall the
+    // eye stands close to and the world never cuts through it.
+    bool firstPerson = false;
 
     // World-space bounds for culling and sorting (empty bounds at the position by default).
     virtual Bounds worldBounds() const;

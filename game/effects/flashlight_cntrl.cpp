@@ -3,6 +3,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "game/effects/photosensitivity_policy.h"
 
 namespace kelvane {
 
@@ -74,10 +75,15 @@ void FlashlightCntrl::SetArmVisibility(bool isVisible) {
 }
 
 Routine FlashlightCntrl::FlickerRoutine(float duration, float intensityLoss, float flickerRate) {
-    const float interval = 1.0f / flickerRate;
+    // The safe mode (PhotosensitivityPolicy) makes the steps slower and shallower, keeps the
+    // top of the range below full so the torch stays dimmed, and forbids the blackouts.
+    const float loss = PhotosensitivityPolicy::FlickerLoss(intensityLoss);
+    const float interval = PhotosensitivityPolicy::FlickerStep(1.0f / flickerRate);
+    const float top = PhotosensitivityPolicy::enabled() ? 1.0f - loss * 0.4f : 1.0f;
     for (float elapsed = 0; elapsed < duration; elapsed += interval) {
-        if (spotlight) spotlight->intensity = originalIntensity_ * Random::Range(1.0f - intensityLoss, 1.0f);
-        if (Random::Value() < 0.05f) {  // a short blackout on about one step in twenty
+        if (spotlight) spotlight->intensity = originalIntensity_ * Random::Range(1.0f - loss, top);
+        if (PhotosensitivityPolicy::AllowBlackout() && Random::Value() < 0.05f) {
+            // A short blackout on about one step in twenty.
             if (spotlight) spotlight->enabled = false;
             co_await Wait(interval * 0.5f);
             if (spotlight) spotlight->enabled = true;

@@ -1,5 +1,6 @@
 // game/effects/flashlight_cntrl.h — the player's flashlight: a shadowed spot that trails the
 // camera by at most maxAllowedAngle and that events switch, flicker and restore.
+// With the photosensitivity mode on, a flicker dims and wavers instead of blinking.
 // Only one flicker runs at a time (a new one replaces the old); SetState ends a flicker without
 // restoring the brightness, StopFlicker restores it and switches the light on.
 #pragma once

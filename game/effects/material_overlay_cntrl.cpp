@@ -35,6 +35,7 @@ void MaterialOverlayCntrl::Start() {
 }
 
 void MaterialOverlayCntrl::SetAmount(int propertyId, float amount) {
+    amount = ostrel::Mathf::Clamp01(amount);
     for (const auto& m : mats)
         if (m && m->HasProperty(propertyId)) m->SetFloat(propertyId, amount);
 }
@@ -57,13 +58,17 @@ bool MaterialOverlayCntrl::StepTowards(int propertyId, float targetAmount, float
     for (const auto& m : mats) {
         if (!m || !m->HasProperty(propertyId)) continue;
         float v = ostrel::Mathf::MoveTowards(m->GetFloat(propertyId), targetAmount, step);
+        // Within a thousandth the transition is over: land on the target itself, so a wall
+        // cleaned to 0 really is 0 (and its shader drops the layer) rather than a rounding hair.
+        if (std::fabs(v - targetAmount) <= 0.001f) v = targetAmount;
+        else done = false;
         m->SetFloat(propertyId, v);
-        if (std::fabs(v - targetAmount) > 0.001f) done = false;
     }
     return done;
 }
 
 ostrel::Routine MaterialOverlayCntrl::LerpRoutine(int propertyId, float targetAmount, float speed) {
+    targetAmount = ostrel::Mathf::Clamp01(targetAmount);
     while (!StepTowards(propertyId, targetAmount, speed)) co_await ostrel::NextFrame();
 }
 

@@ -3,7 +3,8 @@
 // Set* changes the amount at once; Lerp* starts a transition in game time that moves every
 // material towards the target by at most speed × frame time per frame (the first step in the
 // frame of the call). A new transition of a property replaces the running one of that property.
-// Materials that lack a property are skipped for it. Starts clean (both amounts 0).
+// Amounts and targets are clamped to 0..1. Materials that lack a property are skipped for it.
+// Starts clean (both amounts 0).
 #pragma once
 
 #include <vector>

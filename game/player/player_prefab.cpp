@@ -11,6 +11,7 @@
 #include "game/content/player_arm.h"
 #include "game/content/player_camera_anim.h"
 #include "game/content/player_sounds.h"
+#include "game/effects/camera_effects.h"
 #include "game/effects/dust_motes.h"
 #include "game/effects/flashlight_cntrl.h"
 #include "game/player/game_layers.h"
@@ -29,6 +30,8 @@ void MeshChild(GameObject& parent, const char* name, const MeshPtr& mesh, const 
     auto& r = go.AddComponent<MeshRenderer>(mesh, mat);
     // The torch shines from the eye: the arm must never throw its shadow into the beam.
     r.castShadows = false;
+    // Held in front of the eye: drawn in its own depth range, so it never sinks into a wall.
+    r.firstPerson = true;
 }
 
 // The torch's beam and the arm that holds it, lit by the little light that spills back from
@@ -95,6 +98,7 @@ void BuildPlayer(GameObject& root) {
     cam.nearClipPlane = kPlayerCameraNear;
     cam.farClipPlane = 60.0f;
     cam.backgroundColor = Color::Black();
+    AddCameraEffects(cam);
     eye.AddComponent<AudioListener>();
 
     auto& heart = GameObject::Create("Heartbeat", &root.transform());

@@ -4,15 +4,23 @@
 #include "engine/core/log.h"
 #include "engine/physics/character_controller.h"
 #include "engine/render/camera.h"
+#include "engine/render/effects/ambient_occlusion.h"
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_factory.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/content/stair_materials.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/audio/ambience_manager.h"
+#include "game/effects/ao_controller.h"
+#include "game/effects/black_panel.h"
 #include "game/effects/cam_overlay.h"
+#include "game/effects/cam_overlay_view.h"
+#include "game/effects/camera_effects.h"
+#include "game/scenes/effect_demo.h"
 #include "game/player/game_hud.h"
 #include "game/player/game_manager.h"
 #include "game/player/pause_menu.h"
@@ -54,10 +62,10 @@ ostrel::Text& HudLabel(GameObject& canvas, const char* name, Vec2 pos, float siz
 
 // The walking body: a character controller with the player's numbers, a camera at eye height
 // and a torch, so that --scene 2 shows the stairwell before the player exists.
-GameObject& WalkingBody() {
+GameObject& WalkingBody(Vec3 position, ostrel::Quat rotation) {
     auto& body = GameObject::Create("StairBot");
     body.SetTag("Player");
-    body.transform().SetPosition(EntranceSpawnPosition());
+    body.transform().SetPositionAndRotation(position, rotation);
     auto& cc = body.AddComponent<ostrel::CharacterController>();
     cc.height = stair::kControllerHeight;
     cc.radius = stair::kControllerRadius;
@@ -74,6 +82,7 @@ GameObject& WalkingBody() {
     cam.fieldOfView = 65;
     cam.nearClipPlane = 0.05f;
     cam.farClipPlane = 100;
+    AddCameraEffects(cam);
     auto& torch = GameObject::Create("Torch", &eye.transform());
     torch.transform().SetLocalPosition({0.15f, -0.15f, 0});
     SetUpTorchBeam(torch.AddComponent<ostrel::Light>());
@@ -117,26 +126,44 @@ void BuildGameScene() {
 
     // Shared effects every event and the player reach through their Instance.
     GameObject::Create("AmbienceManager").AddComponent<AmbienceManager>();
-    GameObject::Create("CamOverlay").AddComponent<CamOverlay>();
 
     // The player walks the stairs; with --bot a stair-walking bot takes its place.
+    const DevStart devStart = ReadDevStart();
+    const bool devPlaced = devStart.requested;
+    const Vec3 spawn = devPlaced ? DevStartPosition(devStart) : EntranceSpawnPosition();
+    const ostrel::Quat facing = devPlaced ? DevStartRotation(devStart) : ostrel::Quat::Identity();
     ostrel::Transform* walker = nullptr;
     GameHud playerHud;
     if (Mode().empty()) {
         playerHud = BuildGameHud();
-        walker = &SpawnPlayer(EntranceSpawnPosition(), ostrel::Quat::Identity(), playerHud).transform();
+        walker = &SpawnPlayer(spawn, facing, playerHud).transform();
     } else {
-        walker = &WalkingBody().transform();
+        walker = &WalkingBody(spawn, facing).transform();
     }
 
     auto& hud = GameObject::Create("HUD");
     hud.AddComponent<ostrel::RectTransform>();
     hud.AddComponent<ostrel::Canvas>();
+    BuildCamOverlay(hud.transform());
+    if (!playerHud.blackPanel) {
+        // The bot has no player HUD: a clear panel of its own, for the fades.
+        ostrel::Image& black = ostrel::UIFactory::CreateImage(&hud.transform(), "BlackPanel", {0, 0, 0, 0});
+        ostrel::RectTransform::Of(black.gameObject()).Stretch();
+        black.raycastTarget = false;
+        black.gameObject().AddComponent<BlackPanel>().image = &black;
+    }
+
+    // The camera's ambient occlusion and FXAA follow the saved settings.
+    auto& aoCntrl = GameObject::Create("AOController").AddComponent<AOController>();
+    if (ostrel::Camera* cam = ostrel::Camera::main())
+        aoCntrl.ao = cam->gameObject().GetComponent<ostrel::AmbientOcclusion>();
+    ApplySavedCameraSettings();
     auto& counter = GameObject::Create("FloorCounter").AddComponent<FloorCounter>();
     counter.floorTxt = &HudLabel(hud, "FloorText", {48, -40}, 44);
     counter.depthTxt = &HudLabel(hud, "DepthText", {48, -100}, 30);
     counter.playerTransform = walker;
     counter.staircaseGenerator = &gen;
+    AddDevHooks(devStart);
 }
 
 }  // namespace kelvane

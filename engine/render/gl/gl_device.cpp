@@ -543,7 +543,7 @@ TargetGpu& Device::Target(RenderTexture& rt) {
         rt.gpuHandle = index + 1;
     }
     TargetGpu& t = targets_[rt.gpuHandle - 1];
-    if (t.fbo && t.width == rt.width() && t.height == rt.height() && t.withDepth == rt.hasDepth()) return t;
+    if (t.fbo && t.width == rt.width() && t.height == rt.height() && t.withDepth == rt.hasDepth() && t.hdr == rt.hdr()) return t;
     if (t.fbo) {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteTextures(1, &t.color);
@@ -554,6 +554,7 @@ TargetGpu& Device::Target(RenderTexture& rt) {
     t.width = std::max(1, rt.width());
     t.height = std::max(1, rt.height());
     t.withDepth = rt.hasDepth();
+    t.hdr = rt.hdr();
     // Creation happens in the middle of passes (a material samples a new target): keep the
     // caller's framebuffer bound.
     GLint previous = 0;
@@ -562,7 +563,9 @@ TargetGpu& Device::Target(RenderTexture& rt) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glGenTextures(1, &t.color);
     BindTexture(kScratchUnit, t.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Packed floats: light above 1 survives at the bandwidth of 8-bit RGBA (no alpha needed).
+    if (t.hdr) glTexImage2D(GL_TEXTURE_2D, 0, GL_R11F_G11F_B10F, t.width, t.height, 0, GL_RGB, GL_FLOAT, nullptr);
+    else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

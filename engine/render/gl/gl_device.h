@@ -112,6 +112,7 @@ struct TargetGpu {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
     bool withDepth = false;
+    bool hdr = false;
 };
 
 class Device {

@@ -70,8 +70,9 @@ TEST_F(DeathSequenceTest, RunsItsTimelineOnceAndEndsInTheGameOverScene) {
     h.StepUntil([&] { return Time::time() - t0 >= 2.7f; });
     EXPECT_EQ(hud.blackPanel->alpha(), 0.0f);
     player->TriggerGameOver();  // later: ignored too
-    h.StepUntil([&] { return hud.blackPanel->alpha() > 0; }, 10);
+    h.StepUntil([&] { return hud.blackPanel->isFading(); }, 10);
     EXPECT_NEAR(Time::time() - t0, 2.75f, 0.021f);
+    EXPECT_EQ(hud.blackPanel->alpha(), 0.0f) << "a fade to black starts from clear";
     // Fading in at 0.5 per second: black two seconds later, then the game over.
     const int glitchesBeforeLoad = overlay->glitchCount;
     const int fallsBeforeLoad = probe.falls;

@@ -1,0 +1,137 @@
+// The whole game frame with and without the camera's effects: the game scene with the player
+// standing on floor 15's landing looking down the flight (walls dirty and bloody for that
+// floor, the torch, the arm, the HUD and the camera overlay), drawn at 1280×720 with vsync off
+// through the game's own frame loop. "Effects on" is the found-footage grade (with its
+// tonemapping), ambient occlusion and FXAA; "off" disables all three, so the camera draws
+// straight into the window. Each repetition warms up for 2 s, then measures every frame for
+// 10 s and reports the median (KELVANE_BENCH_SECONDS shortens both, warm-up a fifth of it).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/input/input_module.h"
+#include "engine/render/camera.h"
+#include "engine/render/effects/ambient_occlusion.h"
+#include "engine/render/effects/fxaa.h"
+#include "engine/render/render_module.h"
+#include "engine/render/window.h"
+#include "game/effects/black_panel.h"
+#include "game/effects/camera_post_process_effect.h"
+#include "game/game.h"
+#include "game/scenes/game_scene.h"
+
+using namespace ostrel;
+
+namespace {
+
+double Seconds() {
+    if (const char* s = std::getenv("KELVANE_BENCH_SECONDS")) return std::max(0.5, std::atof(s));
+    return 10.0;
+}
+
+bool EnsureWindow(benchmark::State& state) {
+    static bool ok = [] {
+        WindowDesc d;
+        d.width = 1280;
+        d.height = 720;
+        d.vsync = false;
+        d.title = "Kelvane game frame bench";
+        std::string error;
+        if (!OpenWindow(d, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        return true;
+    }();
+    if (!ok) state.SkipWithError("no OpenGL 3.3 window");
+    return ok;
+}
+
+void SetEffects(bool on) {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    GameObject& go = cam->gameObject();
+    if (auto* post = go.GetComponent<kelvane::CameraPostProcessEffect>()) post->enabled = on;
+    if (auto* ao = go.GetComponent<AmbientOcclusion>()) ao->enabled = on;
+    if (auto* fxaa = go.GetComponent<Fxaa>()) fxaa->enabled = on;
+    Fxaa::IsEnabled = on;
+    // KELVANE_BENCH_LDR=1: the scene in an 8-bit target (what the half-float one costs).
+    if (std::getenv("KELVANE_BENCH_LDR")) cam->allowHDR = false;
+    // KELVANE_BENCH_NO_AO=1: everything but ambient occlusion (the game's default settings).
+    if (std::getenv("KELVANE_BENCH_NO_AO"))
+        if (auto* ao = go.GetComponent<AmbientOcclusion>()) ao->enabled = false;
+}
+
+void RunGameFrame(benchmark::State& state, bool effects) {
+    if (!EnsureWindow(state)) return;
+    setenv("KELVANE_START_FLOOR", "15", 1);
+    for (auto _ : state) {
+        Engine engine(EngineDesc{.headless = false, .seed = 1, .dataDir = {}, .muteStderr = true});
+        OpenWindow({}, nullptr);  // attaches the renderer to this engine
+        InputModule::Ensure();
+        kelvane::RegisterGame({});
+        SceneManager::LoadScene(kelvane::kGameSceneIndex);
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        auto frame = [&] {
+            const auto now = Clock::now();
+            const double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            engine.RunFrame(dt);
+            return dt;
+        };
+        frame();
+        frame();
+        if (auto* panel = kelvane::BlackPanel::Instance.get()) panel->FadeOut(100.0f);  // no opening fade
+        SetEffects(effects);
+        const double measure = Seconds();
+        for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;)
+            frame();
+        if (const char* shot = std::getenv("KELVANE_BENCH_SCREENSHOT")) {
+            FrameImage img;
+            CaptureNextFrame(&img);
+            frame();
+            WritePng(std::string(effects ? "on_" : "off_") + shot, img);
+        }
+        // KELVANE_BENCH_PASSES=1: glFinish after every pass, mean ms per pass (profile only).
+        auto* module = engine.FindModule<RenderModule>();
+        module->passTiming = std::getenv("KELVANE_BENCH_PASSES") != nullptr;
+        double passSum[RenderModule::FrameStats::kPassCount] = {};
+        std::vector<double> times;
+        times.reserve(100000);
+        for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure;) {
+            times.push_back(frame());
+            if (module->passTiming)
+                for (int p = 0; p < RenderModule::FrameStats::kPassCount; ++p)
+                    passSum[p] += module->lastFrameStats().passMs[p];
+        }
+        if (module->passTiming) {
+            static const char* const names[] = {"clear", "shadow", "scene", "effects", "overlay", "present"};
+            for (int p = 0; p < RenderModule::FrameStats::kPassCount; ++p)
+                state.counters[std::string("pass_") + names[p] + "_ms"] = passSum[p] / double(times.size());
+        }
+        double total = 0;
+        for (double t : times) total += t;
+        state.counters["mean_ms"] = 1000.0 * total / double(times.size());
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        state.SetIterationTime(median);
+        state.counters["fps"] = 1.0 / median;
+        state.counters["frames"] = double(times.size());
+    }
+    Fxaa::IsEnabled = true;
+}
+
+void BM_GameFrameEffectsOn(benchmark::State& state) { RunGameFrame(state, true); }
+void BM_GameFrameEffectsOff(benchmark::State& state) { RunGameFrame(state, false); }
+
+BENCHMARK(BM_GameFrameEffectsOff)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameEffectsOn)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

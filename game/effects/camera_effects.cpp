@@ -1,0 +1,32 @@
+// game/effects/camera_effects.cpp
+#include "game/effects/camera_effects.h"
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/effects/ambient_occlusion.h"
+#include "engine/render/effects/fxaa.h"
+#include "engine/render/shader.h"
+#include "game/effects/ao_controller.h"
+#include "game/effects/camera_post_process_effect.h"
+#include "game/persistence/game_data.h"
+
+namespace kelvane {
+
+CameraEffects AddCameraEffects(ostrel::Camera& camera) {
+    ostrel::GameObject& go = camera.gameObject();
+    camera.allowHDR = true;
+    CameraEffects fx;
+    fx.post = &go.AddComponent<CameraPostProcessEffect>();
+    fx.post->shader = ostrel::Shader::Find("Ostrel/PostProcess");
+    fx.ao = &go.AddComponent<ostrel::AmbientOcclusion>();
+    fx.ao->enabled = false;
+    go.AddComponent<ostrel::Fxaa>();
+    return fx;
+}
+
+void ApplySavedCameraSettings() {
+    ostrel::Fxaa::IsEnabled = !(GameData::dataLoaded && GameData::data) || GameData::data->fxaaEnabled;
+    if (AOController* c = AOController::Instance.get()) c->UpdateAOState();
+}
+
+}  // namespace kelvane

@@ -1,0 +1,29 @@
+// game/effects/camera_effects.h — the image effects every game camera carries, in drawing
+// order: the found-footage grade (CameraPostProcessEffect, on the camera's floating-point picture,
+// so its tonemapping sees the torch's full brightness), ambient occlusion (off until the
+// settings switch it on) and FXAA last. ApplySavedCameraSettings() sets the FXAA switch from
+// the saved record and asks the AO controller to update: the game scene calls it at start,
+// the settings code whenever the settings are applied.
+#pragma once
+
+namespace ostrel {
+class Camera;
+class AmbientOcclusion;
+}
+
+namespace kelvane {
+
+class CameraPostProcessEffect;
+
+struct CameraEffects {
+    CameraPostProcessEffect* post = nullptr;
+    ostrel::AmbientOcclusion* ao = nullptr;
+};
+
+// Adds the effects to the camera's object and switches its picture to floating point.
+CameraEffects AddCameraEffects(ostrel::Camera& camera);
+
+// FXAA from the record's fxaaEnabled (on before any record), AO through AOController.
+void ApplySavedCameraSettings();
+
+}  // namespace kelvane

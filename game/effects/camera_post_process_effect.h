@@ -1,0 +1,67 @@
+// game/effects/camera_post_process_effect.h — the found-footage look of the game camera: one
+// full-screen pass ("Ostrel/PostProcess") with brightness, saturation, contrast, a warm tint, a
+// vignette, film grain, sideways tearing, two slowly moving scanlines, then exposure with a
+// soft shoulder (the torch's hot spot rolls off instead of burning out) and the player's gamma.
+// The glitches of CamOverlay animate Saturation, NoiseAmount and DistortionAmount.
+// The material is made from `shader` the first time the component runs and thrown away when
+// it is disabled (it is not made again: a re-enabled effect passes the picture through).
+// The scanlines' random jumps come from the effect's own generator: drawn once per rendered
+// frame, they must not shift the game's random draws (events, seeded runs) with the frame rate.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/material.h"
+
+namespace kelvane {
+
+class CameraPostProcessEffect : public ostrel::Component {
+public:
+    CameraPostProcessEffect();
+
+    ostrel::Shader* shader = nullptr;  // scene-set (the game uses "Ostrel/PostProcess")
+
+    float Brightness = 1.1f;
+    float Saturation = 0.75f;
+    float Contrast = 1.2f;
+    ostrel::Color Tint{1.0f, 0.9f, 0.85f, 1.0f};
+    float VignetteIntensity = 0.35f;
+    float VignetteRadius = 0.75f;
+    float NoiseAmount = 0.05f;
+    float DistortionAmount = 0.0f;
+    // Tonemapping: light is scaled by Exposure, then stays linear up to ToneKnee and rolls off
+    // above it towards (never to) white.
+    float Exposure = 0.7f;
+    float ToneKnee = 0.35f;
+
+    // Class-wide switch: false passes every camera's picture through unchanged.
+    static bool IsEnabled;
+    // The player's display gamma (1 neutral; above 1 brightens the dark), for every camera.
+    static void SetGamma(float gamma);
+    static float gamma();
+
+    float yScanline() const { return _yScanline; }
+    float xScanline() const { return _xScanline; }
+    bool hasMaterial() const { return _material != nullptr; }
+
+    void Start() override;
+    void OnDisable() override;
+    void OnRenderImage(ostrel::RenderTexture& src, ostrel::RenderTexture& dst) override;
+
+private:
+    void CreateMaterial();
+    void AdvanceScanlines();
+    void SetProperties();
+    float NextRandom();  // 0..1 from the own generator
+
+    float _yScanline = 0;
+    float _xScanline = 0;
+    std::unique_ptr<ostrel::Material> _material;
+    bool started_ = false;
+    uint32_t rng_ = 0x9E3779B9u;
+};
+
+}  // namespace kelvane

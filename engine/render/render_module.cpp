@@ -279,7 +279,18 @@ RenderModule::~RenderModule() = default;
 
 void RenderModule::EndFrame(double) { detail::PaceWindowFrame(); }
 
-void RenderModule::Render() {
+void RenderModule::Render() { DrawFrame(true, true); }
+
+void RenderModule::WarmUp(bool effects) {
+    if (!gl::ActiveDevice()) return;
+    const FrameStats kept = stats_;
+    DrawFrame(false, effects);
+    // The software driver builds its own variants when a draw executes: wait for them.
+    glFinish();
+    stats_ = kept;
+}
+
+void RenderModule::DrawFrame(bool present, bool effects) {
     Impl& m = *impl_;
     stats_ = {};
     m.GatherCameras();
@@ -606,7 +617,7 @@ void RenderModule::Render() {
         mark(FrameStats::kScene);
 
         // --- image effects ---
-        if (!m.effects.empty()) {
+        if (effects && !m.effects.empty()) {
             dev->SetDepth(false, 8, false);
             stats_.imageEffects += m.RunEffects(m.cameraTarget.get(), w, h);
         }
@@ -623,6 +634,7 @@ void RenderModule::Render() {
     dev->BindVertexArray(0);
     mark(FrameStats::kOverlay);
 
+    if (!present) return;
     detail::FinishWindowFrame();
     mark(FrameStats::kPresent);
 }

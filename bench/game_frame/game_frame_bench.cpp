@@ -5,12 +5,15 @@
 // tonemapping), ambient occlusion and FXAA; "off" disables all three, so the camera draws
 // straight into the window. Each repetition warms up for 2 s, then measures every frame for
 // 10 s and reports the median (KELVANE_BENCH_SECONDS shortens both, warm-up a fifth of it).
+// BM_GameFrameInterleaved alternates off and on in six pairs of 2 s runs and reports the
+// medians and the median on/off ratio (the figure to quote on a busy machine).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,64 +71,104 @@ void SetEffects(bool on) {
         if (auto* ao = go.GetComponent<AmbientOcclusion>()) ao->enabled = false;
 }
 
+// One fresh game scene, warmed up, then every frame measured for `measure` seconds; returns
+// the median frame time in seconds (pass times into `passes` when profiling).
+double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
+    // A fresh data folder: settings left by earlier runs (a safe-mode switch, say) must not
+    // change what is measured.
+    static const std::filesystem::path dataDir = [] {
+        char tmpl[] = "/tmp/kelvane-bench-XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        return std::filesystem::path(made ? made : "/tmp");
+    }();
+    Engine engine(EngineDesc{.headless = false, .seed = 1, .dataDir = dataDir, .muteStderr = true});
+    OpenWindow({}, nullptr);  // attaches the renderer to this engine
+    InputModule::Ensure();
+    kelvane::RegisterGame({});
+    SceneManager::LoadScene(kelvane::kGameSceneIndex);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    auto frame = [&] {
+        const auto now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.RunFrame(dt);
+        return dt;
+    };
+    // The player's opening fade from black (5 s) starts when the player first runs, a few frames
+    // in: keep cutting it short until it is surely gone, so no half-black panel is measured.
+    for (int i = 0; i < 40; ++i) {
+        if (auto* panel = kelvane::BlackPanel::Instance.get(); panel && panel->alpha() > 0) panel->FadeOut(100.0f);
+        frame();
+    }
+    SetEffects(effects);
+    for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;)
+        frame();
+    if (const char* shot = std::getenv("KELVANE_BENCH_SCREENSHOT")) {
+        FrameImage img;
+        CaptureNextFrame(&img);
+        frame();
+        WritePng(std::string(effects ? "on_" : "off_") + shot, img);
+    }
+    // KELVANE_BENCH_PASSES=1: glFinish after every pass, mean ms per pass (profile only).
+    auto* module = engine.FindModule<RenderModule>();
+    module->passTiming = std::getenv("KELVANE_BENCH_PASSES") != nullptr;
+    double passSum[RenderModule::FrameStats::kPassCount] = {};
+    std::vector<double> times;
+    times.reserve(100000);
+    for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure;) {
+        times.push_back(frame());
+        if (module->passTiming)
+            for (int p = 0; p < RenderModule::FrameStats::kPassCount; ++p)
+                passSum[p] += module->lastFrameStats().passMs[p];
+    }
+    if (module->passTiming) {
+        static const char* const names[] = {"clear", "shadow", "scene", "effects", "overlay", "present"};
+        for (int p = 0; p < RenderModule::FrameStats::kPassCount; ++p)
+            state.counters[std::string("pass_") + names[p] + "_ms"] = passSum[p] / double(times.size());
+    }
+    double total = 0;
+    for (double t : times) total += t;
+    state.counters["mean_ms"] = 1000.0 * total / double(times.size());
+    state.counters["frames"] = double(times.size());
+    std::sort(times.begin(), times.end());
+    Fxaa::IsEnabled = true;
+    return times[times.size() / 2];
+}
+
 void RunGameFrame(benchmark::State& state, bool effects) {
     if (!EnsureWindow(state)) return;
     setenv("KELVANE_START_FLOOR", "15", 1);
     for (auto _ : state) {
-        Engine engine(EngineDesc{.headless = false, .seed = 1, .dataDir = {}, .muteStderr = true});
-        OpenWindow({}, nullptr);  // attaches the renderer to this engine
-        InputModule::Ensure();
-        kelvane::RegisterGame({});
-        SceneManager::LoadScene(kelvane::kGameSceneIndex);
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        auto frame = [&] {
-            const auto now = Clock::now();
-            const double dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            engine.RunFrame(dt);
-            return dt;
-        };
-        frame();
-        frame();
-        if (auto* panel = kelvane::BlackPanel::Instance.get()) panel->FadeOut(100.0f);  // no opening fade
-        SetEffects(effects);
-        const double measure = Seconds();
-        for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;)
-            frame();
-        if (const char* shot = std::getenv("KELVANE_BENCH_SCREENSHOT")) {
-            FrameImage img;
-            CaptureNextFrame(&img);
-            frame();
-            WritePng(std::string(effects ? "on_" : "off_") + shot, img);
-        }
-        // KELVANE_BENCH_PASSES=1: glFinish after every pass, mean ms per pass (profile only).
-        auto* module = engine.FindModule<RenderModule>();
-        module->passTiming = std::getenv("KELVANE_BENCH_PASSES") != nullptr;
-        double passSum[RenderModule::FrameStats::kPassCount] = {};
-        std::vector<double> times;
-        times.reserve(100000);
-        for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure;) {
-            times.push_back(frame());
-            if (module->passTiming)
-                for (int p = 0; p < RenderModule::FrameStats::kPassCount; ++p)
-                    passSum[p] += module->lastFrameStats().passMs[p];
-        }
-        if (module->passTiming) {
-            static const char* const names[] = {"clear", "shadow", "scene", "effects", "overlay", "present"};
-            for (int p = 0; p < RenderModule::FrameStats::kPassCount; ++p)
-                state.counters[std::string("pass_") + names[p] + "_ms"] = passSum[p] / double(times.size());
-        }
-        double total = 0;
-        for (double t : times) total += t;
-        state.counters["mean_ms"] = 1000.0 * total / double(times.size());
-        std::sort(times.begin(), times.end());
-        const double median = times[times.size() / 2];
+        const double median = MeasureGameFrame(effects, Seconds(), state);
         state.SetIterationTime(median);
         state.counters["fps"] = 1.0 / median;
-        state.counters["frames"] = double(times.size());
     }
-    Fxaa::IsEnabled = true;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Off and on alternately, six pairs of short runs: on a busy machine the load drifts from one
+// minute to the next, and the ratio within a pair is steadier than either figure.
+void BM_GameFrameInterleaved(benchmark::State& state) {
+    if (!EnsureWindow(state)) return;
+    setenv("KELVANE_START_FLOOR", "15", 1);
+    const double seconds = std::min(Seconds(), 2.0);
+    for (auto _ : state) {
+        std::vector<double> off, on, ratio;
+        for (int pair = 0; pair < 6; ++pair) {
+            off.push_back(MeasureGameFrame(false, seconds, state));
+            on.push_back(MeasureGameFrame(true, seconds, state));
+            ratio.push_back(on.back() / off.back());
+        }
+        state.SetIterationTime(Median(on));
+        state.counters["off_ms"] = 1000.0 * Median(off);
+        state.counters["on_ms"] = 1000.0 * Median(on);
+        state.counters["on_over_off"] = Median(ratio);
+    }
 }
 
 void BM_GameFrameEffectsOn(benchmark::State& state) { RunGameFrame(state, true); }
@@ -133,5 +176,6 @@ void BM_GameFrameEffectsOff(benchmark::State& state) { RunGameFrame(state, false
 
 BENCHMARK(BM_GameFrameEffectsOff)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameEffectsOn)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameInterleaved)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

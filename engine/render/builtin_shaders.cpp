@@ -280,12 +280,55 @@ uniform float _xScanline;
 uniform float _Exposure;
 uniform float _ToneKnee;
 uniform float _InvGamma;
+uniform sampler2D _OcclusionTex;
+uniform float _AOIntensity;
 out vec4 fragColor;
 float Hash12(vec2 p) {
     vec3 p3 = fract(vec3(p.xyx) * 0.1031);
     p3 += dot(p3, p3.yzx + 33.33);
     return fract((p3.x + p3.y) * p3.z);
 }
+#ifdef OSTREL_FXAA
+uniform vec4 _MainTex_TexelSize;
+float FxLuma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// Edge smoothing folded into this pass (one full-screen pass instead of two), on the scene's
+// own colours before the grade: the test and blend of the engine's FXAA effect with its
+// default thresholds (0.0312 absolute, 0.125 relative, subpixel 0.75).
+vec3 Antialiased(vec2 uv) {
+    vec2 px = _MainTex_TexelSize.xy;
+#if defined(OSTREL_PIXEL_ALIGNED) && !defined(OSTREL_DISTORT)
+    ivec2 ip = ivec2(gl_FragCoord.xy);
+    ivec2 lim = ivec2(_MainTex_TexelSize.zw) - 1;
+    vec3 centre = texelFetch(_MainTex, ip, 0).rgb;
+    vec3 n = texelFetch(_MainTex, min(ip + ivec2(0, 1), lim), 0).rgb;
+    vec3 s = texelFetch(_MainTex, max(ip - ivec2(0, 1), ivec2(0)), 0).rgb;
+    vec3 e = texelFetch(_MainTex, min(ip + ivec2(1, 0), lim), 0).rgb;
+    vec3 w = texelFetch(_MainTex, max(ip - ivec2(1, 0), ivec2(0)), 0).rgb;
+    uv = gl_FragCoord.xy * px;
+#else
+    vec3 centre = texture(_MainTex, uv).rgb;
+    vec3 n = texture(_MainTex, uv + vec2(0.0, px.y)).rgb;
+    vec3 s = texture(_MainTex, uv - vec2(0.0, px.y)).rgb;
+    vec3 e = texture(_MainTex, uv + vec2(px.x, 0.0)).rgb;
+    vec3 w = texture(_MainTex, uv - vec2(px.x, 0.0)).rgb;
+#endif
+    float lc = FxLuma(centre);
+    float ln = FxLuma(n), ls = FxLuma(s), le = FxLuma(e), lw = FxLuma(w);
+    float lo = min(lc, min(min(ln, ls), min(le, lw)));
+    float hi = max(lc, max(max(ln, ls), max(le, lw)));
+    float range = hi - lo;
+    vec2 t = vec2(ls - ln, le - lw);
+    t *= 1.0 / (min(abs(t.x), abs(t.y)) + range * 0.125 + 1e-5);
+    t = clamp(t, vec2(-8.0), vec2(8.0)) * px;
+    vec3 along = texture(_MainTex, uv - t * 0.5).rgb + texture(_MainTex, uv + t * 0.5).rgb;
+    vec3 edge = (centre + along) * (1.0 / 3.0);
+    vec3 cross = 0.25 * (n + s + e + w);
+    float sub = clamp(abs(FxLuma(cross) - lc) / max(range, 1e-5), 0.0, 1.0);
+    sub = sub * sub * (3.0 - 2.0 * sub);
+    vec3 c = mix(edge, mix(centre, cross, 0.5), sub * sub * 0.75);
+    return range >= max(0.0312, hi * 0.125) ? c : centre;
+}
+#endif
 void main() {
     float t = uCameraPos.w;
     // Each stage is compiled in only while its material value is on (keywords).
@@ -295,11 +338,22 @@ void main() {
     float band = floor(uv.y * 48.0);
     float tear = Hash12(vec2(band, floor(t * 20.0))) - 0.5;
     uv.x += tear * _DistortionAmount * 0.06 + sin(uv.y * 30.0 + t * 7.0) * _DistortionAmount * 0.004;
+#ifdef OSTREL_FXAA
+    vec3 c = Antialiased(uv);
+#else
     vec3 c = texture(_MainTex, uv).rgb;
+#endif
+#elif defined(OSTREL_FXAA)
+    vec3 c = Antialiased(vUV);
 #elif defined(OSTREL_PIXEL_ALIGNED)
     vec3 c = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0).rgb;
 #else
     vec3 c = texture(_MainTex, vUV).rgb;
+#endif
+#ifdef OSTREL_AO
+    // Ambient occlusion folded in (one bilinear read of the blurred visibility instead of a
+    // composite pass of its own), before the grade: it darkens the scene, not the look.
+    c *= mix(1.0, texture(_OcclusionTex, vUV).r, _AOIntensity);
 #endif
     float l = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(l), c, _Saturation);
@@ -474,7 +528,8 @@ void RegisterBuiltinShaders() {
                        F("_Contrast", 1), C("_Tint", 1, 1, 1, 1), F("_VignetteIntensity", 0),
                        F("_VignetteRadius", 0.75f), F("_NoiseAmount", 0), F("_DistortionAmount", 0),
                        F("_yScanline", -1), F("_xScanline", -1), F("_Exposure", 1), F("_ToneKnee", 1),
-                       F("_GammaShift", 0), F("_InvGamma", 1)};
+                       F("_GammaShift", 0), F("_InvGamma", 1), F("_Fxaa", 0),
+                       Tex("_OcclusionTex", DefaultTexture::White), F("_AOIntensity", 0)};
     // Scanline positions below -0.01 are off screen: the line cannot show. The gamma stage is
     // compiled in while |1 / gamma − 1| ("_GammaShift") is above zero.
     post.keywords = {{"_DistortionAmount", "OSTREL_DISTORT"},
@@ -482,7 +537,9 @@ void RegisterBuiltinShaders() {
                      {"_NoiseAmount", "OSTREL_GRAIN"},
                      {"_yScanline", "OSTREL_SCANLINE_Y", -0.01f},
                      {"_xScanline", "OSTREL_SCANLINE_X", -0.01f},
-                     {"_GammaShift", "OSTREL_GAMMA", 0.001f}};
+                     {"_GammaShift", "OSTREL_GAMMA", 0.001f},
+                     {"_Fxaa", "OSTREL_FXAA", 0.5f},
+                     {"_AOIntensity", "OSTREL_AO"}};
     Shader::Register(post);
 
     ShaderDesc error;

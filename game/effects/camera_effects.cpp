@@ -20,7 +20,10 @@ CameraEffects AddCameraEffects(ostrel::Camera& camera) {
     fx.post->shader = ostrel::Shader::Find("Ostrel/PostProcess");
     fx.ao = &go.AddComponent<ostrel::AmbientOcclusion>();
     fx.ao->enabled = false;
-    go.AddComponent<ostrel::Fxaa>();
+    // The grade multiplies the occlusion in: the camera skips the component's own composite.
+    fx.ao->hasImageEffect = false;
+    fx.post->occlusion = fx.ao;
+    // FXAA runs inside the grade (CameraPostProcessEffect::antialiasing): no pass of its own.
     return fx;
 }
 

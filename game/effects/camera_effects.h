@@ -1,8 +1,8 @@
-// game/effects/camera_effects.h — the image effects every game camera carries, in drawing
-// order: the found-footage grade (CameraPostProcessEffect, on the camera's floating-point picture,
-// so its tonemapping sees the torch's full brightness), ambient occlusion (off until the
-// settings switch it on) and FXAA last. ApplySavedCameraSettings() sets the FXAA switch from
-// the saved record and asks the AO controller to update: the game scene calls it at start,
+// game/effects/camera_effects.h — the image effects every game camera carries, in one pass:
+// the found-footage grade (CameraPostProcessEffect, on the camera's floating-point picture, so
+// its tonemapping sees the torch's full brightness) with FXAA and ambient occlusion (off until
+// the settings switch it on) folded into it. ApplySavedCameraSettings() sets the FXAA switch
+// from the saved record and asks the AO controller to update: the game scene calls it at start,
 // the settings code whenever the settings are applied.
 #pragma once
 

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/render/effects/ambient_occlusion.h"
+#include "engine/render/effects/fxaa.h"
 #include "engine/render/graphics.h"
 #include "engine/render/shader.h"
 
@@ -28,6 +30,9 @@ struct Ids {
     int knee = Shader::PropertyToID("_ToneKnee");
     int invGamma = Shader::PropertyToID("_InvGamma");
     int gammaShift = Shader::PropertyToID("_GammaShift");
+    int fxaa = Shader::PropertyToID("_Fxaa");
+    int occlusion = Shader::PropertyToID("_OcclusionTex");
+    int aoIntensity = Shader::PropertyToID("_AOIntensity");
 };
 const Ids& PropertyIds() {
     static const Ids ids;
@@ -94,6 +99,15 @@ void CameraPostProcessEffect::SetProperties() {
     const float inv = 1.0f / Gamma();
     m.SetFloat(ids.invGamma, inv);
     m.SetFloat(ids.gammaShift, std::fabs(inv - 1.0f));
+    m.SetFloat(ids.fxaa, antialiasing && Fxaa::IsEnabled ? 1.0f : 0.0f);
+}
+
+void CameraPostProcessEffect::ApplyOcclusion(RenderTexture& src) {
+    const Ids& ids = PropertyIds();
+    AmbientOcclusion* ao = occlusion.get();
+    RenderTexture* visibility = ao ? ao->RenderOcclusion(src) : nullptr;
+    _material->SetFloat(ids.aoIntensity, visibility ? std::min(ao->intensity, 1.0f) : 0.0f);
+    if (visibility) _material->SetTexture(ids.occlusion, visibility);
 }
 
 void CameraPostProcessEffect::OnRenderImage(RenderTexture& src, RenderTexture& dst) {
@@ -104,6 +118,7 @@ void CameraPostProcessEffect::OnRenderImage(RenderTexture& src, RenderTexture& d
     }
     AdvanceScanlines();
     SetProperties();
+    ApplyOcclusion(src);
     Graphics::Blit(src, dst, _material.get());
 }
 

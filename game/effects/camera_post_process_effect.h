@@ -2,6 +2,7 @@
 // full-screen pass ("Ostrel/PostProcess") with brightness, saturation, contrast, a warm tint, a
 // vignette, film grain, sideways tearing, two slowly moving scanlines, then exposure with a
 // soft shoulder (the torch's hot spot rolls off instead of burning out) and the player's gamma.
+// FXAA edge smoothing runs inside the same pass (antialiasing, while Fxaa::IsEnabled).
 // The glitches of CamOverlay animate Saturation, NoiseAmount and DistortionAmount.
 // The material is made from `shader` the first time the component runs and thrown away when
 // it is disabled (it is not made again: a re-enabled effect passes the picture through).
@@ -13,8 +14,13 @@
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
+
+namespace ostrel {
+class AmbientOcclusion;
+}
 
 namespace kelvane {
 
@@ -36,6 +42,12 @@ public:
     // above it towards (never to) white.
     float Exposure = 0.7f;
     float ToneKnee = 0.35f;
+    // FXAA edge smoothing in the same pass (while Fxaa::IsEnabled, the settings' switch): the
+    // game camera needs no separate FXAA pass.
+    bool antialiasing = true;
+    // The camera's ambient occlusion, multiplied in by this pass (its own composite pass is
+    // skipped: AddCameraEffects takes it out of the camera's effect chain). Optional.
+    ostrel::Ref<ostrel::AmbientOcclusion> occlusion;
 
     // Class-wide switch: false passes every camera's picture through unchanged.
     static bool IsEnabled;
@@ -55,6 +67,7 @@ private:
     void CreateMaterial();
     void AdvanceScanlines();
     void SetProperties();
+    void ApplyOcclusion(ostrel::RenderTexture& src);
     float NextRandom();  // 0..1 from the own generator
 
     float _yScanline = 0;

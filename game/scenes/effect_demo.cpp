@@ -51,6 +51,9 @@ void DevStartFloor::Start() {
 void EffectDemo::Start() { StartRoutine(Run()); }
 
 Routine EffectDemo::Run() {
+    // The player's opening fade from black would darken the demonstration: clear it at once.
+    co_await NextFrame();
+    if (BlackPanel* p = BlackPanel::Instance.get()) p->FadeOut(50.0f, nullptr);
     co_await WaitRealtime(2.0f);
     if (fade) {
         if (BlackPanel* p = BlackPanel::Instance.get()) p->FadeIn(0.5f, nullptr);

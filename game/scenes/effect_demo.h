@@ -3,7 +3,8 @@
 //   KELVANE_START_FLOOR=N       the body starts on floor N's landing (the stairwell, the HUD
 //                               and the wall overlays set up for that floor)
 //   KELVANE_START_FACING_WALL=1 ...standing against the landing's side wall, facing it
-//   KELVANE_DEMO_EFFECT=glitch|fade   after 2 s of real time starts a long glitch or a slow fade
+//   KELVANE_DEMO_EFFECT=glitch|fade   clears the opening fade, after 2 s of real time starts a
+//                               long glitch or a slow fade
 //                               to black, and ends the run 0.6 s (glitch) / 1 s (fade) later, so
 //                               an exit screenshot shows the effect in full swing
 #pragma once

@@ -27,13 +27,10 @@ AmbientOcclusion::AmbientOcclusion() {
     composite_.SetFloat(ids.pass, 2);
 }
 
-void AmbientOcclusion::OnRenderImage(RenderTexture& src, RenderTexture& dst) {
+RenderTexture* AmbientOcclusion::RenderOcclusion(RenderTexture& src) {
     // The depth image is the camera's (bound as "_CameraDepthTexture" for the whole chain),
     // whichever effect's output `src` is.
-    if (!enabled || intensity <= 0 || radius <= 0) {
-        Graphics::Blit(src, dst);
-        return;
-    }
+    if (!enabled || intensity <= 0 || radius <= 0) return nullptr;
     const Ids& ids = PropertyIds();
     const int w = halfResolution ? (src.width() + 1) / 2 : src.width();
     const int h = halfResolution ? (src.height() + 1) / 2 : src.height();
@@ -41,14 +38,22 @@ void AmbientOcclusion::OnRenderImage(RenderTexture& src, RenderTexture& dst) {
         if (!*rt) *rt = std::make_unique<RenderTexture>(w, h, false);
         (*rt)->Resize(w, h);
     }
-
     estimate_.SetFloat(ids.radius, radius);
     estimate_.SetFloat(ids.samples, float(samples));
     Graphics::Blit(src, *raw_, estimate_);
     Graphics::Blit(*raw_, *blurred_, blur_);
+    return blurred_.get();
+}
 
+void AmbientOcclusion::OnRenderImage(RenderTexture& src, RenderTexture& dst) {
+    RenderTexture* occlusion = RenderOcclusion(src);
+    if (!occlusion) {
+        Graphics::Blit(src, dst);
+        return;
+    }
+    const Ids& ids = PropertyIds();
     composite_.SetFloat(ids.intensity, std::min(intensity, 1.0f));
-    composite_.SetTexture(ids.occlusion, blurred_.get());
+    composite_.SetTexture(ids.occlusion, occlusion);
     Graphics::Blit(src, dst, composite_);
 }
 

@@ -26,6 +26,11 @@ public:
     bool halfResolution = true;  // estimate at half width and height (a quarter of the reads)
 
     void OnRenderImage(RenderTexture& src, RenderTexture& dst) override;
+    // The estimate and blur passes alone, for an effect that multiplies the occlusion into its
+    // own pass instead of this component's composite (set hasImageEffect = false so the camera
+    // skips the component). Returns the blurred visibility (r; 1 = open), or nullptr while the
+    // component is disabled or has nothing to do.
+    RenderTexture* RenderOcclusion(RenderTexture& src);
 
 private:
     Material estimate_{"Ostrel/AmbientOcclusion"};

@@ -172,6 +172,7 @@ TEST(PhotosensitivityPolicyTest, TheFirstQuestionReadsTheStoredSwitchAndAChoiceO
         EXPECT_EQ(PhotosensitivityPolicy::enabled(), c.expect) << c.stored;
         EXPECT_EQ(PhotosensitivityPolicy::AllowBlackout(), !c.expect);
     }
+    Harness h;  // its own data folder: the store written below is the test's, not the player's
     PhotosensitivityPolicy::SetEnabled(false);
     PlayerPrefs::SetString("SETTINGS", R"({"photosensitivityMode":true})");
     EXPECT_FALSE(PhotosensitivityPolicy::enabled()) << "the player's choice is not undone";

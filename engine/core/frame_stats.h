@@ -9,7 +9,7 @@
 //   frameTimeMaxMs, fps, cpuMsPerFrame, allocationsPerFrame (null when not counted or 300
 //   frames or fewer), peakRssMb, targetFps (0 = uncapped), floorReached, width, height,
 //   loadingFrames.
-// A frame spent loading (a scene's shader warm-up) is marked with MarkLoadingFrame and left
+// A frame spent loading (a scene's activation, its shader warm-up) is marked with MarkLoadingFrame and left
 // out of every figure but loadingFrames: the report is about the frames a player sees move.
 #pragma once
 

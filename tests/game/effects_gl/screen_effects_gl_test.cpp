@@ -3,7 +3,7 @@
 // back) is rendered frame by frame; the picture is cut into 8×8 tiles, and a *transition* is a
 // swing of more than 10 % of full brightness (against the tile's last extreme, in the other
 // direction than its last swing) that tiles covering more than a quarter of the screen make
-// together within a quarter second. With the photosensitivity mode on, no one-second window may
+// together within a quarter second, in the other direction than the last transition. With the photosensitivity mode on, no one-second window may
 // hold more than three; the count with the mode off is printed for comparison.
 // Up close: pressed against a wall on floor 20, the beam's spot must keep its texture (no burnt
 // out white), the arm and torch must stay in view in front of the wall, and the wall overlays
@@ -89,7 +89,10 @@ public:
             for (const Tile& t : tiles_)
                 if (t.fired >= 0 && t.firedDir == dir && time - t.fired <= 0.25f) ++n;
             if (n * 4 > kTiles * kTiles) {
-                transitions_.push_back(time);
+                // Transitions alternate: more of the picture catching up with the same swing
+                // (a slow fade reaching the darker tiles later) is still the same transition.
+                if (dir != lastDir_) transitions_.push_back(time);
+                lastDir_ = dir;
                 for (Tile& t : tiles_)
                     if (t.firedDir == dir) t.fired = -1;
             }
@@ -116,6 +119,7 @@ private:
     };
     std::array<Tile, kTiles * kTiles> tiles_{};
     std::vector<float> transitions_;
+    int lastDir_ = 0;
 };
 
 struct Stage {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/frame_stats.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
 #include "engine/core/random.h"
@@ -423,6 +424,9 @@ void Engine::ActivatePendingScene() {
     SceneDesc desc = it->second;
     if (!load.op && desc.prepare) desc.prepare([](float) {});
 
+    // Tearing down one scene and building the next is loading, not play: the frame report
+    // leaves this frame out.
+    FrameStats::MarkLoadingFrame();
     CoreAccess::DestroyAllIn(*st.activeScene);
     CompactLists(st);
     st.activeScene = std::make_unique<Scene>();

@@ -43,7 +43,9 @@ FrameStats::FrameStats() { frameMs_.reserve(1 << 16); }
 void FrameStats::BeginFrame() {
     const auto now = std::chrono::steady_clock::now();
     const double cpu = ThreadCpuMs();
-    if (started_)
+    const bool loading = loadingMark_.exchange(false, std::memory_order_relaxed);
+    if (started_ && loading) ++loadingFrames_;
+    else if (started_)
         AddFrame(std::chrono::duration<double, std::milli>(now - lastWall_).count(), cpu - lastCpuMs_,
                  HeapCounter::total());
     started_ = true;
@@ -105,7 +107,8 @@ std::string FrameStats::ToJson(const Context& c) const {
     add("targetFps", std::to_string(c.targetFps > 0 ? c.targetFps : 0));
     add("floorReached", std::to_string(c.floorReached));
     add("width", std::to_string(c.width));
-    add("height", std::to_string(c.height), true);
+    add("height", std::to_string(c.height));
+    add("loadingFrames", std::to_string(loadingFrames_), true);
     j += "}\n";
     return j;
 }

@@ -7,9 +7,13 @@
 // benchmarks and soak runs that read them:
 //   frameCount, seconds, frameTimeMeanMs, frameTimeMedianMs, frameTimeP95Ms, frameTimeP99Ms,
 //   frameTimeMaxMs, fps, cpuMsPerFrame, allocationsPerFrame (null when not counted or 300
-//   frames or fewer), peakRssMb, targetFps (0 = uncapped), floorReached, width, height.
+//   frames or fewer), peakRssMb, targetFps (0 = uncapped), floorReached, width, height,
+//   loadingFrames.
+// A frame spent loading (a scene's activation, its shader warm-up) is marked with MarkLoadingFrame and left
+// out of every figure but loadingFrames: the report is about the frames a player sees move.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -37,6 +41,8 @@ public:
 
     FrameStats();
     void BeginFrame();
+    // The frame now running is a loading frame (any thread; the next BeginFrame consumes it).
+    static void MarkLoadingFrame() { loadingMark_.store(true, std::memory_order_relaxed); }
     // Adds a frame of this many milliseconds (tests; BeginFrame uses it).
     void AddFrame(double wallMs, double cpuMs, uint64_t heapTotal);
     Summary Summarise() const;
@@ -48,6 +54,8 @@ public:
     static double PeakRssMb();
 
 private:
+    static inline std::atomic<bool> loadingMark_{false};
+    int64_t loadingFrames_ = 0;
     std::vector<float> frameMs_;
     double cpuMsTotal_ = 0;
     int64_t frames_ = 0;

@@ -50,6 +50,9 @@ public:
     template <typename T, typename... Args> T& AddComponent(Args&&... args);
     template <typename T> T* GetComponent() const;
     template <typename T> std::vector<T*> GetComponents() const;
+    // Calls fn(T*) for every component of type T, in order, without building a list (for
+    // per-frame walks that must not allocate).
+    template <typename T, typename Fn> void ForEachComponent(Fn&& fn) const;
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <typename T> T* GetComponentInParent() const;  // self first, then ancestors
@@ -127,6 +130,11 @@ template <typename T> std::vector<T*> GameObject::GetComponents() const {
     for (auto& c : components_)
         if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
     return out;
+}
+template <typename T, typename Fn> void GameObject::ForEachComponent(Fn&& fn) const {
+    // By index: fn may add a component, which must not invalidate the walk.
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (auto p = dynamic_cast<T*>(components_[i].get())) fn(p);
 }
 template <typename T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;

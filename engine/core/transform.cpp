@@ -65,6 +65,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
     }
     parent_ = newParent;
+    Touch();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(wp);
@@ -75,6 +76,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         } else {
             localScale_ = ws;
         }
+        Touch();
     }
     if (parent_ && parent_->gameObject().scene() != gameObject().scene())
         CoreAccess::MoveToScene(gameObject(), *parent_->gameObject().scene());
@@ -98,9 +100,13 @@ Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localR
 Vec3 Transform::lossyScale() const {
     return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
-void Transform::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
+}
 void Transform::SetRotation(Quat q) {
     localRotation_ = Quat::Normalize(parent_ ? Quat::Inverse(parent_->rotation()) * q : q);
+    Touch();
 }
 
 void Transform::Translate(Vec3 delta, bool worldSpace) {
@@ -110,7 +116,10 @@ void Transform::Translate(Vec3 delta, bool worldSpace) {
 void Transform::Rotate(Vec3 eulerDeg, bool worldSpace) {
     Quat r = Quat::Euler(eulerDeg);
     if (worldSpace) SetRotation(r * rotation());
-    else localRotation_ = Quat::Normalize(localRotation_ * r);
+    else {
+        localRotation_ = Quat::Normalize(localRotation_ * r);
+        Touch();
+    }
 }
 void Transform::LookAt(Vec3 worldPoint, Vec3 up) {
     Vec3 d = worldPoint - position();

@@ -32,10 +32,14 @@ public:
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat q) { localRotation_ = Quat::Normalize(q); }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
-    void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
+    void SetLocalRotation(Quat q) { localRotation_ = Quat::Normalize(q); Touch(); }
+    void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
+    void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); Touch(); }
+    // Moves on with every change of this transform's own local values or parent (never with
+    // an ancestor's: a watcher compares the count of each level of the chain it depends on).
+    // The physics world syncs a collider only when one of its chain's counts has moved.
+    uint32_t changeCount() const { return changeCount_; }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -65,7 +69,10 @@ public:
 private:
     friend class GameObject;
     friend struct CoreAccess;
+    void Touch() { ++changeCount_; }
+
     Transform* parent_ = nullptr;
+    uint32_t changeCount_ = 0;  // next to parent_: a chain walk reads both from one line
     std::vector<Transform*> children_;
     Vec3 localPosition_;
     Quat localRotation_;

@@ -33,6 +33,7 @@ fs::path HomeDir() {
 
 fs::path DefaultDataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
 fs::path DefaultStateDir() { return XdgDir("XDG_STATE_HOME", ".local/state"); }
+fs::path DefaultCacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache"); }
 
 fs::path CurrentDataDir() {
     if (Engine::exists()) {

@@ -584,8 +584,10 @@ struct RenderModule::Impl {
     }
 
     // The camera's image effects, from its off-screen target to the screen.
-    void EffectsPass(gl::Device& dev, const CameraView& v, FrameStats& stats) {
-        if (!effects.empty()) {
+    // With `run` false (a warm-up draw) the effects are left out: their OnRenderImage may
+    // advance an effect's own animation.
+    void EffectsPass(gl::Device& dev, const CameraView& v, FrameStats& stats, bool run) {
+        if (run && !effects.empty()) {
             dev.SetDepth(false, 8, false);
             stats.imageEffects += RunEffects(cameraTarget.get(), v.width, v.height);
         }
@@ -629,7 +631,18 @@ RenderModule::~RenderModule() = default;
 
 void RenderModule::EndFrame(double) { detail::PaceWindowFrame(); }
 
-void RenderModule::Render() {
+void RenderModule::Render() { DrawFrame(true, true); }
+
+void RenderModule::WarmUp(bool effects) {
+    if (!gl::ActiveDevice()) return;
+    const FrameStats kept = stats_;
+    DrawFrame(false, effects);
+    // The software driver builds its own variants when a draw executes: wait for them.
+    gl::ActiveDevice()->Finish();
+    stats_ = kept;
+}
+
+void RenderModule::DrawFrame(bool present, bool effects) {
     Impl& m = *impl_;
     stats_ = {};
     m.GatherCameras();
@@ -662,12 +675,13 @@ void RenderModule::Render() {
         m.CullAndSort(*dev, view, shadow, settings_.fog);
         m.ScenePass(*dev, shadow, shadowTex, stats_);
         clock.Mark(FrameStats::kScene);
-        m.EffectsPass(*dev, view, stats_);
+        m.EffectsPass(*dev, view, stats_, effects);
         clock.Mark(FrameStats::kEffects);
     }
 
     m.OverlayPass(*dev, screen, stats_);
     clock.Mark(FrameStats::kOverlay);
+    if (!present) return;
     detail::FinishWindowFrame();
     clock.Mark(FrameStats::kPresent);
 }

@@ -23,6 +23,13 @@ public:
     int order() const override { return 1000; }  // after every other module's Render
     void Render() override;
     void EndFrame(double unscaledDeltaSeconds) override;
+    // Draws the frame as it stands now, every camera, effect and overlay, without presenting
+    // it, and waits for the driver. A loading screen calls this once per state the coming
+    // frames can reach (a material keyword on, an effect stage on) so every program and every
+    // driver-side variant is compiled before play instead of on the frame that first needs it.
+    // With `effects` false the cameras' image effects are left out (their OnRenderImage, which
+    // may advance an effect's own animation, is not called). Does nothing without a window.
+    void WarmUp(bool effects = true);
 
     RenderSettings& settings() { return settings_; }
     int& qualityLevel() { return qualityLevel_; }
@@ -47,6 +54,8 @@ public:
     struct Impl;
 
 private:
+    void DrawFrame(bool present, bool effects);
+
     RenderSettings settings_;
     int qualityLevel_ = 1;
     FrameStats stats_;

@@ -18,8 +18,38 @@ template <typename T> T* Enabled(GameObject& go) {
     return (c && c->enabled) ? c : nullptr;
 }
 
-std::vector<RectTransform*> LayoutChildren(RectTransform& rt) {
-    std::vector<RectTransform*> out;
+// Layout runs twice a frame (events, then drawing); its lists come from a pool with one list
+// per nesting depth, kept between frames, so a steady frame allocates nothing.
+struct ScratchPool {
+    std::vector<std::vector<RectTransform*>> children;
+    std::vector<std::vector<float>> sizes;
+    size_t depth = 0;
+};
+ScratchPool gScratch;
+
+// Borrows the pool's lists for one nesting level; nested groups borrow the next level.
+class ScratchLevel {
+public:
+    ScratchLevel() : level_(gScratch.depth++) {
+        if (gScratch.children.size() <= level_) {
+            gScratch.children.resize(level_ + 1);
+            gScratch.sizes.resize(level_ + 1);
+        }
+    }
+    ~ScratchLevel() { --gScratch.depth; }
+    ScratchLevel(const ScratchLevel&) = delete;
+    ScratchLevel& operator=(const ScratchLevel&) = delete;
+    // The lists stay where they are while deeper levels grow the pool: index, never hold a
+    // reference across a nested call that may resize the outer vector.
+    std::vector<RectTransform*>& children() const { return gScratch.children[level_]; }
+    std::vector<float>& sizes() const { return gScratch.sizes[level_]; }
+
+private:
+    size_t level_;
+};
+
+void LayoutChildren(RectTransform& rt, std::vector<RectTransform*>& out) {
+    out.clear();
     for (Transform* t : rt.transform().children()) {
         GameObject& go = t->gameObject();
         if (!go.activeSelf() || go.isDestroying()) continue;
@@ -28,7 +58,6 @@ std::vector<RectTransform*> LayoutChildren(RectTransform& rt) {
         if (auto* le = Enabled<LayoutElement>(go); le && le->ignoreLayout) continue;
         out.push_back(child);
     }
-    return out;
 }
 
 float AxisSize(const RectTransform& rt, int axis) {
@@ -42,10 +71,13 @@ void CalcNode(RectTransform& rt, int axis) {
     GameObject& go = rt.gameObject();
     float mn = 0, pf = 0, fx = 0;
     if (LayoutGroup* g = Enabled<LayoutGroup>(go)) {
-        const auto children = LayoutChildren(rt);
+        const ScratchLevel scratch;
+        LayoutChildren(rt, scratch.children());
+        const size_t count = scratch.children().size();
         const bool along = g->isVertical() == (axis == 1);
         const bool control = axis == 0 ? g->childControlWidth : g->childControlHeight;
-        for (RectTransform* c : children) {
+        for (size_t i = 0; i < count; ++i) {
+            RectTransform* c = scratch.children()[i];
             CalcNode(*c, axis);
             const float cmin = control ? c->layoutMin[axis] : AxisSize(*c, axis);
             const float cpref = control ? std::max(c->layoutPreferred[axis], c->layoutMin[axis])
@@ -60,18 +92,17 @@ void CalcNode(RectTransform& rt, int axis) {
                 fx = std::max(fx, c->layoutFlexible[axis]);
             }
         }
-        if (along && children.size() > 1) {
-            mn += g->spacing * float(children.size() - 1);
-            pf += g->spacing * float(children.size() - 1);
+        if (along && count > 1) {
+            mn += g->spacing * float(count - 1);
+            pf += g->spacing * float(count - 1);
         }
         const float pad = axis == 0 ? g->padding.left + g->padding.right : g->padding.top + g->padding.bottom;
         mn += pad;
         pf += pad;
     } else {
-        for (Graphic* gr : go.GetComponents<Graphic>()) {
-            if (!gr->enabled) continue;
-            pf = std::max(pf, axis == 0 ? gr->preferredWidth() : gr->preferredHeight());
-        }
+        go.ForEachComponent<Graphic>([&](Graphic* gr) {
+            if (gr->enabled) pf = std::max(pf, axis == 0 ? gr->preferredWidth() : gr->preferredHeight());
+        });
     }
     if (LayoutElement* le = Enabled<LayoutElement>(go)) {
         const float m = axis == 0 ? le->minWidth : le->minHeight;
@@ -100,8 +131,9 @@ void PlaceChild(RectTransform& c, int axis, float pos, float size, bool control)
 }
 
 void Arrange(RectTransform& rt, LayoutGroup& g, int axis) {
-    auto children = LayoutChildren(rt);
-    if (children.empty()) return;
+    const ScratchLevel scratch;
+    LayoutChildren(rt, scratch.children());
+    if (scratch.children().empty()) return;
     const bool along = g.isVertical() == (axis == 1);
     const bool control = axis == 0 ? g.childControlWidth : g.childControlHeight;
     const bool expand = axis == 0 ? g.childForceExpandWidth : g.childForceExpandHeight;
@@ -110,8 +142,10 @@ void Arrange(RectTransform& rt, LayoutGroup& g, int axis) {
     const float inner = AxisSize(rt, axis) - padStart - padEnd;
     // Fraction of free space before the children, measured from the left / top edge.
     const float align = axis == 0 ? AnchorX(g.childAlignment) : 1.0f - AnchorY(g.childAlignment);
-    if (along && g.reverseArrangement) std::reverse(children.begin(), children.end());
-    for (RectTransform* c : children) CalcNode(*c, axis);
+    if (along && g.reverseArrangement) std::reverse(scratch.children().begin(), scratch.children().end());
+    // CalcNode borrows deeper levels and may grow the pool: take the reference afterwards.
+    for (size_t i = 0; i < scratch.children().size(); ++i) CalcNode(*scratch.children()[i], axis);
+    const std::vector<RectTransform*>& children = scratch.children();
 
     if (!along) {
         for (RectTransform* c : children) {
@@ -134,7 +168,8 @@ void Arrange(RectTransform& rt, LayoutGroup& g, int axis) {
         totalFlex += std::max(c->layoutFlexible[axis], expand ? 1.0f : 0.0f);
     }
     const float space = inner - g.spacing * float(n - 1);
-    std::vector<float> sizes(n);
+    std::vector<float>& sizes = scratch.sizes();
+    sizes.assign(n, 0.0f);
     for (size_t i = 0; i < n; ++i) {
         RectTransform* c = children[i];
         if (!control) {

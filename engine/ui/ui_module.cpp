@@ -62,15 +62,27 @@ std::vector<Selectable*> UIModule::selectables() const {
 
 std::vector<Canvas*> UIModule::SortedLayers() const {
     std::vector<Canvas*> out;
+    SortLayersInto(out);
+    return out;
+}
+
+void UIModule::SortLayersInto(std::vector<Canvas*>& out) const {
+    out.clear();
     for (auto& r : canvases_) {
         Canvas* c = r.get();
         if (c && !c->isDestroying() && c->isActiveAndEnabled() && c->isLayer()) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    // A handful of layers: an insertion sort is stable and needs no buffer.
+    auto below = [](Canvas* a, Canvas* b) {
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->enableSeq() < b->enableSeq();
-    });
-    return out;
+    };
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && below(c, out[j - 1]); --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 Canvas* UIModule::LayerOf(GameObject& go) {
@@ -80,7 +92,8 @@ Canvas* UIModule::LayerOf(GameObject& go) {
 }
 
 void UIModule::RunLayout() {
-    for (Canvas* c : SortedLayers())
+    SortLayersInto(layers_);
+    for (Canvas* c : layers_)
         if (c->isRootCanvas()) LayoutRebuilder::ForceRebuildLayoutImmediate(c->rectTransform());
 }
 
@@ -106,8 +119,8 @@ void UIModule::Visit(GameObject& go, const RectGeometry* parentGeom, PaintState 
         }
     }
     const Rect world = g.world();
-    for (Graphic* gr : go.GetComponents<Graphic>()) {
-        if (!gr->enabled) continue;
+    go.ForEachComponent<Graphic>([&](Graphic* gr) {
+        if (!gr->enabled) return;
         if (painter) {
             const bool outside = st.clip && !st.clipRect.Overlaps(world) && !dynamic_cast<Text*>(gr);
             if (!outside) {
@@ -118,20 +131,22 @@ void UIModule::Visit(GameObject& go, const RectGeometry* parentGeom, PaintState 
             }
         }
         if (gr->raycastTarget && st.blocks) hits_.push_back({Ref<Graphic>(gr), g, st.clip, st.clipRect});
-    }
+    });
     if (auto* sel = go.GetComponent<Selectable>(); sel && sel->enabled && !sel->IsInteractable())
         st.alpha *= Theme::current().disabledContentAlpha;
     if (auto* m = go.GetComponent<RectMask2D>(); m && m->enabled) {
         st.clipRect = st.clip ? Rect::Intersect(st.clipRect, world) : world;
         st.clip = true;
     }
-    const std::vector<Transform*> children = go.transform().children();
-    for (Transform* t : children) Visit(t->gameObject(), &g, st, painter, layer);
+    // By index over the live list: painting never reparents, and no copy is made per node.
+    const std::vector<Transform*>& children = go.transform().children();
+    for (size_t i = 0; i < children.size(); ++i) Visit(children[i]->gameObject(), &g, st, painter, layer);
 }
 
 void UIModule::Traverse(UIPainter* painter) {
     hits_.clear();
-    for (Canvas* c : SortedLayers()) {
+    SortLayersInto(layers_);
+    for (Canvas* c : layers_) {
         RectGeometry parent;
         const RectGeometry* pg = nullptr;
         if (!c->isRootCanvas()) {

@@ -44,6 +44,9 @@ public:
     GameObject* Raycast(Vec2 screen) const;
     // Canvas layers (root canvases and override-sorting nested ones), bottom first.
     std::vector<Canvas*> SortedLayers() const;
+    // The same into `out` (cleared first; its capacity is reused, so a steady frame does not
+    // allocate).
+    void SortLayersInto(std::vector<Canvas*>& out) const;
     // The canvas layer `go` is drawn in (nullptr outside any canvas).
     static Canvas* LayerOf(GameObject& go);
     // Where keyboard focus starts: the highest usable selectable of the topmost layer.
@@ -78,6 +81,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Selectable>> selectables_;
     std::vector<Hit> hits_;
+    std::vector<Canvas*> layers_;  // the frame's sorted layers, reused every frame
     int painterId_ = 0;
     uint64_t sequence_ = 0;
 };

@@ -1,9 +1,12 @@
 #include "game/content/stair_materials.h"
 
 #include <cmath>
+#include <future>
 #include <memory>
 
+#include "engine/platform/data_dir.h"
 #include "engine/render/procedural/noise.h"
+#include "engine/render/procedural/texture_cache.h"
 #include "engine/render/procedural/texture_builders.h"
 
 namespace kelvane::content {
@@ -80,31 +83,64 @@ TexturePtr MakeRubbishTexture(int size) {
     return t;
 }
 
+// Bump when any texture generator's output changes (here or in the engine's builders): the
+// cached files of the older version are then ignored and made again.
+constexpr uint32_t kTextureGeneratorVersion = 1;
+
+// The stairwell's textures, generated all at once on worker threads and kept in the cache
+// folder between launches (a damaged file is made again).
+struct StairTextures {
+    TexturePtr grime, blood, concrete, wall, metal, rust, wood, brick, rubbish;
+};
+
+StairTextures MakeTextures() {
+    const proc::TextureCache cache(ostrel::DefaultCacheDir() / "textures");
+    auto cached = [&cache](const char* name, uint32_t seed, int size, TexturePtr (*make)(int, uint32_t)) {
+        return std::async(std::launch::async, [&cache, name, seed, size, make] {
+            const uint64_t params = proc::HashParameters(&seed, sizeof seed);
+            return cache.GetOrMake({name, kTextureGeneratorVersion, params, size}, [&] { return make(size, seed); });
+        });
+    };
+    auto grime = cached("grime", 3, kTextureSize, proc::MakeGrimeTexture);
+    auto blood = cached("blood", 5, kTextureSize, proc::MakeBloodTexture);
+    auto concrete = cached("concrete", 1, kTextureSize, proc::MakeConcreteTexture);
+    auto wall = cached("painted-wall", 2, kTextureSize, [](int size, uint32_t seed) {
+        return proc::MakePaintedWallTexture(size, seed);
+    });
+    auto metal = cached("metal", 4, kTextureSize / 2, proc::MakeMetalTexture);
+    auto rust = cached("rust", 6, kTextureSize / 2, proc::MakeRustTexture);
+    auto wood = cached("wood", 8, kTextureSize / 2, proc::MakeWoodTexture);
+    auto brick = cached("brick", 0, kTextureSize / 2, [](int size, uint32_t) { return MakeBrickTexture(size); });
+    auto rubbish = cached("rubbish", 0, kTextureSize / 4, [](int size, uint32_t) { return MakeRubbishTexture(size); });
+    return {grime.get(), blood.get(), concrete.get(), wall.get(), metal.get(),
+            rust.get(), wood.get(), brick.get(), rubbish.get()};
+}
+
 StairMaterials Build() {
     StairMaterials s;
-    TexturePtr grime = proc::MakeGrimeTexture(kTextureSize, 3);
-    TexturePtr blood = proc::MakeBloodTexture(kTextureSize, 5);
+    StairTextures tx = MakeTextures();
+    TexturePtr grime = tx.grime;
+    TexturePtr blood = tx.blood;
 
-    s.concrete = Lit("Concrete", proc::MakeConcreteTexture(kTextureSize, 1), Color(0.62f, 0.61f, 0.58f), 0.08f, 12);
+    s.concrete = Lit("Concrete", tx.concrete, Color(0.62f, 0.61f, 0.58f), 0.08f, 12);
     s.concrete->SetTextureScale("_MainTex", {0.5f, 0.5f});
     s.concrete->SetFloat("_DetailStrength", 0.6f);
     s.concrete->SetFloat("_DetailScale", 3);
     AddOverlays(*s.concrete, grime, blood, 1.0f);
 
-    s.wall = Lit("PaintedWall", proc::MakePaintedWallTexture(kTextureSize, 2), Color::White(), 0.12f, 18);
+    s.wall = Lit("PaintedWall", tx.wall, Color::White(), 0.12f, 18);
     s.wall->SetFloat("_DetailStrength", 0.35f);
     AddOverlays(*s.wall, grime, blood, 1.0f);
 
-    TexturePtr metal = proc::MakeMetalTexture(kTextureSize / 2, 4);
-    s.metal = Lit("Metal", metal, Color(0.30f, 0.30f, 0.32f), 0.45f, 40);
-    s.rust = Lit("RustyMetal", proc::MakeRustTexture(kTextureSize / 2, 6), Color(0.55f, 0.50f, 0.48f), 0.2f, 20);
-    s.wood = Lit("Handrail", proc::MakeWoodTexture(kTextureSize / 2, 8), Color(0.55f, 0.42f, 0.30f), 0.3f, 30);
-    s.brick = Lit("Brick", MakeBrickTexture(kTextureSize / 2), Color::White(), 0.05f, 8);
+    s.metal = Lit("Metal", tx.metal, Color(0.30f, 0.30f, 0.32f), 0.45f, 40);
+    s.rust = Lit("RustyMetal", tx.rust, Color(0.55f, 0.50f, 0.48f), 0.2f, 20);
+    s.wood = Lit("Handrail", tx.wood, Color(0.55f, 0.42f, 0.30f), 0.3f, 30);
+    s.brick = Lit("Brick", tx.brick, Color::White(), 0.05f, 8);
     s.brick->SetFloat("_DetailStrength", 0.4f);
     s.glass = Lit("LampGlass", nullptr, Color(0.28f, 0.27f, 0.24f), 0.6f, 60);
     s.emergency = Lit("EmergencyLamp", nullptr, Color(0.3f, 0.05f, 0.04f), 0.4f, 40);
     s.emergency->SetColor("_EmissionColor", Color(0.55f, 0.04f, 0.03f));
-    s.rubbish = Lit("Rubbish", MakeRubbishTexture(kTextureSize / 4), Color::White(), 0.02f, 6);
+    s.rubbish = Lit("Rubbish", tx.rubbish, Color::White(), 0.02f, 6);
     return s;
 }
 

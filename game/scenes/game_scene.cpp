@@ -20,6 +20,7 @@
 #include "game/content/stair_materials.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/audio/ambience_scene.h"
+#include "game/effects/shader_warm_up.h"
 #include "game/effects/ao_controller.h"
 #include "game/effects/black_panel.h"
 #include "game/effects/cam_overlay.h"
@@ -173,6 +174,8 @@ void BuildGameScene() {
     counter.playerTransform = walker;
     counter.staircaseGenerator = &gen;
     AddDevHooks(devStart);
+    // Last: every shader state of the descent is compiled on the first frame, before play.
+    GameObject::Create("ShaderWarmUp").AddComponent<ShaderWarmUp>();
 }
 
 }  // namespace kelvane

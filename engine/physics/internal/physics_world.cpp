@@ -29,8 +29,7 @@ bool SameBytes(const unsigned char* a, const unsigned char* b, unsigned n) {
 }
 
 bool SameLevel(const TransformLevel& l, const Transform* t) {
-    return l.t == t && l.localPosition == t->localPosition() &&
-           l.localRotation == t->localRotation() && l.localScale == t->localScale();
+    return l.t == t && l.changeCount == t->changeCount();
 }
 
 }  // namespace
@@ -178,7 +177,7 @@ bool PhysicsWorld::ChainMatches(const SyncSlot& s, const Transform* t) {
 void PhysicsWorld::SnapshotChain(SyncSlot& s, const Transform* t) {
     int depth = 0;
     for (; t && depth < SyncSlot::kMaxChain; t = t->parent(), ++depth)
-        s.chain[depth] = {t, t->localPosition(), t->localRotation(), t->localScale()};
+        s.chain[depth] = {t, t->changeCount()};
     // Deeper hierarchies than kMaxChain are recomputed at every sync.
     s.depth = t ? -1 : depth;
 }
@@ -197,9 +196,7 @@ void PhysicsWorld::SyncAll() {
             __builtin_prefetch(c);
             __builtin_prefetch(c + sizeof(Collider));
             __builtin_prefetch(c + sizeof(Collider) + 48);
-            __builtin_prefetch(t + sizeof(Component));
-            __builtin_prefetch(t + sizeof(Transform) - 40);
-            __builtin_prefetch(t + sizeof(Transform) - 1);
+            __builtin_prefetch(t + sizeof(Component));  // parent_ and changeCount_
         }
         SyncSlot& s = slots_[i];
         if (SlotChanged(s)) SyncBody(*s.body);

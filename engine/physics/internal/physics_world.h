@@ -2,7 +2,7 @@
 // Internal to engine/physics (includes Bullet): game code never includes it.
 // PhysicsWorld is an EngineModule created by the first collider. It owns one PhysicsBody per
 // enabled collider (btCollisionObject + shape), brings bodies up to date with their Transforms
-// (SyncAll: a cheap comparison of each Transform chain's local values, rebuilding only what
+// (SyncAll: each Transform chain's change counts compared with the last sync, rebuilding only what
 // changed), and after each fixed step detects trigger overlaps and calls OnTriggerEnter/Exit.
 // Trigger pairs come from the broadphase (only trigger-vs-solid pairs are kept); the exact test
 // of a pair is cached until one of its two bodies changes. Read FixedStep and SyncBody first.
@@ -38,11 +38,10 @@ struct MeshShapeData {
     std::unique_ptr<btBvhTriangleMeshShape> bvh;
 };
 
+// One level of a collider's transform chain as last synced: the transform and its change count.
 struct TransformLevel {
     const Transform* t = nullptr;
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale;
+    uint32_t changeCount = 0;
 };
 
 struct PhysicsBody {

@@ -46,3 +46,16 @@ TEST(FrameStats, AShortRunHasNoAllocationFigureAndAnEmptyOneNoTimes) {
     EXPECT_LT(s.Summarise().allocationsPerFrame, 0);
     EXPECT_TRUE(nlohmann::json::parse(s.ToJson({}))["allocationsPerFrame"].is_null());
 }
+
+TEST(FrameStats, ALoadingFrameIsCountedApartAndLeftOutOfTheTimes) {
+    FrameStats s;
+    s.BeginFrame();  // opens frame 1
+    s.BeginFrame();  // closes frame 1: a played frame
+    FrameStats::MarkLoadingFrame();
+    s.BeginFrame();  // closes frame 2: marked while it ran
+    s.BeginFrame();  // closes frame 3: the mark was consumed, played again
+    EXPECT_EQ(s.Summarise().frameCount, 2);
+    const auto j = nlohmann::json::parse(s.ToJson({}));
+    EXPECT_EQ(j["loadingFrames"], 1);
+    EXPECT_EQ(j["frameCount"], 2);
+}

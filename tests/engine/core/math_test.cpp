@@ -1,6 +1,9 @@
 // Coordinate conventions, random bounds and curve evaluation.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/testing/harness.h"
 
 using namespace ostrel;
@@ -106,4 +109,40 @@ TEST(Curves, InterpolateLinearlyAndClampOutsideTheKeys) {
     for (Case k : {Case{-5, 0}, Case{0, 0}, Case{0.5f, 5}, Case{1, 10}, Case{2, 5}, Case{3, 0}, Case{99, 0}})
         EXPECT_FLOAT_EQ(c.Evaluate(k.t), k.v) << "t=" << k.t;
     EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(1), 0);
+}
+
+// Watchers (the physics world) re-read a transform only when its change count moved: every
+// way of changing the local pose or the parent must move it, reading must not.
+TEST(TransformChangeCount, EveryMutatorMovesItAndReadsDoNot) {
+    Harness h;
+    auto& parent = GameObject::Create("p");
+    auto& other = GameObject::Create("o");
+    auto& child = GameObject::Create("c", &parent.transform());
+    Transform& t = child.transform();
+    const std::pair<const char*, std::function<void()>> mutators[] = {
+        {"SetLocalPosition", [&] { t.SetLocalPosition({1, 2, 3}); }},
+        {"SetLocalRotation", [&] { t.SetLocalRotation(Quat::Euler(0, 30, 0)); }},
+        {"SetLocalScale", [&] { t.SetLocalScale({2, 2, 2}); }},
+        {"SetLocalEulerAngles", [&] { t.SetLocalEulerAngles({10, 0, 0}); }},
+        {"SetPosition", [&] { t.SetPosition({4, 0, 0}); }},
+        {"SetRotation", [&] { t.SetRotation(Quat::Euler(0, 0, 45)); }},
+        {"Translate local", [&] { t.Translate({0, 1, 0}); }},
+        {"Translate world", [&] { t.Translate({0, 1, 0}, true); }},
+        {"Rotate local", [&] { t.Rotate({0, 15, 0}); }},
+        {"Rotate world", [&] { t.Rotate({0, 15, 0}, true); }},
+        {"LookAt", [&] { t.LookAt({10, 3, 7}); }},
+        {"SetParent keeping world", [&] { t.SetParent(&other.transform()); }},
+        {"SetParent keeping local", [&] { t.SetParent(&parent.transform(), false); }},
+    };
+    for (const auto& [name, mutate] : mutators) {
+        const uint32_t before = t.changeCount();
+        mutate();
+        EXPECT_NE(t.changeCount(), before) << name;
+    }
+    const uint32_t settled = t.changeCount();
+    (void)t.position();
+    (void)t.rotation();
+    (void)t.lossyScale();
+    (void)t.localToWorldMatrix();
+    EXPECT_EQ(t.changeCount(), settled) << "reads leave the count alone";
 }

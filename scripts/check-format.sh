@@ -12,20 +12,14 @@ if ! command -v "$FORMAT" > /dev/null; then
 fi
 fix=0
 if [ "${1:-}" = "--fix" ]; then fix=1; fi
-unformatted=()
-while IFS= read -r -d '' f; do
-  if ! "$FORMAT" --style=file "$f" | cmp -s - "$f"; then
-    unformatted+=("$f")
-    if [ "$fix" = 1 ]; then "$FORMAT" --style=file -i "$f"; fi
-  fi
-done < <(git ls-files -z -- '*.h' '*.cpp')
-if [ ${#unformatted[@]} -eq 0 ]; then
-  exit 0
-fi
 if [ "$fix" = 1 ]; then
-  printf 'reformatted: %s\n' "${unformatted[@]}"
+  git ls-files -z -- '*.h' '*.cpp' | xargs -0 -r -n 16 -P "$(nproc)" "$FORMAT" --style=file -i
   exit 0
 fi
-printf 'not formatted: %s\n' "${unformatted[@]}" >&2
-echo "check-format: ${#unformatted[@]} file(s) differ from .clang-format (scripts/check-format.sh --fix rewrites them)" >&2
-exit 1
+# --dry-run -Werror reports every line that differs and fails; batches run in parallel.
+if ! out=$(git ls-files -z -- '*.h' '*.cpp' |
+           xargs -0 -r -n 16 -P "$(nproc)" "$FORMAT" --style=file --dry-run -Werror 2>&1); then
+  printf '%s\n' "$out" | grep -oE '^[^:]+\.(h|cpp)' | sort -u | sed 's/^/not formatted: /' >&2
+  echo "check-format: files differ from .clang-format (scripts/check-format.sh --fix rewrites them)" >&2
+  exit 1
+fi

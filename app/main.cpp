@@ -1,6 +1,6 @@
 // app/main.cpp — the kelvane executable: command line, engine with its back ends, scenes, loop.
-// Read top to bottom: parse (the engine's flags and the game's) → platform facts → engine → window (unless --headless) → input →
-// game registration → first scene → frame loop → close.
+// Read top to bottom: parse (the engine's flags and the game's) → platform facts → engine → window (unless --headless)
+// → input → game registration → first scene → frame loop → close.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>

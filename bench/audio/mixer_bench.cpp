@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "engine/testing/allocation_counter.h"
 #include "engine/audio/mixer.h"
+#include "engine/testing/allocation_counter.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ void BM_Mix10ms(benchmark::State& state) {
             MixerCommand cmd;
             cmd.type = CommandType::SetParams;
             cmd.voice = uint16_t(v);
-            cmd.params = {0.3f + 0.2f * float((step + v) % 10) / 10.0f, 0.5f + 1.5f * float(v) / float(voices), 0.0f, true};
+            cmd.params = {0.3f + 0.2f * float((step + v) % 10) / 10.0f, 0.5f + 1.5f * float(v) / float(voices), 0.0f,
+                          true};
             mixer.Send(cmd);
         }
         const long before = ostrel::testing::AllocationCount();

@@ -102,8 +102,7 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
         frame();
     }
     SetEffects(effects);
-    for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;)
-        frame();
+    for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;) frame();
     if (const char* shot = std::getenv("KELVANE_BENCH_SCREENSHOT")) {
         FrameImage img;
         CaptureNextFrame(&img);

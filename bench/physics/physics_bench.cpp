@@ -12,15 +12,15 @@
 #include <memory>
 #include <new>
 
-#include "engine/testing/allocation_counter.h"
 #include "engine/core/core.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/internal/physics_world.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/physics/capsule_collider.h"
 #include "engine/render/mesh.h"
+#include "engine/testing/allocation_counter.h"
 #include "engine/testing/harness.h"
 
 namespace {
@@ -69,17 +69,17 @@ void BuildStaircase() {
             ++g_colliders;
             return &go.AddComponent<BoxCollider>(Vec3{}, size);
         };
-        child({0, -0.5f, -2.0f}, {3, 1, 4});                       // floor
-        for (int i = 0; i < 10; ++i) {                              // box steps
+        child({0, -0.5f, -2.0f}, {3, 1, 4});  // floor
+        for (int i = 0; i < 10; ++i) {        // box steps
             float top = kRise * (i + 1);
             child({0, (top - 0.5f) * 0.5f, kTread * (i + 0.5f)}, {3, top + 0.5f, kTread});
         }
-        child({0, 1.25f, 2.8f + 1.5f}, {3, 1, 3});                  // landing
-        child({-1.75f, 1.5f, 1.0f}, {0.5f, 5, 10});                 // side walls
+        child({0, 1.25f, 2.8f + 1.5f}, {3, 1, 3});   // landing
+        child({-1.75f, 1.5f, 1.0f}, {0.5f, 5, 10});  // side walls
         child({1.75f, 1.5f, 1.0f}, {0.5f, 5, 10});
-        child({0, 1.5f, 6.0f}, {4, 5, 0.5f});                       // end wall
+        child({0, 1.5f, 6.0f}, {4, 5, 0.5f});  // end wall
         child({0, 1.5f, -4.25f}, {4, 5, 0.5f});
-        child({0, 4.2f, 1.0f}, {4, 0.2f, 10});                      // ceiling
+        child({0, 4.2f, 1.0f}, {4, 0.2f, 10});  // ceiling
         // A mesh flight beside it (the generator's own kind of stairs).
         GameObject& mf = GameObject::Create("MeshFlight", &sector.transform());
         mf.transform().SetLocalPosition({5, 0, 0});

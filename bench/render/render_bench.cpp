@@ -20,7 +20,6 @@
 
 #include <sys/resource.h>
 
-#include "engine/testing/allocation_counter.h"
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -32,6 +31,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/window.h"
+#include "engine/testing/allocation_counter.h"
 
 using namespace ostrel;
 
@@ -93,10 +93,9 @@ void BuildReferenceScene() {
         d.uvScale = {0.5f, 0.5f};
         return procedural::Box(d);
     };
-    const MeshPtr slab = box({2.6f, 0.2f, 1.2f}), step = box({1.2f, 0.175f, 0.28f}),
-                  sideWall = box({0.2f, 3.5f, 5.6f}), endWall = box({2.6f, 3.5f, 0.2f}),
-                  rail = box({0.05f, 0.05f, 3.302f}), door = box({1.0f, 2.1f, 0.08f}),
-                  lamp = box({0.4f, 0.1f, 0.15f});
+    const MeshPtr slab = box({2.6f, 0.2f, 1.2f}), step = box({1.2f, 0.175f, 0.28f}), sideWall = box({0.2f, 3.5f, 5.6f}),
+                  endWall = box({2.6f, 3.5f, 0.2f}), rail = box({0.05f, 0.05f, 3.302f}),
+                  door = box({1.0f, 2.1f, 0.08f}), lamp = box({0.4f, 0.1f, 0.15f});
     for (int f = 0; f < 10; ++f) {
         const float y0 = 3.5f * float(f);
         Box(slab, concrete, {0, y0 - 0.1f, -0.6f});
@@ -203,8 +202,8 @@ void RunTimed(benchmark::State& state, bool full) {
         };
         // KELVANE_BENCH_FRAMES=N: N/5 warm-up frames and exactly N measured ones instead of the
         // timed loops, so that runs under a profiler or counter compare frame for frame.
-        const long fixedFrames =
-            std::getenv("KELVANE_BENCH_FRAMES") ? std::atol(std::getenv("KELVANE_BENCH_FRAMES")) : 0;
+        const long fixedFrames = std::getenv("KELVANE_BENCH_FRAMES") ? std::atol(std::getenv("KELVANE_BENCH_FRAMES"))
+                                                                     : 0;
         auto keepGoing = [&](Clock::time_point start, double seconds, long done, long frames) {
             if (fixedFrames > 0) return done < frames;
             return std::chrono::duration<double>(Clock::now() - start).count() < seconds;

@@ -19,13 +19,20 @@ Sdf Figure() {
     s = Sdf::SmoothUnion(s, Sdf::Ellipsoid({0.03f, 2.12f, 0.02f}, {0.17f, 0.2f, 0.18f}), 0.08f);
     s = Sdf::SmoothUnion(s, Sdf::Capsule({0, 1.8f, 0}, {0.02f, 1.98f, 0.01f}, 0.05f), 0.05f);
     for (float side : {-1.0f, 1.0f}) {
-        s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.2f, 1.75f, 0}, {side * 0.45f, 1.0f, 0.08f}, 0.06f, 0.04f), 0.06f);
-        s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.45f, 1.0f, 0.08f}, {side * 0.5f, 0.35f, 0.12f}, 0.04f, 0.025f), 0.04f);
+        s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.2f, 1.75f, 0}, {side * 0.45f, 1.0f, 0.08f}, 0.06f, 0.04f),
+                             0.06f);
+        s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.45f, 1.0f, 0.08f}, {side * 0.5f, 0.35f, 0.12f}, 0.04f, 0.025f),
+                             0.04f);
         for (int f = 0; f < 4; ++f)
-            s = Sdf::SmoothUnion(s, Sdf::Capsule({side * 0.5f, 0.35f, 0.12f},
-                                                 {side * (0.48f + 0.03f * float(f)), 0.12f, 0.1f + 0.03f * float(f)}, 0.008f), 0.02f);
-        s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.1f, 1.1f, 0}, {side * 0.13f, 0.55f, 0.02f}, 0.08f, 0.05f), 0.06f);
-        s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.13f, 0.55f, 0.02f}, {side * 0.14f, 0.05f, 0}, 0.05f, 0.035f), 0.05f);
+            s = Sdf::SmoothUnion(s,
+                                 Sdf::Capsule({side * 0.5f, 0.35f, 0.12f},
+                                              {side * (0.48f + 0.03f * float(f)), 0.12f, 0.1f + 0.03f * float(f)},
+                                              0.008f),
+                                 0.02f);
+        s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.1f, 1.1f, 0}, {side * 0.13f, 0.55f, 0.02f}, 0.08f, 0.05f),
+                             0.06f);
+        s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.13f, 0.55f, 0.02f}, {side * 0.14f, 0.05f, 0}, 0.05f, 0.035f),
+                             0.05f);
     }
     return Sdf::SmoothSubtraction(s, Sdf::Ellipsoid({0.03f, 2.1f, 0.17f}, {0.09f, 0.11f, 0.06f}), 0.03f);
 }
@@ -46,8 +53,7 @@ void BM_MarchingCubesFigure(benchmark::State& state) {
 }
 BENCHMARK(BM_MarchingCubesFigure)->Args({64, 0})->Args({64, 1})->Args({96, 0})->Unit(benchmark::kMillisecond);
 
-template <TexturePtr (*Build)(int, uint32_t)>
-void BM_Texture(benchmark::State& state) {
+template <TexturePtr (*Build)(int, uint32_t)> void BM_Texture(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Build(int(state.range(0)), 1));
 }
 BENCHMARK(BM_Texture<MakeConcreteTexture>)->Name("Concrete")->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);

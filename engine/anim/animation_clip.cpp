@@ -28,8 +28,7 @@ float Vec3Curve::endTime() const {
 }
 
 void QuatCurve::AddKey(float time, Quat value) {
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](float t, const QuatKey& k) { return t < k.time; });
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const QuatKey& k) { return t < k.time; });
     keys_.insert(it, QuatKey{time, Quat::Normalize(value)});
 }
 
@@ -37,8 +36,7 @@ Quat QuatCurve::Evaluate(float t) const {
     if (keys_.empty()) return Quat::Identity();
     if (t <= keys_.front().time) return keys_.front().value;
     if (t >= keys_.back().time) return keys_.back().value;
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), t,
-                               [](float tt, const QuatKey& k) { return tt < k.time; });
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float tt, const QuatKey& k) { return tt < k.time; });
     const QuatKey& b = *it;
     const QuatKey& a = *(it - 1);
     float span = b.time - a.time;
@@ -64,8 +62,7 @@ float AnimationClip::length() const {
     return t;
 }
 
-AnimationTrack& AnimationClip::Track(std::string_view path, TrackProperty property,
-                                     std::string_view propertyName) {
+AnimationTrack& AnimationClip::Track(std::string_view path, TrackProperty property, std::string_view propertyName) {
     for (auto& t : tracks_)
         if (t.path == path && t.property == property && t.propertyName == propertyName) return t;
     AnimationTrack& t = tracks_.emplace_back();
@@ -87,15 +84,13 @@ void AnimationClip::AddEulerKey(std::string_view path, float time, Vec3 deg) {
 void AnimationClip::AddScaleKey(std::string_view path, float time, Vec3 s) {
     Track(path, TrackProperty::LocalScale).vec.AddKey(time, s);
 }
-void AnimationClip::AddMaterialFloatKey(std::string_view path, std::string_view property, float time,
-                                        float value) {
+void AnimationClip::AddMaterialFloatKey(std::string_view path, std::string_view property, float time, float value) {
     Track(path, TrackProperty::MaterialFloat, property).scalar.AddKey(time, value);
 }
 void AnimationClip::SetPositionCurve(std::string_view path, Vec3Curve curve) {
     Track(path, TrackProperty::LocalPosition).vec = std::move(curve);
 }
-void AnimationClip::SetMaterialFloatCurve(std::string_view path, std::string_view property,
-                                          AnimationCurve curve) {
+void AnimationClip::SetMaterialFloatCurve(std::string_view path, std::string_view property, AnimationCurve curve) {
     Track(path, TrackProperty::MaterialFloat, property).scalar = std::move(curve);
 }
 

@@ -51,7 +51,7 @@ private:
 enum class TrackProperty { LocalPosition, LocalRotation, LocalEulerAngles, LocalScale, MaterialFloat };
 
 struct AnimationTrack {
-    std::string path;          // "" = the animated object itself
+    std::string path;  // "" = the animated object itself
     TrackProperty property = TrackProperty::LocalPosition;
     std::string propertyName;  // material property ("_Visibility") for MaterialFloat
     Vec3Curve vec;             // position, scale, Euler degrees

@@ -109,8 +109,8 @@ int Animator::ParamIndex(std::string_view name, AnimatorParameterType type, cons
     std::string key = std::string(op) + ":" + std::string(name);
     if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
         warned_.push_back(key);
-        Debug::LogWarning("Animator on " + gameObject().name() + ": " + op + " of parameter \"" +
-                          std::string(name) + (i < 0 ? "\", which does not exist" : "\" of another type"));
+        Debug::LogWarning("Animator on " + gameObject().name() + ": " + op + " of parameter \"" + std::string(name) +
+                          (i < 0 ? "\", which does not exist" : "\" of another type"));
     }
     return -1;
 }
@@ -208,8 +208,7 @@ bool Animator::CheckTransitions() {
             if (!ConditionsHold(t)) continue;
             for (const auto& c : t.conditions) {  // a trigger is spent by the transition it fires
                 int i = controller_->FindParameter(c.parameter);
-                if (controller_->parameters()[size_t(i)].type == AnimatorParameterType::Trigger)
-                    params_[size_t(i)] = 0;
+                if (controller_->parameters()[size_t(i)].type == AnimatorParameterType::Trigger) params_[size_t(i)] = 0;
             }
             StartTransition(to, t.duration, t.offset);
             return true;
@@ -230,8 +229,8 @@ void Animator::Bind() {
             Transform* target = track.path.empty() ? &transform() : transform().Find(track.path);
             Renderer* renderer = nullptr;
             MaterialPtr material;
-            TrackProperty kind =
-                track.property == TrackProperty::LocalEulerAngles ? TrackProperty::LocalRotation : track.property;
+            TrackProperty kind = track.property == TrackProperty::LocalEulerAngles ? TrackProperty::LocalRotation
+                                                                                   : track.property;
             int propertyId = 0;
             if (target && kind == TrackProperty::MaterialFloat) {
                 renderer = target->gameObject().GetComponent<Renderer>();
@@ -240,8 +239,8 @@ void Animator::Bind() {
             }
             bool ok = target && (kind != TrackProperty::MaterialFloat || material);
             if (!ok) {
-                Debug::LogWarning("Animator on " + gameObject().name() + ": clip \"" + clip->name +
-                                  "\" animates \"" + track.path + "\"" +
+                Debug::LogWarning("Animator on " + gameObject().name() + ": clip \"" + clip->name + "\" animates \"" +
+                                  track.path + "\"" +
                                   (target ? ", which has no renderer with a material" : ", which does not exist"));
             } else {
                 for (size_t b = 0; b < bindings_.size(); ++b) {
@@ -291,7 +290,7 @@ void Animator::Accumulate(const Playing& p, float weight) {
         case TrackProperty::LocalRotation:
         case TrackProperty::LocalEulerAngles: {
             Quat q = track.property == TrackProperty::LocalRotation ? track.quat.Evaluate(t)
-                                                                   : Quat::Euler(track.vec.Evaluate(t));
+                                                                    : Quat::Euler(track.vec.Evaluate(t));
             Quat ref = b.weight > 0 ? b.accQuat : b.restQuat;
             if (Quat::Dot(ref, q) < 0) q = Scaled(q, -1.0f);  // same hemisphere before adding
             b.accQuat = Added(b.accQuat, Scaled(q, weight));

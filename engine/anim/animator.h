@@ -75,8 +75,8 @@ public:
 private:
     struct Playing {
         int state = -1;
-        double time = 0;      // seconds into the clip, unwrapped for looping clips
-        bool fresh = true;    // next evaluation includes time itself for events
+        double time = 0;    // seconds into the clip, unwrapped for looping clips
+        bool fresh = true;  // next evaluation includes time itself for events
     };
     struct Binding {
         TrackProperty kind = TrackProperty::LocalPosition;  // Euler tracks bind as rotation

@@ -6,8 +6,7 @@
 namespace ostrel {
 
 AnimatorTransition& AnimatorTransition::When(std::string_view parameter, bool value) {
-    conditions.push_back({value ? AnimatorConditionMode::If : AnimatorConditionMode::IfNot,
-                          std::string(parameter), 0});
+    conditions.push_back({value ? AnimatorConditionMode::If : AnimatorConditionMode::IfNot, std::string(parameter), 0});
     return *this;
 }
 AnimatorTransition& AnimatorTransition::WhenGreater(std::string_view parameter, float threshold) {
@@ -62,9 +61,15 @@ void AnimatorController::AddParameter(std::string paramName, AnimatorParameterTy
     parameters_.push_back({std::move(paramName), type, value});
 }
 
-void AnimatorController::AddBool(std::string n, bool v) { AddParameter(std::move(n), AnimatorParameterType::Bool, v ? 1.0f : 0.0f); }
-void AnimatorController::AddFloat(std::string n, float v) { AddParameter(std::move(n), AnimatorParameterType::Float, v); }
-void AnimatorController::AddInt(std::string n, int v) { AddParameter(std::move(n), AnimatorParameterType::Int, float(v)); }
+void AnimatorController::AddBool(std::string n, bool v) {
+    AddParameter(std::move(n), AnimatorParameterType::Bool, v ? 1.0f : 0.0f);
+}
+void AnimatorController::AddFloat(std::string n, float v) {
+    AddParameter(std::move(n), AnimatorParameterType::Float, v);
+}
+void AnimatorController::AddInt(std::string n, int v) {
+    AddParameter(std::move(n), AnimatorParameterType::Int, float(v));
+}
 void AnimatorController::AddTrigger(std::string n) { AddParameter(std::move(n), AnimatorParameterType::Trigger, 0.0f); }
 
 AnimatorTransition& AnimatorController::AddTransition(std::string from, std::string to, float duration) {

@@ -26,7 +26,9 @@ ClipCache& Cache() {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int sampleRate)
-    : name_(std::move(name)), data_(std::move(samples)), channels_(channels == 2 ? 2 : 1),
+    : name_(std::move(name)),
+      data_(std::move(samples)),
+      channels_(channels == 2 ? 2 : 1),
       sampleRate_(std::max(1, sampleRate)) {
     data_.resize(data_.size() - data_.size() % size_t(channels_));
     frames_ = int64_t(data_.size() / size_t(channels_));

@@ -32,7 +32,7 @@ public:
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
     int frequency() const { return sampleRate_; }
-    int64_t samples() const { return frames_; }       // frames per channel
+    int64_t samples() const { return frames_; }  // frames per channel
     float length() const { return sampleRate_ > 0 ? float(double(frames_) / sampleRate_) : 0.0f; }
     const std::vector<float>& data() const { return data_; }
     bool isMissingAssetStandIn() const { return missingAssetStandIn_; }

@@ -15,7 +15,9 @@ public:
     static void SetDeviceMode(AudioDeviceMode mode);
     static AudioDeviceMode deviceMode();
     // false = Null, true = Auto.
-    static void SetDeviceEnabled(bool enabled) { SetDeviceMode(enabled ? AudioDeviceMode::Auto : AudioDeviceMode::Null); }
+    static void SetDeviceEnabled(bool enabled) {
+        SetDeviceMode(enabled ? AudioDeviceMode::Auto : AudioDeviceMode::Null);
+    }
     static bool deviceEnabled() { return deviceMode() != AudioDeviceMode::Null; }
 };
 

@@ -107,7 +107,11 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
 
 void AudioSource::Stop() {
     nextStart_ = 0.0f;
-    if (!module_) { main_ = {}; oneShots_.clear(); return; }
+    if (!module_) {
+        main_ = {};
+        oneShots_.clear();
+        return;
+    }
     if (main_.valid()) module_->StopVoice(main_);
     for (const auto& o : oneShots_) module_->StopVoice(o.voice);
     main_ = {};
@@ -118,17 +122,29 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
     if (!module_) return;
     DropEnded();
-    if (main_.valid() && !mainPaused_) { module_->PauseVoice(main_, true); mainPaused_ = true; }
+    if (main_.valid() && !mainPaused_) {
+        module_->PauseVoice(main_, true);
+        mainPaused_ = true;
+    }
     for (auto& o : oneShots_)
-        if (!o.paused) { module_->PauseVoice(o.voice, true); o.paused = true; }
+        if (!o.paused) {
+            module_->PauseVoice(o.voice, true);
+            o.paused = true;
+        }
 }
 
 void AudioSource::UnPause() {
     if (!module_) return;
     DropEnded();
-    if (main_.valid() && mainPaused_) { module_->PauseVoice(main_, false); mainPaused_ = false; }
+    if (main_.valid() && mainPaused_) {
+        module_->PauseVoice(main_, false);
+        mainPaused_ = false;
+    }
     for (auto& o : oneShots_)
-        if (o.paused) { module_->PauseVoice(o.voice, false); o.paused = false; }
+        if (o.paused) {
+            module_->PauseVoice(o.voice, false);
+            o.paused = false;
+        }
 }
 
 bool AudioSource::isPaused() const {

@@ -25,9 +25,9 @@ public:
     ~AudioSource() override;
 
     AudioClipPtr clip;
-    float volume = 1.0f;      // 0 … 1
-    float pitch = 1.0f;       // playback speed, 0 … 8 (clamped)
-    float panStereo = 0.0f;   // −1 left … 1 right
+    float volume = 1.0f;     // 0 … 1
+    float pitch = 1.0f;      // playback speed, 0 … 8 (clamped)
+    float panStereo = 0.0f;  // −1 left … 1 right
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;
@@ -58,7 +58,12 @@ private:
     AudioModule* EnsureModule();
     // Called by the module at the end of the frame.
     void SyncToMixer();
-    void ForgetModule() { module_ = nullptr; main_ = {}; oneShots_.clear(); mainPaused_ = false; }
+    void ForgetModule() {
+        module_ = nullptr;
+        main_ = {};
+        oneShots_.clear();
+        mainPaused_ = false;
+    }
     void DropEnded() const;
     // Source volume × its bus volume, clamped; 0 when muted.
     float MixVolume() const;

@@ -13,9 +13,7 @@ std::shared_ptr<AudioStream> AudioStream::Create(float capacitySeconds) {
 AudioStream::AudioStream(int64_t capacityFrames)
     : ring_(size_t(std::max<int64_t>(1, capacityFrames)) * 2, 0.0f), capacity_(std::max<int64_t>(1, capacityFrames)) {}
 
-int64_t AudioStream::freeFrames() const {
-    return capacity_ - bufferedFrames();
-}
+int64_t AudioStream::freeFrames() const { return capacity_ - bufferedFrames(); }
 
 int64_t AudioStream::bufferedFrames() const {
     return writeTotal_.load(std::memory_order_acquire) - readTotal_.load(std::memory_order_acquire);

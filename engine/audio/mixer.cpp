@@ -113,13 +113,19 @@ void Mixer::Apply(const MixerCommand& c) {
         v.fadeStep = 1.0f / (kStartRampSeconds * kOutputRate);
         v.fresh = true;
         UpdateTargets(v);
-        if (!v.stream && (!v.pcm || v.frames <= 0)) { Finish(v, c.voice); return; }
+        if (!v.stream && (!v.pcm || v.frames <= 0)) {
+            Finish(v, c.voice);
+            return;
+        }
         Publish(c.voice);
         break;
     }
     case CommandType::Stop:
         if (!v.active) break;
-        if (v.state == VoiceState::Paused && v.fade <= 0.0f) { Finish(v, c.voice); break; }
+        if (v.state == VoiceState::Paused && v.fade <= 0.0f) {
+            Finish(v, c.voice);
+            break;
+        }
         v.fadeTarget = 0.0f;
         v.fadeStep = 1.0f / (kStopRampSeconds * kOutputRate);
         v.stopAfterFade = true;
@@ -153,7 +159,11 @@ void Mixer::Apply(const MixerCommand& c) {
 }
 
 void Mixer::RenderVoice(Voice& v, float* acc, int n) {
-    if (v.fresh) { v.gainL = v.targetL; v.gainR = v.targetR; v.fresh = false; }
+    if (v.fresh) {
+        v.gainL = v.targetL;
+        v.gainR = v.targetR;
+        v.fresh = false;
+    }
     const float dL = (v.targetL - v.gainL) / float(n);
     const float dR = (v.targetR - v.gainR) / float(n);
     float gL = v.gainL, gR = v.gainR;
@@ -172,11 +182,15 @@ void Mixer::RenderVoice(Voice& v, float* acc, int n) {
         if (fade != fadeTarget) {
             fade = fade < fadeTarget ? std::min(fadeTarget, fade + fadeStep) : std::max(fadeTarget, fade - fadeStep);
             if (fade <= 0.0f && fadeTarget <= 0.0f) {
-                if (v.stopAfterFade) { Finish(v, index); return; }
+                if (v.stopAfterFade) {
+                    Finish(v, index);
+                    return;
+                }
                 // Paused: hold position from here on.
                 v.fade = 0.0f;
                 v.pos = pos;
-                v.gainL = v.targetL; v.gainR = v.targetR;
+                v.gainL = v.targetL;
+                v.gainR = v.targetR;
                 return;
             }
         }
@@ -215,22 +229,26 @@ void Mixer::RenderVoice(Voice& v, float* acc, int n) {
 }
 
 void Mixer::RenderStreamVoice(Voice& v, float* acc, int n) {
-    if (v.fresh) { v.gainL = v.targetL; v.gainR = v.targetR; v.fresh = false; }
+    if (v.fresh) {
+        v.gainL = v.targetL;
+        v.gainR = v.targetR;
+        v.fresh = false;
+    }
     const int index = int(&v - voices_.data());
     float* tmp = streamScratch_.data();
     std::fill(tmp, tmp + n * 2, 0.0f);
     // A fading-out pause or stop plays its last few milliseconds and consumes no more than that,
     // so the stream resumes exactly where it was held.
     int want = n;
-    if (v.fadeTarget <= 0.0f && v.fadeStep > 0.0f)
-        want = std::min(n, int(std::ceil(v.fade / v.fadeStep - 1e-3f)));
+    if (v.fadeTarget <= 0.0f && v.fadeStep > 0.0f) want = std::min(n, int(std::ceil(v.fade / v.fadeStep - 1e-3f)));
     int64_t got = want > 0 ? v.stream->Read(tmp, want) : 0;
     const float dL = (v.targetL - v.gainL) / float(n);
     const float dR = (v.targetR - v.gainR) / float(n);
     float gL = v.gainL, gR = v.gainR, fade = v.fade;
     for (int i = 0; i < int(got); ++i) {
         if (fade != v.fadeTarget) {
-            fade = fade < v.fadeTarget ? std::min(v.fadeTarget, fade + v.fadeStep) : std::max(v.fadeTarget, fade - v.fadeStep);
+            fade = fade < v.fadeTarget ? std::min(v.fadeTarget, fade + v.fadeStep)
+                                       : std::max(v.fadeTarget, fade - v.fadeStep);
         }
         acc[i * 2] += tmp[i * 2] * gL * fade;
         acc[i * 2 + 1] += tmp[i * 2 + 1] * gR * fade;
@@ -241,7 +259,10 @@ void Mixer::RenderStreamVoice(Voice& v, float* acc, int n) {
     v.gainR = v.targetR;
     v.fade = fade;
     if (v.fadeTarget <= 0.0f && fade <= 0.0f) {
-        if (v.stopAfterFade) { Finish(v, index); return; }
+        if (v.stopAfterFade) {
+            Finish(v, index);
+            return;
+        }
     }
     if (v.stream->drained()) Finish(v, index);
 }
@@ -273,7 +294,8 @@ void Mixer::Render(float* out, int frames) {
         float pf = pauseFade_;
         float* o = out + done * 2;
         for (int i = 0; i < n; ++i) {
-            if (pf != pauseTarget) pf = pf < pauseTarget ? std::min(1.0f, pf + pauseStep) : std::max(0.0f, pf - pauseStep);
+            if (pf != pauseTarget)
+                pf = pf < pauseTarget ? std::min(1.0f, pf + pauseStep) : std::max(0.0f, pf - pauseStep);
             const float g = (m0 + dm * float(i + 1)) * pf;
             o[i * 2] = SoftLimit(acc[i * 2] * g);
             o[i * 2 + 1] = SoftLimit(acc[i * 2 + 1] * g);

@@ -25,7 +25,7 @@ namespace ostrel::audio {
 constexpr int kOutputRate = 48000;
 constexpr int kOutputChannels = 2;
 constexpr int kMaxVoices = 256;
-constexpr int kChunkFrames = 256;          // internal render block
+constexpr int kChunkFrames = 256;  // internal render block
 constexpr float kStartRampSeconds = 0.002f;
 constexpr float kStopRampSeconds = 0.005f;
 
@@ -42,16 +42,16 @@ enum class VoiceState : uint8_t { Done = 0, Playing = 1, Paused = 2 };
 enum class CommandType : uint8_t { Start, Stop, Pause, Resume, SetParams, Seek, SetMaster };
 
 struct VoiceParams {
-    float volume = 1.0f;   // already multiplied by one-shot scale and mute
-    float pitch = 1.0f;    // ≥ 0
-    float pan = 0.0f;      // −1 … 1
+    float volume = 1.0f;  // already multiplied by one-shot scale and mute
+    float pitch = 1.0f;   // ≥ 0
+    float pan = 0.0f;     // −1 … 1
     bool loop = false;
 };
 
 struct MixerCommand {
     CommandType type = CommandType::SetParams;
     uint16_t voice = 0;
-    uint64_t seq = 0;            // filled by Send
+    uint64_t seq = 0;  // filled by Send
     VoiceParams params;
     // Start: the PCM (interleaved) or a stream; position in source frames.
     const float* pcm = nullptr;
@@ -105,7 +105,7 @@ private:
         VoiceParams params;
         double pos = 0.0;
         double step = 1.0;
-        float gainL = 0, gainR = 0;        // current smoothed gains
+        float gainL = 0, gainR = 0;  // current smoothed gains
         float targetL = 0, targetR = 0;
         float fade = 0, fadeTarget = 1, fadeStep = 0;
         bool stopAfterFade = false;

@@ -13,9 +13,7 @@ public:
     SdlAudioDevice(SDL_AudioDeviceID id, std::string name) : id_(id), name_(std::move(name)) {}
     ~SdlAudioDevice() override { Close(); }
 
-    bool lost() const override {
-        return id_ != 0 && SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_STOPPED;
-    }
+    bool lost() const override { return id_ != 0 && SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_STOPPED; }
     std::string name() const override { return name_; }
     void Close() override {
         if (id_ == 0) return;
@@ -24,8 +22,12 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    void Lock() override { if (id_) SDL_LockAudioDevice(id_); }
-    void Unlock() override { if (id_) SDL_UnlockAudioDevice(id_); }
+    void Lock() override {
+        if (id_) SDL_LockAudioDevice(id_);
+    }
+    void Unlock() override {
+        if (id_) SDL_UnlockAudioDevice(id_);
+    }
 
 private:
     SDL_AudioDeviceID id_;

@@ -10,7 +10,9 @@ namespace ostrel::audio {
 
 namespace {
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 bool Fail(std::string* error, const char* why) {
@@ -21,9 +23,19 @@ bool Fail(std::string* error, const char* why) {
 // Writes little-endian values at a cursor into a buffer sized up front.
 struct Writer {
     uint8_t* p;
-    void U16(uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p += 2; }
-    void U32(uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); p += 4; }
-    void Tag(const char* t) { std::memcpy(p, t, 4); p += 4; }
+    void U16(uint16_t v) {
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        p += 2;
+    }
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+        p += 4;
+    }
+    void Tag(const char* t) {
+        std::memcpy(p, t, 4);
+        p += 4;
+    }
 };
 
 }  // namespace
@@ -45,7 +57,10 @@ std::optional<WavData> DecodeWav(const uint8_t* b, size_t size, std::string* err
         const size_t bodyAt = at + 8;
         const size_t avail = size - bodyAt;
         if (std::memcmp(ck, "fmt ", 4) == 0) {
-            if (len < 16 || avail < 16) { Fail(error, "fmt chunk too short"); return std::nullopt; }
+            if (len < 16 || avail < 16) {
+                Fail(error, "fmt chunk too short");
+                return std::nullopt;
+            }
             const uint8_t* f = b + bodyAt;
             format = U16(f);
             channels = U16(f + 2);
@@ -53,7 +68,10 @@ std::optional<WavData> DecodeWav(const uint8_t* b, size_t size, std::string* err
             blockAlign = U16(f + 12);
             bits = U16(f + 14);
             if (format == 0xFFFE) {
-                if (len < 40 || avail < 40) { Fail(error, "extensible fmt chunk too short"); return std::nullopt; }
+                if (len < 40 || avail < 40) {
+                    Fail(error, "extensible fmt chunk too short");
+                    return std::nullopt;
+                }
                 format = U16(f + 24);  // first two bytes of the sub-format GUID
             }
             haveFmt = true;
@@ -66,12 +84,27 @@ std::optional<WavData> DecodeWav(const uint8_t* b, size_t size, std::string* err
         if (next <= at) break;
         at = next;
     }
-    if (!haveFmt) { Fail(error, "no fmt chunk"); return std::nullopt; }
-    if (!data) { Fail(error, "no data chunk"); return std::nullopt; }
-    if (channels < 1 || channels > 2) { Fail(error, "only mono and stereo files are supported"); return std::nullopt; }
-    if (rate < 1000 || rate > 384000) { Fail(error, "unsupported sample rate"); return std::nullopt; }
+    if (!haveFmt) {
+        Fail(error, "no fmt chunk");
+        return std::nullopt;
+    }
+    if (!data) {
+        Fail(error, "no data chunk");
+        return std::nullopt;
+    }
+    if (channels < 1 || channels > 2) {
+        Fail(error, "only mono and stereo files are supported");
+        return std::nullopt;
+    }
+    if (rate < 1000 || rate > 384000) {
+        Fail(error, "unsupported sample rate");
+        return std::nullopt;
+    }
     const bool isFloat = format == 3;
-    if (format != 1 && format != 3) { Fail(error, "compressed WAV formats are not supported"); return std::nullopt; }
+    if (format != 1 && format != 3) {
+        Fail(error, "compressed WAV formats are not supported");
+        return std::nullopt;
+    }
     if (isFloat ? (bits != 32 && bits != 64) : (bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
         Fail(error, "unsupported bits per sample");
         return std::nullopt;

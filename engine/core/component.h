@@ -153,19 +153,24 @@ private:
 // --- template definitions ---
 
 template <typename T> void Component::Invoke(void (T::*method)(), float delay) {
-    AddInvoke(KeyOf(method), [](Component* c, const MethodKey& k) {
-        void (T::*m)();
-        std::memcpy(&m, k.data(), sizeof(m));
-        (static_cast<T*>(c)->*m)();
-    }, delay, -1.0f);
+    AddInvoke(
+        KeyOf(method),
+        [](Component* c, const MethodKey& k) {
+            void (T::*m)();
+            std::memcpy(&m, k.data(), sizeof(m));
+            (static_cast<T*>(c)->*m)();
+        },
+        delay, -1.0f);
 }
-template <typename T>
-void Component::InvokeRepeating(void (T::*method)(), float first, float interval) {
-    AddInvoke(KeyOf(method), [](Component* c, const MethodKey& k) {
-        void (T::*m)();
-        std::memcpy(&m, k.data(), sizeof(m));
-        (static_cast<T*>(c)->*m)();
-    }, first, interval < 0 ? 0.0f : interval);
+template <typename T> void Component::InvokeRepeating(void (T::*method)(), float first, float interval) {
+    AddInvoke(
+        KeyOf(method),
+        [](Component* c, const MethodKey& k) {
+            void (T::*m)();
+            std::memcpy(&m, k.data(), sizeof(m));
+            (static_cast<T*>(c)->*m)();
+        },
+        first, interval < 0 ? 0.0f : interval);
 }
 template <typename T> void Component::CancelInvoke(void (T::*method)()) {
     MethodKey k = KeyOf(method);
@@ -199,10 +204,9 @@ void CallWith(Component* c, const Component::MethodKey& k, const MessageArg& arg
 template <typename T> void Component::Expose(std::string name, void (T::*method)()) {
     handlers_.push_back({std::move(name), KeyOf(method), &detail::CallWith<T, void (T::*)(), void>});
 }
-template <typename T>
-void Component::Expose(std::string name, void (T::*method)(const std::string&)) {
-    handlers_.push_back({std::move(name), KeyOf(method),
-                         &detail::CallWith<T, void (T::*)(const std::string&), std::string>});
+template <typename T> void Component::Expose(std::string name, void (T::*method)(const std::string&)) {
+    handlers_.push_back(
+        {std::move(name), KeyOf(method), &detail::CallWith<T, void (T::*)(const std::string&), std::string>});
 }
 template <typename T> void Component::Expose(std::string name, void (T::*method)(float)) {
     handlers_.push_back({std::move(name), KeyOf(method), &detail::CallWith<T, void (T::*)(float), float>});

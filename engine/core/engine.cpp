@@ -59,7 +59,11 @@ Engine::~Engine() {
     CoreAccess::DestroyAllIn(*st.activeScene);
     CoreAccess::DestroyAllIn(*st.persistentScene);
     for (auto& e : st.routines)
-        if (e->root) { auto r = e->root; e->root = {}; r.destroy(); }
+        if (e->root) {
+            auto r = e->root;
+            e->root = {};
+            r.destroy();
+        }
     st.routines.clear();
     while (!modules_.empty()) modules_.pop_back();
     Resources::ClearCache();
@@ -263,7 +267,10 @@ void Engine::RunInvokes() {
     for (size_t i = 0; i < n; ++i) {
         InvokeEntry& e = st.invokes[i];
         if (e.dead) continue;
-        if (e.owner->isDestroying()) { e.dead = true; continue; }
+        if (e.owner->isDestroying()) {
+            e.dead = true;
+            continue;
+        }
         if (st.time + kTimeEpsilon >= e.due) st.invokeScratch.push_back(i);
     }
     std::stable_sort(st.invokeScratch.begin(), st.invokeScratch.end(),
@@ -329,12 +336,12 @@ static bool IsReady(const Engine::State& st, const RoutineWait& w) {
     using K = RoutineWait::Kind;
     if (st.frame <= w.frame) return false;
     switch (w.kind) {
-        case K::None:
-        case K::NextFrame: return true;
-        case K::Scaled: return st.time - w.start + kTimeEpsilon >= w.seconds;
-        case K::Realtime: return st.unscaledTime - w.start + kTimeEpsilon >= w.seconds;
-        case K::Until: return w.predicate && w.predicate();
-        case K::While: return !w.predicate || !w.predicate();
+    case K::None:
+    case K::NextFrame: return true;
+    case K::Scaled: return st.time - w.start + kTimeEpsilon >= w.seconds;
+    case K::Realtime: return st.unscaledTime - w.start + kTimeEpsilon >= w.seconds;
+    case K::Until: return w.predicate && w.predicate();
+    case K::While: return !w.predicate || !w.predicate();
     }
     return true;
 }
@@ -384,7 +391,10 @@ void Engine::RunRoutines() {
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry* e = st.routines[i].get();
         if (e->dead) continue;
-        if (e->owner->isDestroying()) { KillEntry(e); continue; }
+        if (e->owner->isDestroying()) {
+            KillEntry(e);
+            continue;
+        }
         if (!IsReady(st, e->wait)) continue;
         ResumeEntry(st, e);
     }
@@ -461,18 +471,45 @@ float Time::deltaTime() {
     if (!st) return 0;
     return st->inFixedStep ? fixedDeltaTime() : st->deltaTime;
 }
-float Time::unscaledDeltaTime() { auto* st = detail::StOrNull(); return st ? st->unscaledDeltaTime : 0; }
-float Time::time() { auto* st = detail::StOrNull(); return st ? float(st->time) : 0; }
-double Time::timeAsDouble() { auto* st = detail::StOrNull(); return st ? st->time : 0; }
-float Time::unscaledTime() { auto* st = detail::StOrNull(); return st ? float(st->unscaledTime) : 0; }
-double Time::unscaledTimeAsDouble() { auto* st = detail::StOrNull(); return st ? st->unscaledTime : 0; }
-float Time::fixedTime() { auto* st = detail::StOrNull(); return st ? float(st->fixedTime) : 0; }
-float Time::timeScale() { auto* st = detail::StOrNull(); return st ? st->timeScale : 1; }
+float Time::unscaledDeltaTime() {
+    auto* st = detail::StOrNull();
+    return st ? st->unscaledDeltaTime : 0;
+}
+float Time::time() {
+    auto* st = detail::StOrNull();
+    return st ? float(st->time) : 0;
+}
+double Time::timeAsDouble() {
+    auto* st = detail::StOrNull();
+    return st ? st->time : 0;
+}
+float Time::unscaledTime() {
+    auto* st = detail::StOrNull();
+    return st ? float(st->unscaledTime) : 0;
+}
+double Time::unscaledTimeAsDouble() {
+    auto* st = detail::StOrNull();
+    return st ? st->unscaledTime : 0;
+}
+float Time::fixedTime() {
+    auto* st = detail::StOrNull();
+    return st ? float(st->fixedTime) : 0;
+}
+float Time::timeScale() {
+    auto* st = detail::StOrNull();
+    return st ? st->timeScale : 1;
+}
 void Time::SetTimeScale(float s) {
     if (auto* st = detail::StOrNull()) st->timeScale = s < 0 || !std::isfinite(s) ? 0 : s;
 }
-int64_t Time::frameCount() { auto* st = detail::StOrNull(); return st ? st->frame : 0; }
-bool Time::inFixedStep() { auto* st = detail::StOrNull(); return st && st->inFixedStep; }
+int64_t Time::frameCount() {
+    auto* st = detail::StOrNull();
+    return st ? st->frame : 0;
+}
+bool Time::inFixedStep() {
+    auto* st = detail::StOrNull();
+    return st && st->inFixedStep;
+}
 
 // ---------------------------------------------------------------- SceneManager
 
@@ -480,9 +517,8 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
         if (!o->transform().parent()) out.push_back(o.get());
-    std::sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) {
-        return a->transform().creationSeq() < b->transform().creationSeq();
-    });
+    std::sort(out.begin(), out.end(),
+              [](GameObject* a, GameObject* b) { return a->transform().creationSeq() < b->transform().creationSeq(); });
     return out;
 }
 
@@ -499,7 +535,8 @@ int SceneManager::sceneCountInBuildSettings() { return int(St().registry.size())
 void SceneManager::LoadScene(int buildIndex) {
     auto& st = St();
     if (!st.registry.count(buildIndex)) {
-        Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not registered");
+        Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
+                        " couldn't be loaded: it is not registered");
         return;
     }
     if (st.prepareThread.joinable()) st.prepareThread.join();
@@ -512,7 +549,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
     auto it = st.registry.find(buildIndex);
     if (it == st.registry.end()) {
-        Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not registered");
+        Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
+                        " couldn't be loaded: it is not registered");
         return op;
     }
     if (st.prepareThread.joinable()) st.prepareThread.join();

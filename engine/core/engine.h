@@ -30,20 +30,20 @@ class EngineModule {
 public:
     virtual ~EngineModule() = default;
     virtual int order() const { return 0; }
-    virtual void BeginFrame() {}         // before starts: poll input devices
-    virtual void FixedStep() {}          // after all FixedUpdate calls of one step
-    virtual void AfterUpdate() {}        // after LateUpdate, before destruction is flushed
-    virtual void Render() {}             // after scene activation
+    virtual void BeginFrame() {}                               // before starts: poll input devices
+    virtual void FixedStep() {}                                // after all FixedUpdate calls of one step
+    virtual void AfterUpdate() {}                              // after LateUpdate, before destruction is flushed
+    virtual void Render() {}                                   // after scene activation
     virtual void EndFrame(double /*unscaledDeltaSeconds*/) {}  // audio mixing, presentation
     virtual void OnComponentDestroyed(Component&) {}
     virtual void OnSceneActivated() {}
 };
 
 struct EngineDesc {
-    bool headless = true;                 // no window, no GL
-    uint64_t seed = 0;                    // 0 = seed from the clock
-    std::filesystem::path dataDir;        // empty = platform default
-    bool muteStderr = false;              // log only to sinks
+    bool headless = true;           // no window, no GL
+    uint64_t seed = 0;              // 0 = seed from the clock
+    std::filesystem::path dataDir;  // empty = platform default
+    bool muteStderr = false;        // log only to sinks
 };
 
 class Engine {
@@ -108,8 +108,6 @@ template <typename T> T& Engine::GetOrAddModule() {
     AddModuleTyped(typeid(T), std::move(m));
     return ref;
 }
-template <typename T> T* Engine::FindModule() const {
-    return static_cast<T*>(FindModuleByType(typeid(T)));
-}
+template <typename T> T* Engine::FindModule() const { return static_cast<T*>(FindModuleByType(typeid(T))); }
 
 }  // namespace ostrel

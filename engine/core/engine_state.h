@@ -21,7 +21,7 @@ struct RoutineEntry {
     uint64_t id = 0;
     Component* owner = nullptr;
     Routine::Handle root;
-    Routine::Handle leaf;   // the innermost routine currently suspended
+    Routine::Handle leaf;  // the innermost routine currently suspended
     RoutineWait wait;
     bool running = false;
     bool dead = false;
@@ -96,7 +96,7 @@ struct Engine::State {
 };
 
 namespace detail {
-Engine::State& St();          // the current engine's state (aborts when none exists)
+Engine::State& St();  // the current engine's state (aborts when none exists)
 Engine::State* StOrNull();
 }  // namespace detail
 

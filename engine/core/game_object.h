@@ -78,7 +78,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;  // cached; refreshed on SetActive and SetParent
     bool destroying_ = false;
-    size_t sceneIndex_ = 0;          // position in scene_->objects_
+    size_t sceneIndex_ = 0;  // position in scene_->objects_
     bool destroyed_ = false;
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
@@ -101,7 +101,10 @@ template <typename T> T* FindObjectOfType(bool includeInactive = false);
 template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
 namespace detail {
-template <typename T> concept HasExecutionOrder = requires { T::kExecutionOrder; };
+template <typename T>
+concept HasExecutionOrder = requires {
+    T::kExecutionOrder;
+};
 template <typename T> constexpr int ExecutionOrderOf() {
     if constexpr (HasExecutionOrder<T>) return T::kExecutionOrder;
     else return 0;
@@ -143,14 +146,12 @@ template <typename T> T* GameObject::GetComponentInChildren(bool includeInactive
         if (auto p = child->gameObject().GetComponentInChildren<T>(includeInactive)) return p;
     return nullptr;
 }
-template <typename T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+template <typename T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy()) return out;
     for (T* p : GetComponents<T>()) out.push_back(p);
     for (Transform* child : transform_->children())
-        for (T* p : child->gameObject().GetComponentsInChildren<T>(includeInactive))
-            out.push_back(p);
+        for (T* p : child->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(p);
     return out;
 }
 template <typename T> T* GameObject::GetComponentInParent() const {
@@ -163,9 +164,7 @@ template <typename T> T* Component::GetComponent() const { return gameObject_->G
 template <typename T> T* Component::GetComponentInChildren(bool inc) const {
     return gameObject_->GetComponentInChildren<T>(inc);
 }
-template <typename T> T* Component::GetComponentInParent() const {
-    return gameObject_->GetComponentInParent<T>();
-}
+template <typename T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
 template <typename T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
     return gameObject_->GetComponentsInChildren<T>(inc);
 }

@@ -49,7 +49,10 @@ void Debug::RemoveSink(int id) {
     std::lock_guard<std::mutex> lock(State().mutex);
     auto& v = State().sinks;
     for (auto it = v.begin(); it != v.end(); ++it)
-        if (it->first == id) { v.erase(it); return; }
+        if (it->first == id) {
+            v.erase(it);
+            return;
+        }
 }
 
 void Debug::SetStderrEnabled(bool enabled) {

@@ -19,15 +19,23 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     float Length() const { return std::sqrt(x * x + y * y); }
     float SqrLength() const { return x * x + y * y; }
-    static Vec2 Normalize(Vec2 v);               // zero for length <= 1e-5
+    static Vec2 Normalize(Vec2 v);  // zero for length <= 1e-5
     static float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
-    static Vec2 Lerp(Vec2 a, Vec2 b, float t);   // t clamped to [0, 1]
+    static Vec2 Lerp(Vec2 a, Vec2 b, float t);  // t clamped to [0, 1]
     static Vec2 ClampMagnitude(Vec2 v, float maxLength);
 };
 
@@ -40,9 +48,24 @@ struct Vec3 {
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
-    Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
@@ -60,16 +83,14 @@ struct Vec3 {
 
     static Vec3 Normalize(Vec3 v);  // zero for length <= 1e-5
     static float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-    static Vec3 Cross(Vec3 a, Vec3 b) {
-        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    }
+    static Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
     static float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
     static Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-    static Vec3 Lerp(Vec3 a, Vec3 b, float t);          // t clamped to [0, 1]
+    static Vec3 Lerp(Vec3 a, Vec3 b, float t);  // t clamped to [0, 1]
     static Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t);
     // Moves a towards b by at most maxDelta; returns b when closer than that.
     static Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
-    static float Angle(Vec3 a, Vec3 b);                 // degrees, 0..180
+    static float Angle(Vec3 a, Vec3 b);  // degrees, 0..180
     static float SignedAngle(Vec3 from, Vec3 to, Vec3 axis);
     static Vec3 ProjectOnPlane(Vec3 v, Vec3 planeNormal);
     static Vec3 ClampMagnitude(Vec3 v, float maxLength);
@@ -123,8 +144,8 @@ struct Quat {
     static float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     static Quat Slerp(Quat a, Quat b, float t);  // t clamped; shortest path
     static Quat SlerpUnclamped(Quat a, Quat b, float t);
-    static Quat Lerp(Quat a, Quat b, float t);   // normalised lerp, t clamped
-    static float Angle(Quat a, Quat b);          // degrees between two rotations, 0..180
+    static Quat Lerp(Quat a, Quat b, float t);  // normalised lerp, t clamped
+    static float Angle(Quat a, Quat b);         // degrees between two rotations, 0..180
     // Rotates from towards to by at most maxDegrees.
     static Quat RotateTowards(Quat from, Quat to, float maxDegrees);
 
@@ -145,13 +166,12 @@ struct Mat4 {
     static Mat4 TRS(Vec3 t, Quat r, Vec3 s);
     // Left-handed perspective (+Z into the screen) mapping to GL clip space (z in -1..1).
     static Mat4 Perspective(float fovYDeg, float aspect, float nearPlane, float farPlane);
-    static Mat4 Orthographic(float left, float right, float bottom, float top, float nearPlane,
-                             float farPlane);
+    static Mat4 Orthographic(float left, float right, float bottom, float top, float nearPlane, float farPlane);
     // View matrix of an eye at `position` with rotation `rotation` (world to view).
     static Mat4 View(Vec3 position, Quat rotation);
     Mat4 operator*(const Mat4& o) const;
     Vec4 operator*(Vec4 v) const;
-    Vec3 MultiplyPoint(Vec3 p) const;   // with perspective divide
+    Vec3 MultiplyPoint(Vec3 p) const;  // with perspective divide
     Vec3 MultiplyPoint3x4(Vec3 p) const;
     Vec3 MultiplyVector(Vec3 v) const;
     Mat4 Inverse() const;
@@ -181,9 +201,7 @@ inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v)
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) {
-    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
-}
+inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
 float MoveTowards(float current, float target, float maxDelta);
 // v wrapped into [0, length).
 float Repeat(float v, float length);

@@ -297,9 +297,8 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
         for (auto& o : CoreAccess::Objects(*sc))
             if (o->activeInHierarchy() && !o->isDestroying() && o->tag() == tag) out.push_back(o.get());
     }
-    std::sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) {
-        return a->transform().creationSeq() < b->transform().creationSeq();
-    });
+    std::sort(out.begin(), out.end(),
+              [](GameObject* a, GameObject* b) { return a->transform().creationSeq() < b->transform().creationSeq(); });
     return out;
 }
 
@@ -307,8 +306,7 @@ bool GameObject::SendMessage(std::string_view name, const MessageArg& arg) {
     if (!activeInHierarchy_) return false;
     bool any = false;
     size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i)
-        any = components_[i]->ReceiveMessage(name, arg) || any;
+    for (size_t i = 0; i < n && i < components_.size(); ++i) any = components_[i]->ReceiveMessage(name, arg) || any;
     return any;
 }
 
@@ -337,7 +335,10 @@ void Destroy(Component* comp) {
 }
 void Destroy(GameObject* obj, float delay) {
     if (!obj) return;
-    if (delay <= 0) { Destroy(obj); return; }
+    if (delay <= 0) {
+        Destroy(obj);
+        return;
+    }
     St().delayedDestroys.push_back({Ref<GameObject>(obj), St().time + delay});
 }
 void DestroyImmediate(GameObject* obj) { CoreAccess::DestroyObjectNow(obj); }
@@ -349,7 +350,7 @@ void DontDestroyOnLoad(GameObject* obj) {
 
 namespace detail {
 const std::vector<Component*>& AllComponents() { return St().all; }
-}
+}  // namespace detail
 
 // ---------------------------------------------------------------- Component
 

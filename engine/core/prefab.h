@@ -26,11 +26,9 @@ struct Prefab {
 };
 
 // Creates an instance of `prefab` named like it, at a world pose, under `parent` if given.
-GameObject& Instantiate(const Prefab& prefab, Vec3 position = {}, Quat rotation = {},
-                        Transform* parent = nullptr);
+GameObject& Instantiate(const Prefab& prefab, Vec3 position = {}, Quat rotation = {}, Transform* parent = nullptr);
 // Same, with the pose taken as local to `parent` (identity when parent is null).
-GameObject& InstantiateLocal(const Prefab& prefab, Transform* parent, Vec3 localPosition = {},
-                             Quat localRotation = {});
+GameObject& InstantiateLocal(const Prefab& prefab, Transform* parent, Vec3 localPosition = {}, Quat localRotation = {});
 
 class PrefabRegistry {
 public:

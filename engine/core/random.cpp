@@ -55,9 +55,7 @@ Vec2 Random::insideUnitCircle() {
     float r = std::sqrt(Value());
     return {r * std::cos(a), r * std::sin(a)};
 }
-void Random::SetTestSequence(std::vector<float> values) {
-    S().sequence.assign(values.begin(), values.end());
-}
+void Random::SetTestSequence(std::vector<float> values) { S().sequence.assign(values.begin(), values.end()); }
 void Random::ClearTestSequence() { S().sequence.clear(); }
 
 }  // namespace ostrel

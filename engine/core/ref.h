@@ -37,15 +37,15 @@ private:
     bool released_ = false;
 };
 
-template <typename T>
-class Ref {
+template <typename T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { Reset(p); }
     Ref(T& p) { Reset(&p); }
-    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) { Reset(static_cast<T*>(o.get())); }
+    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>> Ref(const Ref<U>& o) {
+        Reset(static_cast<T*>(o.get()));
+    }
 
     T* get() const {
         if (!slot_) return nullptr;
@@ -59,9 +59,16 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void Reset(T* p = nullptr) {
-        if (!p) { slot_ = 0; generation_ = 0; ptr_ = nullptr; return; }
+        if (!p) {
+            slot_ = 0;
+            generation_ = 0;
+            ptr_ = nullptr;
+            return;
+        }
         const Object* o = static_cast<const Object*>(p);
-        slot_ = o->slot(); generation_ = o->generation(); ptr_ = p;
+        slot_ = o->slot();
+        generation_ = o->generation();
+        ptr_ = p;
     }
 
 private:

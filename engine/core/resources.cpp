@@ -1,12 +1,12 @@
 // engine/core/resources.cpp — the assets root, text files and the per-engine record cache.
 #include "engine/core/resources.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/core/log.h"
 
@@ -79,8 +79,7 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     fs::path full = assetsRoot() / path;
     std::ifstream in(full, std::ios::binary);
     if (!in) {
-        if (R().reportedMissing.insert(full.string()).second)
-            Debug::LogWarning("Missing asset: " + full.string());
+        if (R().reportedMissing.insert(full.string()).second) Debug::LogWarning("Missing asset: " + full.string());
         return std::nullopt;
     }
     std::ostringstream ss;
@@ -98,9 +97,8 @@ std::vector<fs::path> Resources::ListFiles(const std::string& folder, const std:
     ec.clear();
     for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
         if (it->is_regular_file() && it->path().extension() == extension) out.push_back(it->path());
-    std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) {
-        return a.filename().string() < b.filename().string();
-    });
+    std::sort(out.begin(), out.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
     return out;
 }
 

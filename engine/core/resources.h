@@ -26,8 +26,7 @@ public:
     // Text of assets/<path>; nullopt (logged once) when missing.
     static std::optional<std::string> LoadText(const std::string& path);
     // Files with the extension (".json") directly in assets/<folder>, sorted by file name.
-    static std::vector<std::filesystem::path> ListFiles(const std::string& folder,
-                                                        const std::string& extension);
+    static std::vector<std::filesystem::path> ListFiles(const std::string& folder, const std::string& extension);
 
     template <typename T> static const std::vector<std::shared_ptr<T>>& LoadAll(const std::string& folder);
     static void ClearCache();
@@ -38,8 +37,7 @@ private:
     static void StoreCache(std::type_index type, const std::string& folder, Erased value);
 };
 
-template <typename T>
-const std::vector<std::shared_ptr<T>>& Resources::LoadAll(const std::string& folder) {
+template <typename T> const std::vector<std::shared_ptr<T>>& Resources::LoadAll(const std::string& folder) {
     using List = std::vector<std::shared_ptr<T>>;
     if (Erased* hit = FindCache(typeid(T), folder)) return *static_cast<List*>(hit->get());
     auto list = std::make_shared<List>();

@@ -24,8 +24,8 @@ struct RoutineEntry;
 struct RoutineWait {
     enum class Kind : uint8_t { None, NextFrame, Scaled, Realtime, Until, While };
     Kind kind = Kind::None;
-    int64_t frame = 0;      // frame in which the wait began
-    double start = 0;       // clock value when the wait began
+    int64_t frame = 0;  // frame in which the wait began
+    double start = 0;   // clock value when the wait began
     double seconds = 0;
     std::function<bool()> predicate;
 };
@@ -33,11 +33,9 @@ struct RoutineWait {
 class Routine {
 public:
     struct promise_type {
-        RoutineEntry* entry = nullptr;              // the root scheduler entry running us
-        std::coroutine_handle<> continuation;       // the routine awaiting us (nested), if any
-        Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        RoutineEntry* entry = nullptr;         // the root scheduler entry running us
+        std::coroutine_handle<> continuation;  // the routine awaiting us (nested), if any
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -54,7 +52,10 @@ public:
     explicit Routine(Handle h) : handle_(h) {}
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { Reset(); handle_ = std::exchange(o.handle_, {}); }
+        if (this != &o) {
+            Reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
@@ -71,7 +72,10 @@ public:
 
 private:
     void Reset() {
-        if (handle_) { handle_.destroy(); handle_ = {}; }
+        if (handle_) {
+            handle_.destroy();
+            handle_ = {};
+        }
     }
     Handle handle_;
 };

@@ -25,8 +25,7 @@
 
 namespace ostrel {
 
-template <class T>
-class SceneInstance {
+template <class T> class SceneInstance {
 public:
     T* get() const { return ref_.get(); }
     T* operator->() const { return ref_.get(); }

@@ -13,12 +13,12 @@ class Time {
 public:
     static float deltaTime();
     static float unscaledDeltaTime();
-    static float time();                 // scaled seconds since start
+    static float time();  // scaled seconds since start
     static double timeAsDouble();
-    static float unscaledTime();         // real seconds since start
+    static float unscaledTime();  // real seconds since start
     static double unscaledTimeAsDouble();
     static float fixedDeltaTime() { return 0.02f; }
-    static float fixedTime();            // scaled time of the current/last fixed step
+    static float fixedTime();  // scaled time of the current/last fixed step
     static float timeScale();
     static void SetTimeScale(float scale);  // negative values clamp to 0
     static int64_t frameCount();

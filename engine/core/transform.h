@@ -32,10 +32,22 @@ public:
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
-    void SetLocalRotation(Quat q) { localRotation_ = Quat::Normalize(q); Touch(); }
-    void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
-    void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); Touch(); }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Touch();
+    }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = Quat::Normalize(q);
+        Touch();
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Touch();
+    }
+    void SetLocalEulerAngles(Vec3 deg) {
+        localRotation_ = Quat::Euler(deg);
+        Touch();
+    }
     // Moves on with every change of this transform's own local values or parent (never with
     // an ancestor's: a watcher compares the count of each level of the chain it depends on).
     // The physics world syncs a collider only when one of its chain's counts has moved.
@@ -48,7 +60,10 @@ public:
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);
     void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
-    void SetPositionAndRotation(Vec3 p, Quat q) { SetPosition(p); SetRotation(q); }
+    void SetPositionAndRotation(Vec3 p, Quat q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
 
     Vec3 forward() const { return rotation() * Vec3::Forward(); }
     Vec3 right() const { return rotation() * Vec3::Right(); }

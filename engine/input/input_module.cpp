@@ -17,12 +17,9 @@ namespace ostrel {
 namespace {
 
 Key KeyFromScancode(SDL_Scancode sc) {
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
-        return Key(int(Key::A) + (int(sc) - int(SDL_SCANCODE_A)));
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
-        return Key(int(Key::Alpha1) + (int(sc) - int(SDL_SCANCODE_1)));
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
-        return Key(int(Key::F1) + (int(sc) - int(SDL_SCANCODE_F1)));
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return Key(int(Key::A) + (int(sc) - int(SDL_SCANCODE_A)));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return Key(int(Key::Alpha1) + (int(sc) - int(SDL_SCANCODE_1)));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return Key(int(Key::F1) + (int(sc) - int(SDL_SCANCODE_F1)));
     if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
         return Key(int(Key::Keypad1) + (int(sc) - int(SDL_SCANCODE_KP_1)));
     switch (sc) {
@@ -98,8 +95,8 @@ struct PadKey {
     Key key;
 };
 constexpr PadKey kPadKeys[] = {
-    {SDL_CONTROLLER_BUTTON_A, Key::E},            // interact
-    {SDL_CONTROLLER_BUTTON_B, Key::Escape},       // back / pause
+    {SDL_CONTROLLER_BUTTON_A, Key::E},       // interact
+    {SDL_CONTROLLER_BUTTON_B, Key::Escape},  // back / pause
     {SDL_CONTROLLER_BUTTON_START, Key::Escape},
     {SDL_CONTROLLER_BUTTON_BACK, Key::Tab},
     {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::UpArrow},
@@ -172,9 +169,7 @@ PadRecord* FindPad(InputModule::State& s, SDL_JoystickID id) {
 
 void HandleEvent(InputModule::State& s, const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT:
-        Application::Quit();
-        break;
+    case SDL_QUIT: Application::Quit(); break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.SetFocus(true, s.simFocus);
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.SetFocus(false, s.simFocus);
@@ -220,12 +215,8 @@ void HandleEvent(InputModule::State& s, const SDL_Event& e) {
         }
         break;
     }
-    case SDL_CONTROLLERDEVICEADDED:
-        OpenController(s, e.cdevice.which);
-        break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        CloseController(s, e.cdevice.which);
-        break;
+    case SDL_CONTROLLERDEVICEADDED: OpenController(s, e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: CloseController(s, e.cdevice.which); break;
     case SDL_CONTROLLERAXISMOTION:
         if (PadRecord* p = FindPad(s, e.caxis.which)) {
             float v = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
@@ -253,8 +244,7 @@ void HandleEvent(InputModule::State& s, const SDL_Event& e) {
             RefreshPadKeys(s);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -137,15 +137,14 @@ TouchRecord* InputModule::State::FindSimTouch(int fingerId) {
 
 TouchRecord* InputModule::State::FindDeviceTouch(int64_t dev, int64_t finger) {
     for (auto& t : touches)
-        if (!t.simulated && t.deviceId == dev && t.deviceFinger == finger &&
-            t.touch.phase != TouchPhase::Ended && t.touch.phase != TouchPhase::Canceled &&
-            !t.endPending)
+        if (!t.simulated && t.deviceId == dev && t.deviceFinger == finger && t.touch.phase != TouchPhase::Ended &&
+            t.touch.phase != TouchPhase::Canceled && !t.endPending)
             return &t;
     return nullptr;
 }
 
-void InputModule::State::TouchBegan(int fingerId, Vec2 pos, float pressure, bool simulated,
-                                    int64_t dev, int64_t devFinger) {
+void InputModule::State::TouchBegan(int fingerId, Vec2 pos, float pressure, bool simulated, int64_t dev,
+                                    int64_t devFinger) {
     if (!focused()) return;
     auto idInUse = [&](int id) {
         for (auto& t : touches)
@@ -202,9 +201,7 @@ void InputModule::State::ApplySimCommands() {
             else axisOverrides.emplace_back(c.axis, c.value);
             break;
         }
-        case K::ReleaseAxis:
-            std::erase_if(axisOverrides, [&](auto& p) { return p.first == c.axis; });
-            break;
+        case K::ReleaseAxis: std::erase_if(axisOverrides, [&](auto& p) { return p.first == c.axis; }); break;
         case K::KeyDown: SetKeySource(c.key, kSourceSim, true); break;
         case K::KeyUp: SetKeySource(c.key, kSourceSim, false); break;
         case K::MouseMove:

@@ -32,7 +32,7 @@ struct TouchRecord {
     Touch touch;
     bool endPending = false;  // ended in the frame it began: report Ended next frame
     bool simulated = false;
-    int64_t deviceId = 0;     // SDL touch device and finger (real touches)
+    int64_t deviceId = 0;  // SDL touch device and finger (real touches)
     int64_t deviceFinger = 0;
 };
 
@@ -46,8 +46,22 @@ struct PadRecord {
 // Queued simulator commands, applied at the next BeginFrame in call order.
 struct SimCommand {
     enum class Kind : uint8_t {
-        SetAxis, ReleaseAxis, KeyDown, KeyUp, MouseMove, MousePosition, MouseDown, MouseUp,
-        Wheel, TouchBegin, TouchMove, TouchEnd, Focus, ReleaseAll, PadConnect, PadDisconnect
+        SetAxis,
+        ReleaseAxis,
+        KeyDown,
+        KeyUp,
+        MouseMove,
+        MousePosition,
+        MouseDown,
+        MouseUp,
+        Wheel,
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        Focus,
+        ReleaseAll,
+        PadConnect,
+        PadDisconnect
     };
     Kind kind;
     std::string axis;
@@ -112,8 +126,7 @@ struct InputModule::State {
     void ReleaseEverything();
     void ReleaseSource(uint8_t source);
     // Touches: `fingerId` < 0 asks for a fresh small id (real devices).
-    void TouchBegan(int fingerId, Vec2 pos, float pressure, bool simulated, int64_t dev,
-                    int64_t devFinger);
+    void TouchBegan(int fingerId, Vec2 pos, float pressure, bool simulated, int64_t dev, int64_t devFinger);
     void TouchMoved(TouchRecord& t, Vec2 pos, float pressure);
     void TouchEnded(TouchRecord& t);
     TouchRecord* FindSimTouch(int fingerId);

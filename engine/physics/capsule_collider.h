@@ -23,7 +23,9 @@ public:
     void DescribeShape(ColliderShapeDesc& d) const override;
 
 protected:
-    ShapeFields shapeFields() const override { return {&center, unsigned(sizeof(Vec3) + 2 * sizeof(float) + sizeof(int))}; }
+    ShapeFields shapeFields() const override {
+        return {&center, unsigned(sizeof(Vec3) + 2 * sizeof(float) + sizeof(int))};
+    }
 };
 
 }  // namespace ostrel

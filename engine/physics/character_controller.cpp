@@ -110,8 +110,7 @@ struct Mover {
         Vec3 away = Vec3::Normalize({groundPoint.x - centre.x, 0, groundPoint.z - centre.z});
         Vec3 origin = groundPoint + away * kProbeReach + Vec3::Up() * kProbeLift;
         RaycastHit hit;
-        if (!detail::RayClosest(world, origin, Vec3::Down(), kProbeLift * 2, filter, hit))
-            return false;
+        if (!detail::RayClosest(world, origin, Vec3::Down(), kProbeLift * 2, filter, hit)) return false;
         return hit.normal.y >= cosLimit - 1e-4f;
     }
 
@@ -120,13 +119,12 @@ struct Mover {
         for (int i = 0; i < kRecoverIterations; ++i) {
             float deepest = 0;
             Vec3 push;
-            detail::Contacts(world, s, p, Quat::Identity(), filter, -1e-4f,
-                             [&](PhysicsBody&, float d, Vec3 n) {
-                                 if (d < deepest) {
-                                     deepest = d;
-                                     push = n;
-                                 }
-                             });
+            detail::Contacts(world, s, p, Quat::Identity(), filter, -1e-4f, [&](PhysicsBody&, float d, Vec3 n) {
+                if (d < deepest) {
+                    deepest = d;
+                    push = n;
+                }
+            });
             if (deepest >= 0) break;
             p += push * (-deepest + 0.001f);
         }
@@ -148,8 +146,7 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
     PhysicsBody* b = body();
     if (!b || !b->inWorld || !isActiveAndEnabled() || isDestroying()) {
         if (!warnedInactive_) {
-            Debug::LogWarning("CharacterController.Move called on an inactive controller (" +
-                              name() + ")");
+            Debug::LogWarning("CharacterController.Move called on an inactive controller (" + name() + ")");
             warnedInactive_ = true;
         }
         return CollisionFlags::None;
@@ -187,8 +184,7 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
         // from the ground the feet stood on) onto walkable ground.
         float ground = c.y - (b->halfHeight + b->radius) - m.skin;
         float cosLimit = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad);
-        bool ok = m.grounded && m.groundPoint.y - ground <= step + 1e-3f &&
-                  m.Walkable(end, cosLimit);
+        bool ok = m.grounded && m.groundPoint.y - ground <= step + 1e-3f && m.Walkable(end, cosLimit);
         if (!ok) end = m.Attempt(c, up, 0.0f, side, down);
     }
 

@@ -27,12 +27,12 @@ public:
     CharacterController() = default;
 
     // Shape fields: keep them together and in this order (see shapeFields()).
-    float height = 2.0f;        // total, including both hemispheres
+    float height = 2.0f;  // total, including both hemispheres
     float radius = 0.5f;
-    Vec3 center;                // capsule centre in the object's space
-    float stepOffset = 0.3f;    // tallest step walked onto
-    float slopeLimit = 45.0f;   // degrees; steeper ground cannot be climbed
-    float skinWidth = 0.08f;    // air kept between the capsule and solid colliders
+    Vec3 center;               // capsule centre in the object's space
+    float stepOffset = 0.3f;   // tallest step walked onto
+    float slopeLimit = 45.0f;  // degrees; steeper ground cannot be climbed
+    float skinWidth = 0.08f;   // air kept between the capsule and solid colliders
     float minMoveDistance = 0.001f;
 
     // Moves by `motion` (world units), sliding along walls and stepping up small steps.
@@ -46,9 +46,7 @@ public:
     void DescribeShape(ColliderShapeDesc& d) const override;
 
 protected:
-    ShapeFields shapeFields() const override {
-        return {&height, unsigned(2 * sizeof(float) + sizeof(Vec3))};
-    }
+    ShapeFields shapeFields() const override { return {&height, unsigned(2 * sizeof(float) + sizeof(Vec3))}; }
 
 private:
     bool isGrounded_ = false;

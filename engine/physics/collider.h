@@ -26,10 +26,10 @@ struct ColliderShapeDesc {
     enum class Kind : uint8_t { Box, Sphere, Capsule, Mesh, ConvexMesh };
     Kind kind = Kind::Box;
     Vec3 center;
-    Vec3 size;                 // box
-    float radius = 0;          // sphere, capsule
-    float height = 0;          // capsule: total height including both caps
-    int direction = 1;         // capsule axis: 0 X, 1 Y, 2 Z
+    Vec3 size;                    // box
+    float radius = 0;             // sphere, capsule
+    float height = 0;             // capsule: total height including both caps
+    int direction = 1;            // capsule axis: 0 X, 1 Y, 2 Z
     bool uprightInWorld = false;  // capsule stays along world Y whatever the rotation
     const Mesh* mesh = nullptr;
     uint64_t meshVersion = 0;

@@ -23,9 +23,7 @@ std::array<std::string, LayerMask::kLayerCount>& Table() {
 
 }  // namespace
 
-bool LayerMask::IsBuiltIn(int layer) {
-    return layer == 0 || layer == 1 || layer == 2 || layer == 4 || layer == 5;
-}
+bool LayerMask::IsBuiltIn(int layer) { return layer == 0 || layer == 1 || layer == 2 || layer == 4 || layer == 5; }
 
 int LayerMask::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
@@ -57,15 +55,14 @@ bool LayerMask::SetLayerName(int layer, std::string name) {
     auto& t = Table();
     if (IsBuiltIn(layer)) {
         if (t[size_t(layer)] == name) return true;
-        Debug::LogError("LayerMask: built-in layer " + std::to_string(layer) + " (" +
-                        t[size_t(layer)] + ") cannot be renamed");
+        Debug::LogError("LayerMask: built-in layer " + std::to_string(layer) + " (" + t[size_t(layer)] +
+                        ") cannot be renamed");
         return false;
     }
     if (!name.empty()) {
         int existing = NameToLayer(name);
         if (existing >= 0 && existing != layer) {
-            Debug::LogError("LayerMask: layer name \"" + name + "\" is already layer " +
-                            std::to_string(existing));
+            Debug::LogError("LayerMask: layer name \"" + name + "\" is already layer " + std::to_string(existing));
             return false;
         }
     }

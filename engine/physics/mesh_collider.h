@@ -27,9 +27,7 @@ public:
 
 protected:
     // The mesh pointer and `convex`; the mesh's own version is compared separately.
-    ShapeFields shapeFields() const override {
-        return {&sharedMesh, unsigned(sizeof(sharedMesh) + sizeof(bool))};
-    }
+    ShapeFields shapeFields() const override { return {&sharedMesh, unsigned(sizeof(sharedMesh) + sizeof(bool))}; }
 };
 
 }  // namespace ostrel

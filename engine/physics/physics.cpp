@@ -30,8 +30,8 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 }  // namespace
 
-bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
-                      RaycastHit& hit, QueryTriggerInteraction triggers) {
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit& hit,
+                      QueryTriggerInteraction triggers) {
     Vec3 dir = Vec3::Normalize(direction);
     if (dir == Vec3::Zero() || !Finite(origin) || !Finite(dir)) return false;
     PhysicsWorld* w = SyncedWorld();
@@ -39,19 +39,18 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerM
     return detail::RayClosest(*w, origin, dir, maxDistance, MakeFilter(layerMask, triggers), hit);
 }
 
-bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
-                      int layerMask, QueryTriggerInteraction triggers) {
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
     return Raycast(origin, direction, maxDistance, layerMask, hit, triggers);
 }
 
-bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
-                      QueryTriggerInteraction triggers) {
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     RaycastHit hit;
     return Raycast(origin, direction, maxDistance, layerMask, hit, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
-                                            int layerMask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
     Vec3 dir = Vec3::Normalize(direction);
     if (dir == Vec3::Zero() || !Finite(origin) || !Finite(dir)) return hits;
@@ -61,8 +60,8 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
     return hits;
 }
 
-bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
-                         float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                         QueryTriggerInteraction triggers) {
     Vec3 dir = Vec3::Normalize(direction);
     if (dir == Vec3::Zero() || !Finite(origin) || !(radius > 0)) return false;
     float len = std::min(maxDistance, 1.0e5f);
@@ -91,17 +90,14 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 position, float radius, int l
     std::vector<PhysicsBody*> bodies;
     detail::Contacts(*w, sphere, position, Quat::Identity(), MakeFilter(layerMask, triggers), 0.0f,
                      [&](PhysicsBody& b, float, Vec3) {
-                         if (std::find(bodies.begin(), bodies.end(), &b) == bodies.end())
-                             bodies.push_back(&b);
+                         if (std::find(bodies.begin(), bodies.end(), &b) == bodies.end()) bodies.push_back(&b);
                      });
-    std::sort(bodies.begin(), bodies.end(),
-              [](const PhysicsBody* a, const PhysicsBody* b) { return a->id < b->id; });
+    std::sort(bodies.begin(), bodies.end(), [](const PhysicsBody* a, const PhysicsBody* b) { return a->id < b->id; });
     for (PhysicsBody* b : bodies) out.push_back(b->collider);
     return out;
 }
 
-bool Physics::CheckSphere(Vec3 position, float radius, int layerMask,
-                          QueryTriggerInteraction triggers) {
+bool Physics::CheckSphere(Vec3 position, float radius, int layerMask, QueryTriggerInteraction triggers) {
     PhysicsWorld* w = SyncedWorld();
     if (!w || !(radius > 0) || !Finite(position)) return false;
     btSphereShape sphere(radius);
@@ -111,8 +107,7 @@ bool Physics::CheckSphere(Vec3 position, float radius, int layerMask,
     return any;
 }
 
-bool Physics::CheckCapsule(Vec3 start, Vec3 end, float radius, int layerMask,
-                           QueryTriggerInteraction triggers) {
+bool Physics::CheckCapsule(Vec3 start, Vec3 end, float radius, int layerMask, QueryTriggerInteraction triggers) {
     PhysicsWorld* w = SyncedWorld();
     if (!w || !(radius > 0) || !Finite(start) || !Finite(end)) return false;
     Vec3 axis = end - start;

@@ -54,12 +54,12 @@ std::optional<RuntimePlatform> ParseRuntimePlatform(std::string_view name) {
 
 const char* RuntimePlatformName(RuntimePlatform p) {
     switch (p) {
-        case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-        case RuntimePlatform::Android: return "Android";
-        case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-        case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
-        case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-        case RuntimePlatform::LinuxEditor: return "LinuxEditor";
+    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
+    case RuntimePlatform::Android: return "Android";
+    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
+    case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
+    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
+    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
     }
     return "LinuxPlayer";
 }

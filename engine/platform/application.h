@@ -16,7 +16,19 @@ namespace ostrel {
 
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WebGLPlayer, WindowsPlayer, LinuxEditor };
 
-enum class SystemLanguage { Unknown, Russian, Ukrainian, Belarusian, English, Spanish, Portuguese, German, French, Italian, Other };
+enum class SystemLanguage {
+    Unknown,
+    Russian,
+    Ukrainian,
+    Belarusian,
+    English,
+    Spanish,
+    Portuguese,
+    German,
+    French,
+    Italian,
+    Other
+};
 
 // "android" | "webgl" | "windows" | "linux" (the --platform values); nullopt for anything else.
 std::optional<RuntimePlatform> ParseRuntimePlatform(std::string_view name);

@@ -83,7 +83,8 @@ CommandLineParser::CommandLineParser() {
              cl.platform = v;
              return std::string();
          }});
-    Add({"--screenshot", "FILE", "write the last rendered frame as PNG on exit", [](CommandLine& cl, const std::string& v) {
+    Add({"--screenshot", "FILE", "write the last rendered frame as PNG on exit",
+         [](CommandLine& cl, const std::string& v) {
              if (v.empty()) return std::string("empty value for --screenshot");
              cl.screenshot = v;
              return std::string();
@@ -136,7 +137,8 @@ void CommandLineParser::AddChoice(std::string name, std::vector<std::string> cho
 
 void CommandLineParser::AddValue(std::string name, std::string valueName, std::string help,
                                  std::function<bool(const std::string&)> read) {
-    Add({name, std::move(valueName), std::move(help), [name, read = std::move(read)](CommandLine&, const std::string& v) {
+    Add({name, std::move(valueName), std::move(help),
+         [name, read = std::move(read)](CommandLine&, const std::string& v) {
              return read(v) ? std::string() : "bad value for " + name + ": " + v;
          }});
 }

@@ -24,23 +24,23 @@ struct CommandLine {
     bool headless = false;
     bool windowed = false;
     bool fullscreen = false;
-    int width = 0;                 // 0 = default
+    int width = 0;  // 0 = default
     int height = 0;
     std::optional<uint64_t> seed;
-    std::optional<int64_t> frames; // quit after N frames
-    std::optional<int> scene;      // start in scene N
-    std::string sceneName;         // start in the scene of this name (lower-case letters)
+    std::optional<int64_t> frames;  // quit after N frames
+    std::optional<int> scene;       // start in scene N
+    std::string sceneName;          // start in the scene of this name (lower-case letters)
     std::string dataDir;
-    std::string platform;          // android | webgl | windows | linux
-    std::string screenshot;        // PNG path written when the game exits
-    std::optional<int> fpsCap;     // frames per second over every setting; 0 = uncapped
-    std::string stats;             // JSON frame report written here at exit
+    std::string platform;       // android | webgl | windows | linux
+    std::string screenshot;     // PNG path written when the game exits
+    std::optional<int> fpsCap;  // frames per second over every setting; 0 = uncapped
+    std::string stats;          // JSON frame report written here at exit
     bool noSound = false;
 };
 
 class CommandLineParser {
 public:
-    CommandLineParser();  // with the engine's flags
+    CommandLineParser();                                   // with the engine's flags
     CommandLineParser(const CommandLineParser&) = delete;  // flags refer to their parser
     CommandLineParser& operator=(const CommandLineParser&) = delete;
 

@@ -17,8 +17,8 @@ struct PlatformSettings {
     int targetFrameRate = -1;
     std::optional<int> frameRateOverride;
     bool quitting = false;
-    Application::Launcher launcher;        // empty = real launcher
-    Application::EnvironmentLookup env;    // empty = getenv
+    Application::Launcher launcher;      // empty = real launcher
+    Application::EnvironmentLookup env;  // empty = getenv
     std::string graphicsDeviceName = "Null Device";
     std::string graphicsDeviceVersion = "Null";
     int graphicsShaderLevel = 0;

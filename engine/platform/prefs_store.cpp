@@ -164,7 +164,6 @@ std::string UtcStamp() {
     return buf;
 }
 
-
 // The pid in a temporary name "<file>.tmp-<pid>-<n>", or 0.
 pid_t TemporaryOwner(const std::string& name, const std::string& prefix) {
     if (name.rfind(prefix, 0) != 0) return 0;
@@ -206,8 +205,7 @@ bool PrefsStore::Save() {
     std::error_code ec;
     fs::create_directories(dir_, ec);
     if (ec) {
-        Debug::LogWarning("[Prefs] Could not save settings: cannot create " + dir_.string() + ": " +
-                          ec.message());
+        Debug::LogWarning("[Prefs] Could not save settings: cannot create " + dir_.string() + ": " + ec.message());
         return false;
     }
     if (!WriteFileDurably(dir_, kFileName, text, error)) {
@@ -218,10 +216,8 @@ bool PrefsStore::Save() {
     // Read the new file back before the backup moves on: only a file that reads back
     // exactly lets the previous good file go.
     std::string back, readError;
-    if (ReadWholeFile(path(), back, readError) != ReadResult::Ok || back != text ||
-        !json::accept(back)) {
-        Debug::LogWarning("[Prefs] Saved settings did not read back from " + path().string() +
-                          "; the backup is kept");
+    if (ReadWholeFile(path(), back, readError) != ReadResult::Ok || back != text || !json::accept(back)) {
+        Debug::LogWarning("[Prefs] Saved settings did not read back from " + path().string() + "; the backup is kept");
         return false;
     }
     // The backup holds the previous good file; on the very first save (or after a restore
@@ -266,8 +262,9 @@ PrefsStore::LoadResult PrefsStore::TryLoad(const fs::path& file, std::string& wh
     for (auto it = parsed.begin(); it != parsed.end(); ++it) {
         const json& v = it.value();
         if (v.is_string() || v.is_number_integer() || v.is_number_float()) values_[it.key()] = v;
-        else Debug::LogWarning("[Prefs] Ignoring setting '" + it.key() + "' of unsupported type in " +
-                               file.filename().string());
+        else
+            Debug::LogWarning("[Prefs] Ignoring setting '" + it.key() + "' of unsupported type in " +
+                              file.filename().string());
     }
     lastGoodText_ = std::move(text);
     return LoadResult::Ok;
@@ -286,8 +283,8 @@ void PrefsStore::MoveAside(const fs::path& file, const std::string& why) {
         Debug::LogWarning("[Prefs] " + file.filename().string() + " is unreadable (" + why +
                           ") and could not be moved aside: " + ec.message());
     else
-        Debug::LogWarning("[Prefs] " + file.filename().string() + " is unreadable (" + why +
-                          "); moved aside as " + target.filename().string());
+        Debug::LogWarning("[Prefs] " + file.filename().string() + " is unreadable (" + why + "); moved aside as " +
+                          target.filename().string());
 }
 
 // Removes the temporary files of saves that never finished: at once when the process that

@@ -27,11 +27,9 @@ SystemLanguage LanguageFromLocaleName(std::string_view locale) {
         SystemLanguage lang;
     };
     static const Entry kTable[] = {
-        {"ru", SystemLanguage::Russian},    {"uk", SystemLanguage::Ukrainian},
-        {"be", SystemLanguage::Belarusian}, {"en", SystemLanguage::English},
-        {"es", SystemLanguage::Spanish},    {"pt", SystemLanguage::Portuguese},
-        {"de", SystemLanguage::German},     {"fr", SystemLanguage::French},
-        {"it", SystemLanguage::Italian},
+        {"ru", SystemLanguage::Russian}, {"uk", SystemLanguage::Ukrainian}, {"be", SystemLanguage::Belarusian},
+        {"en", SystemLanguage::English}, {"es", SystemLanguage::Spanish},   {"pt", SystemLanguage::Portuguese},
+        {"de", SystemLanguage::German},  {"fr", SystemLanguage::French},    {"it", SystemLanguage::Italian},
     };
     for (const auto& e : kTable)
         if (lang == e.code) return e.lang;
@@ -65,17 +63,17 @@ SystemLanguage DetectLanguageFromEnvironment(const Application::EnvironmentLooku
 
 const char* SystemLanguageName(SystemLanguage lang) {
     switch (lang) {
-        case SystemLanguage::Unknown: return "Unknown";
-        case SystemLanguage::Russian: return "Russian";
-        case SystemLanguage::Ukrainian: return "Ukrainian";
-        case SystemLanguage::Belarusian: return "Belarusian";
-        case SystemLanguage::English: return "English";
-        case SystemLanguage::Spanish: return "Spanish";
-        case SystemLanguage::Portuguese: return "Portuguese";
-        case SystemLanguage::German: return "German";
-        case SystemLanguage::French: return "French";
-        case SystemLanguage::Italian: return "Italian";
-        case SystemLanguage::Other: return "Other";
+    case SystemLanguage::Unknown: return "Unknown";
+    case SystemLanguage::Russian: return "Russian";
+    case SystemLanguage::Ukrainian: return "Ukrainian";
+    case SystemLanguage::Belarusian: return "Belarusian";
+    case SystemLanguage::English: return "English";
+    case SystemLanguage::Spanish: return "Spanish";
+    case SystemLanguage::Portuguese: return "Portuguese";
+    case SystemLanguage::German: return "German";
+    case SystemLanguage::French: return "French";
+    case SystemLanguage::Italian: return "Italian";
+    case SystemLanguage::Other: return "Other";
     }
     return "Unknown";
 }

@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/render/shader.h"
 #include "engine/render/effects/effect_shaders.h"
+#include "engine/render/shader.h"
 
 namespace ostrel {
 namespace {
@@ -188,7 +188,6 @@ void main() {
 }
 )";
 
-
 const char* kShadowFigureFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -209,7 +208,6 @@ void main() {
     fragColor = vec4(OstrelFog(_Color.rgb, vWorldPos), a);
 }
 )";
-
 
 const char* kUnlitFragment = R"(
 in vec3 vWorldPos;
@@ -436,8 +434,11 @@ static void MakeTransparent(ShaderDesc& d) {
 
 void RegisterBuiltinShaders() {
     const std::vector<ShaderProperty> litBase = {
-        Tex("_MainTex", DefaultTexture::White), V("_MainTex_ST", 1, 1, 0, 0), C("_Color", 1, 1, 1),
-        F("_Specular", 0.15f), F("_Shininess", 24.0f),
+        Tex("_MainTex", DefaultTexture::White),
+        V("_MainTex_ST", 1, 1, 0, 0),
+        C("_Color", 1, 1, 1),
+        F("_Specular", 0.15f),
+        F("_Shininess", 24.0f),
     };
 
     ShaderDesc lit;
@@ -445,10 +446,10 @@ void RegisterBuiltinShaders() {
     lit.vertexSource = SurfaceVertex({"NORMAL", "UV", "COLOR", "TINT", "SHADOW", "OBJECT"});
     lit.fragmentSource = kLitFragment;
     lit.properties = litBase;
-    for (auto p : {Tex("_DetailTex", DefaultTexture::Noise), F("_DetailScale", 4), F("_DetailStrength", 0),
-                   Tex("_DirtTex", DefaultTexture::Clear), F("_BlendAmount", 0),
-                   Tex("_BloodTex", DefaultTexture::Clear), F("_BloodAmount", 0), F("_OverlayScale", 1),
-                   C("_EmissionColor", 0, 0, 0), I("_Cull", 2)})
+    for (auto p :
+         {Tex("_DetailTex", DefaultTexture::Noise), F("_DetailScale", 4), F("_DetailStrength", 0),
+          Tex("_DirtTex", DefaultTexture::Clear), F("_BlendAmount", 0), Tex("_BloodTex", DefaultTexture::Clear),
+          F("_BloodAmount", 0), F("_OverlayScale", 1), C("_EmissionColor", 0, 0, 0), I("_Cull", 2)})
         lit.properties.push_back(p);
     lit.lighting = true;
     // Blood is glossy: it switches the highlights on even on a matte wall.
@@ -476,8 +477,12 @@ void RegisterBuiltinShaders() {
     figure.name = "Ostrel/ShadowFigure";
     figure.vertexSource = SurfaceVertex({"NORMAL", "OBJECT"});
     figure.fragmentSource = kShadowFigureFragment;
-    figure.properties = {C("_Color", 0.006f, 0.006f, 0.008f, 0.96f), F("_Visibility", 1), F("_EdgeSoftness", 0.55f),
-                         I("_ZWriteControl", 0), I("_ZTestControl", 4), I("_Cull", 2)};
+    figure.properties = {C("_Color", 0.006f, 0.006f, 0.008f, 0.96f),
+                         F("_Visibility", 1),
+                         F("_EdgeSoftness", 0.55f),
+                         I("_ZWriteControl", 0),
+                         I("_ZTestControl", 4),
+                         I("_Cull", 2)};
     MakeTransparent(figure);
     Shader::Register(figure);
 
@@ -534,12 +539,24 @@ void RegisterBuiltinShaders() {
     post.name = "Ostrel/PostProcess";
     post.fragmentSource = kPostFragment;
     // Defaults leave the picture unchanged; the camera's effect component sets its own values.
-    post.properties = {Tex("_MainTex", DefaultTexture::Black), F("_Brightness", 1), F("_Saturation", 1),
-                       F("_Contrast", 1), C("_Tint", 1, 1, 1, 1), F("_VignetteIntensity", 0),
-                       F("_VignetteRadius", 0.75f), F("_NoiseAmount", 0), F("_DistortionAmount", 0),
-                       F("_yScanline", -1), F("_xScanline", -1), F("_Exposure", 1), F("_ToneKnee", 1),
-                       F("_GammaShift", 0), F("_InvGamma", 1), F("_Fxaa", 0),
-                       Tex("_OcclusionTex", DefaultTexture::White), F("_AOIntensity", 0)};
+    post.properties = {Tex("_MainTex", DefaultTexture::Black),
+                       F("_Brightness", 1),
+                       F("_Saturation", 1),
+                       F("_Contrast", 1),
+                       C("_Tint", 1, 1, 1, 1),
+                       F("_VignetteIntensity", 0),
+                       F("_VignetteRadius", 0.75f),
+                       F("_NoiseAmount", 0),
+                       F("_DistortionAmount", 0),
+                       F("_yScanline", -1),
+                       F("_xScanline", -1),
+                       F("_Exposure", 1),
+                       F("_ToneKnee", 1),
+                       F("_GammaShift", 0),
+                       F("_InvGamma", 1),
+                       F("_Fxaa", 0),
+                       Tex("_OcclusionTex", DefaultTexture::White),
+                       F("_AOIntensity", 0)};
     // Scanline positions below -0.01 are off screen: the line cannot show. The gamma stage is
     // compiled in while |1 / gamma − 1| ("_GammaShift") is above zero.
     post.keywords = {{"_DistortionAmount", "OSTREL_DISTORT"},

@@ -38,12 +38,8 @@ float Camera::aspect() const {
     return h > 0 ? float(pixelWidth()) / float(h) : 16.0f / 9.0f;
 }
 
-Mat4 Camera::projectionMatrix() const {
-    return Mat4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
-}
-Mat4 Camera::worldToCameraMatrix() const {
-    return Mat4::View(transform().position(), transform().rotation());
-}
+Mat4 Camera::projectionMatrix() const { return Mat4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane); }
+Mat4 Camera::worldToCameraMatrix() const { return Mat4::View(transform().position(), transform().rotation()); }
 Mat4 Camera::cameraToWorldMatrix() const {
     return Mat4::TRS(transform().position(), transform().rotation(), Vec3::One());
 }

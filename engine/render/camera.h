@@ -28,12 +28,12 @@ public:
     Camera();
     ~Camera() override;
 
-    float fieldOfView = 60.0f;      // vertical, degrees
+    float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     Color backgroundColor{0, 0, 0, 1};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-    float depth = 0;                // cameras draw in ascending depth
+    float depth = 0;                     // cameras draw in ascending depth
     uint32_t cullingMask = 0xFFFFFFFFu;  // bit per layer
     // With image effects: render the scene into a floating-point target so the first effect sees
     // light brighter than white (for a tonemapping pass); otherwise 8 bits per channel.
@@ -47,15 +47,15 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
 
-    Mat4 projectionMatrix() const;        // view → GL clip space
-    Mat4 worldToCameraMatrix() const;     // world → view
+    Mat4 projectionMatrix() const;     // view → GL clip space
+    Mat4 worldToCameraMatrix() const;  // world → view
     Mat4 cameraToWorldMatrix() const;
 
     Vec3 ViewportToWorldPoint(Vec3 viewport) const;
-    Vec3 WorldToViewportPoint(Vec3 world) const;   // z = depth in front of the camera
-    Vec3 ScreenToWorldPoint(Vec3 screen) const;    // screen pixels, origin bottom-left
+    Vec3 WorldToViewportPoint(Vec3 world) const;  // z = depth in front of the camera
+    Vec3 ScreenToWorldPoint(Vec3 screen) const;   // screen pixels, origin bottom-left
     Vec3 WorldToScreenPoint(Vec3 world) const;
-    Ray ViewportPointToRay(Vec3 viewport) const;   // from the near plane through the point
+    Ray ViewportPointToRay(Vec3 viewport) const;  // from the near plane through the point
     Ray ScreenPointToRay(Vec3 screen) const;
 
     static Camera* main();

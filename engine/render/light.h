@@ -23,8 +23,8 @@ public:
     Color color = Color::White();
     float intensity = 1.0f;
     float range = 10.0f;
-    float spotAngle = 30.0f;      // full cone angle, degrees
-    float spotSoftness = 0.2f;    // fraction of the cone's half-angle that fades out at the rim
+    float spotAngle = 30.0f;    // full cone angle, degrees
+    float spotSoftness = 0.2f;  // fraction of the cone's half-angle that fades out at the rim
     LightShadows shadows = LightShadows::None;
     float shadowStrength = 1.0f;  // 0 no darkening .. 1 full shadow
     float shadowBias = 0.05f;     // world units along the normal, against acne

@@ -26,9 +26,9 @@ class Mesh {
 public:
     std::string name;
     std::vector<Vec3> positions;
-    std::vector<Vec3> normals;   // empty = computed flat by RecalculateNormals()
-    std::vector<Vec2> uvs;       // empty = zeros
-    std::vector<Color> colors;   // empty = white
+    std::vector<Vec3> normals;                     // empty = computed flat by RecalculateNormals()
+    std::vector<Vec2> uvs;                         // empty = zeros
+    std::vector<Color> colors;                     // empty = white
     std::vector<std::vector<uint32_t>> subMeshes;  // triangle index lists
     // Skin: empty, or one entry per vertex. bindposes[i] maps mesh space to bone i's own space
     // as the bone stood when the mesh was bound (the inverse of the bone's matrix relative to

@@ -38,8 +38,7 @@ void RemoveOverlayPainter(int id) {
     auto& list = Painters();
     for (auto& s : list)
         if (s.id == id) s.painter->alive = false;
-    list.erase(std::remove_if(list.begin(), list.end(), [id](const PainterSlot& s) { return s.id == id; }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const PainterSlot& s) { return s.id == id; }), list.end());
 }
 
 void PaintOverlays(UIDrawList& list, int screenWidth, int screenHeight) {

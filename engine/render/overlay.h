@@ -17,9 +17,9 @@ namespace ostrel {
 class Texture2D;
 
 struct UIVertex {
-    Vec2 pos;    // window pixels, origin bottom-left
+    Vec2 pos;  // window pixels, origin bottom-left
     Vec2 uv;
-    Color color; // multiplied with the texture
+    Color color;  // multiplied with the texture
 };
 
 struct UIDrawCommand {
@@ -27,7 +27,7 @@ struct UIDrawCommand {
     bool alphaTexture = false;           // texture's R channel is coverage (font atlas)
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
-    bool clip = false;                   // use the scissor rectangle below
+    bool clip = false;                               // use the scissor rectangle below
     int clipX = 0, clipY = 0, clipW = 0, clipH = 0;  // window pixels, origin bottom-left
 };
 
@@ -35,7 +35,11 @@ struct UIDrawList {
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<UIDrawCommand> commands;
-    void Clear() { vertices.clear(); indices.clear(); commands.clear(); }
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        commands.clear();
+    }
 };
 
 using OverlayPainter = std::function<void(UIDrawList&, int screenWidth, int screenHeight)>;

@@ -61,7 +61,8 @@ struct Frustum {
     }
     bool Visible(const Bounds& b) const {
         for (const Plane& pl : p) {
-            const float r = std::fabs(pl.n.x) * b.extents.x + std::fabs(pl.n.y) * b.extents.y + std::fabs(pl.n.z) * b.extents.z;
+            const float r = std::fabs(pl.n.x) * b.extents.x + std::fabs(pl.n.y) * b.extents.y +
+                            std::fabs(pl.n.z) * b.extents.z;
             if (Vec3::Dot(pl.n, b.center) + pl.d + r < 0) return false;
         }
         return true;
@@ -229,8 +230,8 @@ struct RenderModule::Impl {
             const float reach = VisibleReach(*l);
             if (reach <= 0 || !frustum.Visible({p, {reach, reach, reach}})) continue;
             const bool shadowed = l == shadowLight;
-            const float score =
-                shadowed ? -1.0f : std::max(0.0f, Vec3::Distance(p, eye) - reach) - l->intensity * 1e-3f;
+            const float score = shadowed ? -1.0f
+                                         : std::max(0.0f, Vec3::Distance(p, eye) - reach) - l->intensity * 1e-3f;
             FrameLight fl{};
             fl.light = l;
             fl.pos = p;
@@ -463,8 +464,7 @@ struct RenderModule::Impl {
         const Camera& cam = *v.camera;
         if (cam.clearFlags == CameraClearFlags::SolidColor)
             dev.ClearColorAndDepth(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b);
-        else if (cam.clearFlags == CameraClearFlags::Depth)
-            dev.ClearDepth();
+        else if (cam.clearFlags == CameraClearFlags::Depth) dev.ClearDepth();
     }
 
     // The camera's draw list: objects in its culling mask and frustum, each with the lights
@@ -557,7 +557,8 @@ struct RenderModule::Impl {
             }
             dev.SetMatrix4(it.program->uModel, o.model.data());
             dev.SetMatrix3(it.program->uNormalMatrix, o.normalMatrix);
-            if (it.program->uLightCount >= 0 || it.program->uLightPos >= 0) SetObjectLights(dev, *it.program, o, shadow);
+            if (it.program->uLightCount >= 0 || it.program->uLightPos >= 0)
+                SetObjectLights(dev, *it.program, o, shadow);
             dev.DrawSubMesh(*it.mesh, size_t(it.sub));
             ++stats.drawCalls;
         }
@@ -603,7 +604,6 @@ struct RenderModule::Impl {
         dev.BindVertexArray(0);
     }
 };
-
 
 // Milliseconds per pass while RenderModule::passTiming is on: each mark waits for the driver
 // (Finish) and books the time since the previous mark to a pass.

@@ -37,11 +37,11 @@ public:
     // What the last frame did (tests, benchmarks, the debug overlay).
     struct FrameStats {
         int cameras = 0;
-        int drawCalls = 0;         // scene draws, all cameras
+        int drawCalls = 0;  // scene draws, all cameras
         int shadowCasterDraws = 0;
-        int lights = 0;            // lights taking part (≤ 8)
-        bool shadowMap = false;    // a shadow map was rendered
-        int imageEffects = 0;      // OnRenderImage calls
+        int lights = 0;          // lights taking part (≤ 8)
+        bool shadowMap = false;  // a shadow map was rendered
+        int imageEffects = 0;    // OnRenderImage calls
         int overlayCommands = 0;
         // Milliseconds per pass, filled only while passTiming is on (each pass then ends with
         // glFinish, which serialises the driver: for profiling, not for play).

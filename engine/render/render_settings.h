@@ -8,11 +8,11 @@
 namespace ostrel {
 
 struct RenderSettings {
-    Color ambientLight{0.02f, 0.02f, 0.02f, 1};   // very low: a dark stairwell
+    Color ambientLight{0.02f, 0.02f, 0.02f, 1};  // very low: a dark stairwell
     bool fog = true;
     Color fogColor{0, 0, 0, 1};
-    float fogDensity = 0.25f;                     // 1 / metres
-    float fogEndDistance = 12.0f;                 // fully fogged from here on (0 = never)
+    float fogDensity = 0.25f;      // 1 / metres
+    float fogEndDistance = 12.0f;  // fully fogged from here on (0 = never)
 
     // The current engine's settings (a process-wide set when no engine exists).
     static RenderSettings& current();

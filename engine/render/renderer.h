@@ -30,7 +30,7 @@ public:
     // Every slot as a private copy (made on first call per slot).
     const std::vector<MaterialPtr>& materials();
 
-    bool castShadows = true;     // drawn into the flashlight's shadow map
+    bool castShadows = true;  // drawn into the flashlight's shadow map
     bool receiveShadows = true;
     // Held in front of the eye (the player's arm): drawn after the rest of the opaque scene,
     // squeezed into the nearest part of the depth range, so it never sinks into a wall the

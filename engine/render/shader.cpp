@@ -80,8 +80,7 @@ Shader* Shader::Find(std::string_view name) {
     auto& r = Registry();
     std::lock_guard lock(r.mutex);
     if (auto it = r.byName.find(std::string(name)); it != r.byName.end()) return it->second;
-    if (r.warned.insert(std::string(name)).second)
-        Debug::LogWarning("Shader not found: " + std::string(name));
+    if (r.warned.insert(std::string(name)).second) Debug::LogWarning("Shader not found: " + std::string(name));
     return nullptr;
 }
 

@@ -25,7 +25,7 @@ enum class DefaultTexture { White, Black, Grey, Clear, Noise };  // Noise: tilin
 struct ShaderProperty {
     std::string name;
     ShaderPropertyType type = ShaderPropertyType::Float;
-    Vec4 defaultValue;                          // float/int in x; colour as r,g,b,a
+    Vec4 defaultValue;  // float/int in x; colour as r,g,b,a
     DefaultTexture defaultTexture = DefaultTexture::White;
 };
 
@@ -58,13 +58,13 @@ struct ShaderDesc {
     std::string vertexSource;
     std::string fragmentSource;
     std::vector<ShaderProperty> properties;
-    int renderQueue = 2000;      // copied into each new material
+    int renderQueue = 2000;  // copied into each new material
     BlendMode blend = BlendMode::Opaque;
-    bool zWrite = true;          // unless the material has "_ZWriteControl"
-    int zTest = 4;               // comparison as in "_ZTestControl": 4 less-or-equal, 8 always
-    int cull = 2;                // 0 off, 1 front, 2 back; a material's "_Cull" overrides
-    bool castShadows = true;     // drawn into the shadow map (opaque queues only)
-    bool fadeInShadow = false;   // the shadow caster dissolves by "_FadeAmount" too
+    bool zWrite = true;         // unless the material has "_ZWriteControl"
+    int zTest = 4;              // comparison as in "_ZTestControl": 4 less-or-equal, 8 always
+    int cull = 2;               // 0 off, 1 front, 2 back; a material's "_Cull" overrides
+    bool castShadows = true;    // drawn into the shadow map (opaque queues only)
+    bool fadeInShadow = false;  // the shadow caster dissolves by "_FadeAmount" too
     // Up to 8 material keywords (see ShaderKeyword).
     std::vector<ShaderKeyword> keywords;
     // Lit by the frame's lights (OstrelLighting): compiled per number of lights reaching the

@@ -9,9 +9,7 @@
 namespace ostrel {
 namespace {
 
-bool SameMatrix(const Mat4& a, const Mat4& b) {
-    return std::memcmp(a.m, b.m, sizeof a.m) == 0;
-}
+bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
 // Inverse transpose of the upper 3×3 of `m` into nm (column-major 3×3); identity when singular.
 void NormalMatrixOf(const Mat4& m, float* nm) {
@@ -151,8 +149,8 @@ bool SkinnedMeshRenderer::UpdateSkin() {
 
     const Mat4 worldToRenderer = transform().worldToLocalMatrix();
     const size_t n = src->positions.size();
-    const bool newSource =
-        !built_ || builtFrom_ != src || builtVersion_ != src->version() || out_.positions.size() != n;
+    const bool newSource = !built_ || builtFrom_ != src || builtVersion_ != src->version() ||
+                           out_.positions.size() != n;
     bool changed = newSource;
     for (size_t i = 0; i < still; ++i) {
         if (!slotUsed_[i] || !CurrentSkinMatrix(i, worldToRenderer, scratch_[i])) scratch_[i] = skin_[i];
@@ -259,12 +257,10 @@ Bounds SkinnedMeshRenderer::worldBounds() const {
         if (!slotUsed_[i]) continue;
         Mat4 m;
         Transform* bone = i < still ? bones[i].get() : nullptr;
-        if (bone && i < sharedMesh->bindposes.size())
-            m = bone->localToWorldMatrix() * sharedMesh->bindposes[i];
+        if (bone && i < sharedMesh->bindposes.size()) m = bone->localToWorldMatrix() * sharedMesh->bindposes[i];
         else if (i < still && i < skin_.size())
             m = rendererToWorld * skin_[i];  // frozen where the last skinning left it
-        else
-            m = rendererToWorld;
+        else m = rendererToWorld;
         const Bounds b = TransformBox(m, slotBounds_[i]);
         if (!any) {
             mn = b.min();

@@ -94,8 +94,8 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
     }
     auto fail = [&](const std::string& what) {
         if (error)
-            *error = what +
-                     " Kelvane needs OpenGL " + std::to_string(desc.glMajor) + "." + std::to_string(desc.glMinor) +
+            *error = what + " Kelvane needs OpenGL " + std::to_string(desc.glMajor) + "." +
+                     std::to_string(desc.glMinor) +
                      " (core profile). Without a suitable graphics driver, start it with Mesa's software "
                      "renderer: LIBGL_ALWAYS_SOFTWARE=1 ./play";
         if (w.context) SDL_GL_DeleteContext(w.context);
@@ -113,14 +113,15 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
     }
     // With no display SDL falls back to a window nobody can see. That is only right when it was
     // asked for (SDL_VIDEODRIVER=offscreen for screenshots and render tests).
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && (std::string_view(driver) == "offscreen" ||
-                                                                    std::string_view(driver) == "dummy")) {
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
         const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
         if (!chosen || !*chosen) {
             if (error)
-                *error = "There is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set). "
-                         "Run it on a desktop, or with --headless for no window, or with "
-                         "SDL_VIDEODRIVER=offscreen to render without a display.";
+                *error =
+                    "There is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set). "
+                    "Run it on a desktop, or with --headless for no window, or with "
+                    "SDL_VIDEODRIVER=offscreen to render without a display.";
             if (w.sdlVideoStartedHere) SDL_QuitSubSystem(SDL_INIT_VIDEO);
             w.sdlVideoStartedHere = false;
             return false;
@@ -164,7 +165,8 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
     // Shader level in the usual scale: 45 with compute shaders (GL 4.3+), 40 for GL 4.x, 35 else.
     const bool compute = version >= 43;
     const int shaderLevel = compute ? 45 : (version >= 40 ? 40 : 35);
-    SystemInfo::SetGraphicsInfo(w.device.rendererName, shaderLevel, compute, std::string("OpenGL ") + gl::VersionString());
+    SystemInfo::SetGraphicsInfo(w.device.rendererName, shaderLevel, compute,
+                                std::string("OpenGL ") + gl::VersionString());
     if (Engine::exists()) Engine::current().GetOrAddModule<RenderModule>();
     return true;
 }
@@ -213,8 +215,7 @@ void SetFullscreen(bool fullscreen) {
     if (!w.window || fullscreen == w.fullscreen) return;
     if (SDL_SetWindowFullscreen(w.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         w.fullscreen = fullscreen;
-    else
-        Debug::LogWarning(std::string("Fullscreen switch refused: ") + SDL_GetError());
+    else Debug::LogWarning(std::string("Fullscreen switch refused: ") + SDL_GetError());
 }
 bool IsFullscreen() { return W().fullscreen; }
 void ToggleFullscreen() { SetFullscreen(!W().fullscreen); }
@@ -307,8 +308,8 @@ void FinishWindowFrame() {
     if (!w.window) return;
     int width = 0, height = 0;
     GetWindowDrawableSize(width, height);
-    const uint32_t src =
-        w.present.fbo() && w.present.width() == width && w.present.height() == height ? w.present.fbo() : 0;
+    const uint32_t src = w.present.fbo() && w.present.width() == width && w.present.height() == height ? w.present.fbo()
+                                                                                                       : 0;
     if (!w.pending.empty()) {
         FrameImage img;
         bool haveImage = false;

@@ -17,12 +17,12 @@
 namespace ostrel {
 
 struct WindowDesc {
-    int width = 1280;            // client size in pixels (windowed)
+    int width = 1280;  // client size in pixels (windowed)
     int height = 720;
-    bool fullscreen = false;     // desktop-resolution fullscreen
+    bool fullscreen = false;  // desktop-resolution fullscreen
     bool vsync = true;
     std::string title = "Kelvane";
-    bool hidden = false;         // tests and tools: no visible window
+    bool hidden = false;           // tests and tools: no visible window
     int glMajor = 3, glMinor = 3;  // requested core profile version
 };
 

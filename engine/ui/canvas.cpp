@@ -18,10 +18,10 @@ float Canvas::scaleFactor() const {
     const float rw = std::max(1.0f, referenceResolution.x), rh = std::max(1.0f, referenceResolution.y);
     float s = 1.0f;
     switch (scaleMode) {
-        case CanvasScaleMode::MinOfBoth: s = std::min(w / rw, h / rh); break;
-        case CanvasScaleMode::MatchHeight: s = h / rh; break;
-        case CanvasScaleMode::MatchWidth: s = w / rw; break;
-        case CanvasScaleMode::ConstantPixelSize: s = constantScaleFactor; break;
+    case CanvasScaleMode::MinOfBoth: s = std::min(w / rw, h / rh); break;
+    case CanvasScaleMode::MatchHeight: s = h / rh; break;
+    case CanvasScaleMode::MatchWidth: s = w / rw; break;
+    case CanvasScaleMode::ConstantPixelSize: s = constantScaleFactor; break;
     }
     return s > 1e-4f ? s : 1e-4f;
 }

@@ -27,10 +27,10 @@ public:
     static constexpr int kExecutionOrder = -900;
 
     int sortOrder = 0;
-    bool overrideSorting = false;             // nested canvases only
+    bool overrideSorting = false;  // nested canvases only
     Vec2 referenceResolution{1920, 1080};
     CanvasScaleMode scaleMode = CanvasScaleMode::MinOfBoth;
-    float constantScaleFactor = 1.0f;         // for ConstantPixelSize
+    float constantScaleFactor = 1.0f;  // for ConstantPixelSize
 
     // Window pixels per canvas unit (a nested canvas reports its root's).
     float scaleFactor() const;

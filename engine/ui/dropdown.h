@@ -23,14 +23,13 @@ struct OptionData {
     TexturePtr image;  // optional, not drawn by the default list
 };
 
-class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitHandler,
-                 public ICancelHandler {
+class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ICancelHandler {
 public:
     std::vector<OptionData> options;
     Ref<Text> captionText;
     UIEvent<int> onValueChanged;
-    float itemHeight = 0;       // list row height, canvas units (0 = the theme's control height)
-    int maxVisibleItems = 7;    // more entries scroll
+    float itemHeight = 0;     // list row height, canvas units (0 = the theme's control height)
+    int maxVisibleItems = 7;  // more entries scroll
 
     int value() const { return value_; }
     // Clamped to the options (0 when there are none).

@@ -101,20 +101,21 @@ void EventSystem::ProcessPointer(int pointerId, Vec2 position, bool down, bool i
         // Pressing elsewhere than the selected control drops its focus (a press on a control
         // selects that control in its OnPointerDown).
         if (GetEventHandler<ISelectHandler>(hit) != selected_.get()) SetSelectedGameObject(nullptr);
-        GameObject* press =
-            ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+        GameObject* press = ExecuteHierarchy<IPointerDownHandler>(hit,
+                                                                  [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
         if (!press) press = GetEventHandler<IPointerClickHandler>(hit);
         e.pointerPress = press;
         e.rawPointerPress = hit;
         GameObject* drag = GetEventHandler<IDragHandler>(hit);
         e.pointerDrag = drag;
         if (drag)
-            Execute<IInitializePotentialDragHandler>(
-                drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+            Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) {
+                h.OnInitializePotentialDrag(e);
+            });
     } else if (down && s.down) {
         if (GameObject* drag = e.pointerDrag.get()) {
-            if (!e.dragging && (!e.useDragThreshold ||
-                                Vec2::Distance(position, e.pressPosition) >= ScaledDragThreshold())) {
+            if (!e.dragging &&
+                (!e.useDragThreshold || Vec2::Distance(position, e.pressPosition) >= ScaledDragThreshold())) {
                 Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
                 e.dragging = true;
                 // A drag taken by another object (a list scrolled from a button) cancels the click.
@@ -211,7 +212,10 @@ void EventSystem::Process() {
 void EventSystem::ProcessNavigation() {
     if (!sendNavigationEvents || !Input::hasFocus()) return;
     const float now = Time::unscaledTime();
-    struct DirKey { Key key; MoveDirection dir; };
+    struct DirKey {
+        Key key;
+        MoveDirection dir;
+    };
     static constexpr DirKey kKeys[] = {{Key::UpArrow, MoveDirection::Up},
                                        {Key::DownArrow, MoveDirection::Down},
                                        {Key::LeftArrow, MoveDirection::Left},

@@ -26,11 +26,11 @@ public:
     // The current engine's event system (created with the UI module on first use).
     static EventSystem* current();
 
-    float dragThreshold = 10.0f;       // pixels at 1080 lines; scaled with the window height
+    float dragThreshold = 10.0f;  // pixels at 1080 lines; scaled with the window height
     bool sendNavigationEvents = true;
     Ref<GameObject> firstSelectedGameObject;  // selected by the first navigation key
-    float repeatDelay = 0.5f;           // unscaled seconds before a held arrow repeats
-    float repeatRate = 0.1f;            // unscaled seconds between repeats
+    float repeatDelay = 0.5f;                 // unscaled seconds before a held arrow repeats
+    float repeatRate = 0.1f;                  // unscaled seconds between repeats
 
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
     // Whether the focus is shown: after a navigation key, until the next pointer press (a

@@ -26,8 +26,7 @@ template <typename I, typename F> bool EventSystem::Execute(GameObject* go, F&& 
     // Handlers may add or destroy components: call over a snapshot of live references.
     std::vector<Ref<Component>> targets;
     for (auto& c : go->components())
-        if (!c->isDestroying() && c->isActiveAndEnabled() && dynamic_cast<I*>(c.get()))
-            targets.emplace_back(c.get());
+        if (!c->isDestroying() && c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) targets.emplace_back(c.get());
     bool any = false;
     for (auto& r : targets) {
         Component* c = r.get();

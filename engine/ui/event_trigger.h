@@ -14,15 +14,28 @@
 namespace ostrel {
 
 enum class EventTriggerType {
-    PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick,
-    InitializePotentialDrag, BeginDrag, Drag, EndDrag, Scroll,
+    PointerEnter,
+    PointerExit,
+    PointerDown,
+    PointerUp,
+    PointerClick,
+    InitializePotentialDrag,
+    BeginDrag,
+    Drag,
+    EndDrag,
+    Scroll,
 };
 
 class EventTrigger final : public Component,
-                           public IPointerEnterHandler, public IPointerExitHandler,
-                           public IPointerDownHandler, public IPointerUpHandler,
-                           public IPointerClickHandler, public IInitializePotentialDragHandler,
-                           public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
+                           public IPointerEnterHandler,
+                           public IPointerExitHandler,
+                           public IPointerDownHandler,
+                           public IPointerUpHandler,
+                           public IPointerClickHandler,
+                           public IInitializePotentialDragHandler,
+                           public IBeginDragHandler,
+                           public IDragHandler,
+                           public IEndDragHandler,
                            public IScrollHandler {
 public:
     using Callback = std::function<void(PointerEventData&)>;

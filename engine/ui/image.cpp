@@ -41,36 +41,33 @@ void Image::Paint(UIPainter& painter, const RectGeometry& geom, Color c) {
     if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
     const Texture2D* tex = texture.get();
     switch (type) {
-        case ImageType::Simple: {
-            if (preserveAspect && texture && texture->height() > 0) {
-                const float ta = float(texture->width()) * (uvMax.x - uvMin.x) /
-                                 (float(texture->height()) * (uvMax.y - uvMin.y));
-                const float ra = r.width / r.height;
-                if (ra > ta) {
-                    const float w = r.height * ta;
-                    r = Rect(r.center().x - w * 0.5f, r.y, w, r.height);
-                } else {
-                    const float h = r.width / ta;
-                    r = Rect(r.x, r.center().y - h * 0.5f, r.width, h);
-                }
-            }
-            painter.AddRect(tex, false, r, uvMin, uvMax, c);
-            break;
-        }
-        case ImageType::Sliced:
-            PaintSliced(painter, r, geom.scale, c);
-            break;
-        case ImageType::Filled: {
-            if (fillAmount <= 0) return;
-            if (fillMethod == FillMethod::Radial360) {
-                PaintRadial(painter, r, c);
+    case ImageType::Simple: {
+        if (preserveAspect && texture && texture->height() > 0) {
+            const float ta = float(texture->width()) * (uvMax.x - uvMin.x) /
+                             (float(texture->height()) * (uvMax.y - uvMin.y));
+            const float ra = r.width / r.height;
+            if (ra > ta) {
+                const float w = r.height * ta;
+                r = Rect(r.center().x - w * 0.5f, r.y, w, r.height);
             } else {
-                const Rect fr = FilledRect(r);
-                painter.AddRect(tex, false, fr, LerpUv(uvMin, uvMax, r, fr.min()),
-                                LerpUv(uvMin, uvMax, r, fr.max()), c);
+                const float h = r.width / ta;
+                r = Rect(r.x, r.center().y - h * 0.5f, r.width, h);
             }
-            break;
         }
+        painter.AddRect(tex, false, r, uvMin, uvMax, c);
+        break;
+    }
+    case ImageType::Sliced: PaintSliced(painter, r, geom.scale, c); break;
+    case ImageType::Filled: {
+        if (fillAmount <= 0) return;
+        if (fillMethod == FillMethod::Radial360) {
+            PaintRadial(painter, r, c);
+        } else {
+            const Rect fr = FilledRect(r);
+            painter.AddRect(tex, false, fr, LerpUv(uvMin, uvMax, r, fr.min()), LerpUv(uvMin, uvMax, r, fr.max()), c);
+        }
+        break;
+    }
     }
 }
 
@@ -81,8 +78,16 @@ void Image::PaintSliced(UIPainter& painter, const Rect& r, const Vec2& scale, Co
     // Border sizes on screen; shrunk together when the rect is smaller than both borders.
     float l = border.x * borderScale * scale.x, b = border.y * borderScale * scale.y;
     float rr = border.z * borderScale * scale.x, t = border.w * borderScale * scale.y;
-    if (l + rr > r.width && l + rr > 0) { const float k = r.width / (l + rr); l *= k; rr *= k; }
-    if (b + t > r.height && b + t > 0) { const float k = r.height / (b + t); b *= k; t *= k; }
+    if (l + rr > r.width && l + rr > 0) {
+        const float k = r.width / (l + rr);
+        l *= k;
+        rr *= k;
+    }
+    if (b + t > r.height && b + t > 0) {
+        const float k = r.height / (b + t);
+        b *= k;
+        t *= k;
+    }
     const float xs[4] = {r.xMin(), r.xMin() + l, r.xMax() - rr, r.xMax()};
     const float ys[4] = {r.yMin(), r.yMin() + b, r.yMax() - t, r.yMax()};
     const float du = uvMax.x - uvMin.x, dv = uvMax.y - uvMin.y;

@@ -18,17 +18,17 @@ enum class FillOrigin { Left = 0, Right = 1, Bottom = 0, Top = 1 };
 
 class Image : public Graphic {
 public:
-    TexturePtr texture;                 // nullptr = plain colour
-    Vec2 uvMin{0, 0}, uvMax{1, 1};      // the part of the texture used (v up)
+    TexturePtr texture;             // nullptr = plain colour
+    Vec2 uvMin{0, 0}, uvMax{1, 1};  // the part of the texture used (v up)
     ImageType type = ImageType::Simple;
-    Vec4 border;                        // nine-slice borders in texture pixels (l, b, r, t)
-    float borderScale = 1.0f;           // canvas units per texture pixel of the borders
-    bool fillCenter = true;             // Sliced: draw the middle patch
+    Vec4 border;               // nine-slice borders in texture pixels (l, b, r, t)
+    float borderScale = 1.0f;  // canvas units per texture pixel of the borders
+    bool fillCenter = true;    // Sliced: draw the middle patch
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;                 // see FillOrigin; Radial360: 0 bottom, 1 right, 2 top, 3 left
-    bool fillClockwise = true;          // Radial360
-    float fillAmount = 1.0f;            // 0..1, clamped when drawn
-    bool preserveAspect = false;        // Simple: fit the texture's aspect inside the rect
+    int fillOrigin = 0;           // see FillOrigin; Radial360: 0 bottom, 1 right, 2 top, 3 left
+    bool fillClockwise = true;    // Radial360
+    float fillAmount = 1.0f;      // 0..1, clamped when drawn
+    bool preserveAspect = false;  // Simple: fit the texture's aspect inside the rect
 
     void Paint(UIPainter& painter, const RectGeometry& geom, Color color) override;
     float preferredWidth() override;

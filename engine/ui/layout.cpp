@@ -80,8 +80,7 @@ void CalcNode(RectTransform& rt, int axis) {
             RectTransform* c = scratch.children()[i];
             CalcNode(*c, axis);
             const float cmin = control ? c->layoutMin[axis] : AxisSize(*c, axis);
-            const float cpref = control ? std::max(c->layoutPreferred[axis], c->layoutMin[axis])
-                                        : AxisSize(*c, axis);
+            const float cpref = control ? std::max(c->layoutPreferred[axis], c->layoutMin[axis]) : AxisSize(*c, axis);
             if (along) {
                 mn += cmin;
                 pf += cpref;

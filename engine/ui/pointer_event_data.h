@@ -19,21 +19,21 @@ class PointerEventData {
 public:
     int pointerId = -1;
     InputButton button = InputButton::Left;
-    Vec2 position;             // now
-    Vec2 delta;                // since the previous event of this pointer
-    Vec2 pressPosition;        // where it went down
-    Vec2 scrollDelta;          // wheel steps (y > 0 = away from the user)
+    Vec2 position;       // now
+    Vec2 delta;          // since the previous event of this pointer
+    Vec2 pressPosition;  // where it went down
+    Vec2 scrollDelta;    // wheel steps (y > 0 = away from the user)
     bool dragging = false;
     bool eligibleForClick = false;
     bool useDragThreshold = true;  // a handler of OnInitializePotentialDrag may clear it
     int clickCount = 0;
-    float clickTime = 0;       // unscaled time of the last click
+    float clickTime = 0;  // unscaled time of the last click
     bool isTouch = false;
 
-    Ref<GameObject> pointerEnter;        // object under the pointer (topmost graphic's object)
-    Ref<GameObject> pointerPress;        // object that handled the press (or the click target)
-    Ref<GameObject> rawPointerPress;     // object hit at the press
-    Ref<GameObject> pointerDrag;         // object receiving drags
+    Ref<GameObject> pointerEnter;           // object under the pointer (topmost graphic's object)
+    Ref<GameObject> pointerPress;           // object that handled the press (or the click target)
+    Ref<GameObject> rawPointerPress;        // object hit at the press
+    Ref<GameObject> pointerDrag;            // object receiving drags
     Ref<GameObject> pointerCurrentRaycast;  // graphic object hit by the latest raycast
 
     void Use() { used_ = true; }

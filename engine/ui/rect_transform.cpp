@@ -105,8 +105,7 @@ void RectTransform::SetPosition(Vec2 screen) {
     // The parent's scale maps anchoredPosition units to pixels.
     const Vec3 ls = transform().localScale();
     const Vec2 parentScale{ls.x != 0 ? g.scale.x / ls.x : g.scale.x, ls.y != 0 ? g.scale.y / ls.y : g.scale.y};
-    anchoredPosition += Vec2{(screen.x - g.worldPivot.x) / parentScale.x,
-                             (screen.y - g.worldPivot.y) / parentScale.y};
+    anchoredPosition += Vec2{(screen.x - g.worldPivot.x) / parentScale.x, (screen.y - g.worldPivot.y) / parentScale.y};
 }
 
 void RectTransform::SetOffsetMin(Vec2 v) {

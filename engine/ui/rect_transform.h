@@ -28,8 +28,8 @@ struct RectGeometry {
     Vec2 scale{1, 1};
     Rect local;
     Rect world() const {
-        return {worldPivot.x + local.x * scale.x, worldPivot.y + local.y * scale.y,
-                local.width * scale.x, local.height * scale.y};
+        return {worldPivot.x + local.x * scale.x, worldPivot.y + local.y * scale.y, local.width * scale.x,
+                local.height * scale.y};
     }
     Vec2 LocalToScreen(Vec2 p) const { return {worldPivot.x + p.x * scale.x, worldPivot.y + p.y * scale.y}; }
     Vec2 ScreenToLocal(Vec2 p) const {
@@ -43,8 +43,8 @@ public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition;         // pivot offset from the anchor reference point, canvas units
-    Vec2 sizeDelta{100, 100};      // size minus the anchors' span, canvas units
+    Vec2 anchoredPosition;     // pivot offset from the anchor reference point, canvas units
+    Vec2 sizeDelta{100, 100};  // size minus the anchors' span, canvas units
 
     // This rect relative to its pivot, in local (canvas) units.
     Rect rect() const { return geometry().local; }
@@ -62,9 +62,7 @@ public:
 
     // Offsets of the lower-left / upper-right corners from their anchors.
     Vec2 offsetMin() const { return anchoredPosition - Vec2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y}; }
-    Vec2 offsetMax() const {
-        return anchoredPosition + Vec2{sizeDelta.x * (1 - pivot.x), sizeDelta.y * (1 - pivot.y)};
-    }
+    Vec2 offsetMax() const { return anchoredPosition + Vec2{sizeDelta.x * (1 - pivot.x), sizeDelta.y * (1 - pivot.y)}; }
     void SetOffsetMin(Vec2 v);
     void SetOffsetMax(Vec2 v);
     // Makes the rect's size along `axis` equal to `size`, keeping anchors and pivot.
@@ -92,7 +90,7 @@ private:
     void AdoptTransformEdit() const;
     void WriteTransform(Vec2 pivotInParent) const;
     friend class UIModule;
-    mutable Vec3 written_;      // local position last written to the Transform
+    mutable Vec3 written_;  // local position last written to the Transform
     mutable bool wroteOnce_ = false;
 };
 

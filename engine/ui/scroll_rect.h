@@ -18,21 +18,24 @@ namespace ostrel {
 enum class ScrollMovement { Clamped, Unrestricted };
 
 class ScrollRect : public Component,
-                   public IInitializePotentialDragHandler, public IBeginDragHandler,
-                   public IDragHandler, public IEndDragHandler, public IScrollHandler {
+                   public IInitializePotentialDragHandler,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     static constexpr int kExecutionOrder = 100;  // after the content's own updates
 
     Ref<RectTransform> content;
-    Ref<RectTransform> viewport;          // defaults to this object's rect
+    Ref<RectTransform> viewport;  // defaults to this object's rect
     bool horizontal = false;
     bool vertical = true;
     ScrollMovement movementType = ScrollMovement::Clamped;
     bool inertia = true;
-    float decelerationRate = 0.135f;      // velocity kept per second
-    float scrollSensitivity = 60.0f;      // canvas units per wheel notch
+    float decelerationRate = 0.135f;  // velocity kept per second
+    float scrollSensitivity = 60.0f;  // canvas units per wheel notch
     Ref<Scrollbar> verticalScrollbar;
-    UIEvent<Vec2> onValueChanged;         // normalized position (x, y)
+    UIEvent<Vec2> onValueChanged;  // normalized position (x, y)
 
     float verticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float v);

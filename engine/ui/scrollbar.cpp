@@ -80,8 +80,7 @@ void Scrollbar::OnMove(AxisEventData& e) {
         SetValue(value_ + (e.moveDir == MoveDirection::Up ? step : -step));
     else if (IsInteractable() && !v && (e.moveDir == MoveDirection::Left || e.moveDir == MoveDirection::Right))
         SetValue(value_ + (e.moveDir == MoveDirection::Right ? step : -step));
-    else
-        Selectable::OnMove(e);
+    else Selectable::OnMove(e);
 }
 
 void Scrollbar::OnEnable() {

@@ -13,10 +13,9 @@ namespace ostrel {
 
 enum class ScrollbarDirection { BottomToTop, TopToBottom, LeftToRight, RightToLeft };
 
-class Scrollbar : public Selectable,
-                  public IInitializePotentialDragHandler, public IDragHandler {
+class Scrollbar : public Selectable, public IInitializePotentialDragHandler, public IDragHandler {
 public:
-    Ref<RectTransform> handleRect;   // child of the track (sliding area)
+    Ref<RectTransform> handleRect;  // child of the track (sliding area)
     ScrollbarDirection direction = ScrollbarDirection::BottomToTop;
     UIEvent<float> onValueChanged;
 

@@ -45,11 +45,11 @@ void Selectable::UpdateVisual(bool instant) {
     if (!g) return;
     Color c = colors.normalColor;
     switch (currentSelectionState()) {
-        case SelectionState::Normal: c = colors.normalColor; break;
-        case SelectionState::Highlighted: c = colors.highlightedColor; break;
-        case SelectionState::Pressed: c = colors.pressedColor; break;
-        case SelectionState::Selected: c = colors.selectedColor; break;
-        case SelectionState::Disabled: c = colors.disabledColor; break;
+    case SelectionState::Normal: c = colors.normalColor; break;
+    case SelectionState::Highlighted: c = colors.highlightedColor; break;
+    case SelectionState::Pressed: c = colors.pressedColor; break;
+    case SelectionState::Selected: c = colors.selectedColor; break;
+    case SelectionState::Disabled: c = colors.disabledColor; break;
     }
     g->CrossFadeColor(c, colors.fadeDuration, instant);
 }
@@ -98,11 +98,11 @@ Selectable* Selectable::FindSelectable(MoveDirection dir) const {
     if (navigation.mode == NavigationMode::Explicit) {
         Ref<Selectable> r;
         switch (dir) {
-            case MoveDirection::Up: r = navigation.selectOnUp; break;
-            case MoveDirection::Down: r = navigation.selectOnDown; break;
-            case MoveDirection::Left: r = navigation.selectOnLeft; break;
-            case MoveDirection::Right: r = navigation.selectOnRight; break;
-            default: break;
+        case MoveDirection::Up: r = navigation.selectOnUp; break;
+        case MoveDirection::Down: r = navigation.selectOnDown; break;
+        case MoveDirection::Left: r = navigation.selectOnLeft; break;
+        case MoveDirection::Right: r = navigation.selectOnRight; break;
+        default: break;
         }
         Selectable* s = r.get();
         return (s && s->isActiveAndEnabled() && s->IsInteractable()) ? s : nullptr;

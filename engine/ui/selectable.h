@@ -33,14 +33,18 @@ struct Navigation {
 };
 
 class Selectable : public Component,
-                   public IPointerDownHandler, public IPointerUpHandler,
-                   public IPointerEnterHandler, public IPointerExitHandler,
-                   public ISelectHandler, public IDeselectHandler, public IMoveHandler {
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler,
+                   public ISelectHandler,
+                   public IDeselectHandler,
+                   public IMoveHandler {
 public:
     Selectable();
 
     bool interactable = true;
-    Ref<Graphic> targetGraphic;   // defaults to the first Graphic on this object
+    Ref<Graphic> targetGraphic;  // defaults to the first Graphic on this object
     ColorBlock colors;
     Navigation navigation;
 

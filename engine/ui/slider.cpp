@@ -32,9 +32,18 @@ float Slider::normalizedValue() const {
 
 void Slider::SetNormalizedValue(float n) { SetValue(min_ + (max_ - min_) * Mathf::Clamp01(n)); }
 
-void Slider::SetMinValue(float v) { min_ = v; Set(value_, true); }
-void Slider::SetMaxValue(float v) { max_ = v; Set(value_, true); }
-void Slider::SetWholeNumbers(bool whole) { whole_ = whole; Set(value_, true); }
+void Slider::SetMinValue(float v) {
+    min_ = v;
+    Set(value_, true);
+}
+void Slider::SetMaxValue(float v) {
+    max_ = v;
+    Set(value_, true);
+}
+void Slider::SetWholeNumbers(bool whole) {
+    whole_ = whole;
+    Set(value_, true);
+}
 
 RectTransform* Slider::TrackRect() const {
     if (RectTransform* h = handleRect.get()) return h->parentRect();
@@ -102,7 +111,10 @@ void Slider::OnDrag(PointerEventData& e) {
 }
 
 void Slider::OnMove(AxisEventData& e) {
-    if (!IsInteractable() || !isActiveAndEnabled()) { Selectable::OnMove(e); return; }
+    if (!IsInteractable() || !isActiveAndEnabled()) {
+        Selectable::OnMove(e);
+        return;
+    }
     const float step = whole_ ? 1.0f : (max_ - min_) * 0.1f;
     const bool h = horizontal();
     const float sign = reversed() ? -1.0f : 1.0f;

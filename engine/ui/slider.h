@@ -16,8 +16,7 @@ namespace ostrel {
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-class Slider : public Selectable,
-               public IInitializePotentialDragHandler, public IDragHandler {
+class Slider : public Selectable, public IInitializePotentialDragHandler, public IDragHandler {
 public:
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;

@@ -46,10 +46,10 @@ float Text::FittedFontSize(const Rect& local, const FontAtlas& f) const {
 }
 
 bool Text::LayoutStale(const Rect& local, const FontAtlas& f) const {
-    return !built_ || key_.bestFit != bestFit || key_.minFontSize != minFontSize || key_.font != &f || key_.fontSize != fontSize || key_.rect != local ||
-           key_.alignment != alignment || key_.wordWrap != wordWrap || key_.bold != bold ||
-           key_.overflow != overflow || key_.lineSpacing != lineSpacing ||
-           key_.characterSpacing != characterSpacing || key_.text != text;
+    return !built_ || key_.bestFit != bestFit || key_.minFontSize != minFontSize || key_.font != &f ||
+           key_.fontSize != fontSize || key_.rect != local || key_.alignment != alignment ||
+           key_.wordWrap != wordWrap || key_.bold != bold || key_.overflow != overflow ||
+           key_.lineSpacing != lineSpacing || key_.characterSpacing != characterSpacing || key_.text != text;
 }
 
 void Text::Rebuild(const Rect& local, const FontAtlas& f) {
@@ -124,8 +124,10 @@ void Text::Paint(UIPainter& painter, const RectGeometry& geom, Color c) {
                 const TextVertex& v = sub.vertices[q + size_t(k)];
                 pos[k] = geom.LocalToScreen({v.position.x, v.position.y});
                 uv[k] = v.uv;
-                x0 = std::min(x0, pos[k].x); x1 = std::max(x1, pos[k].x);
-                y0 = std::min(y0, pos[k].y); y1 = std::max(y1, pos[k].y);
+                x0 = std::min(x0, pos[k].x);
+                x1 = std::max(x1, pos[k].x);
+                y0 = std::min(y0, pos[k].y);
+                y1 = std::max(y1, pos[k].y);
             }
             // Long documents: skip glyphs wholly outside the scroll view.
             if (clip && !clipRect.Overlaps(Rect::MinMax(x0, y0, x1, y1))) continue;

@@ -25,10 +25,10 @@ public:
     std::string text;
     float fontSize = 28.0f;
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wordWrap = true;                        // wrap inside the rect's width
+    bool wordWrap = true;                            // wrap inside the rect's width
     TextOverflow overflow = TextOverflow::Overflow;  // what happens below the rect
-    float lineSpacing = 1.0f;                    // × the font's line height
-    float characterSpacing = 0.0f;               // extra advance per character, in em
+    float lineSpacing = 1.0f;                        // × the font's line height
+    float characterSpacing = 0.0f;                   // extra advance per character, in em
     bool bold = false;
     // Shrinks the text (not below minFontSize) until it fits the rect: one line of a dropdown
     // caption in a long language, a paragraph in a fixed box.
@@ -79,7 +79,7 @@ private:
     } key_;
     bool built_ = false;
     int vertexEdits_ = 0;
-    float drawScale_ = 1.0f;   // pixels per unit at the last paint: picks the atlas resolution
+    float drawScale_ = 1.0f;  // pixels per unit at the last paint: picks the atlas resolution
 };
 
 }  // namespace ostrel

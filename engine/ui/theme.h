@@ -16,13 +16,13 @@ struct Theme {
     Color panelBorderColor{0.60f, 0.58f, 0.55f, 0.50f};
     Color controlColor{0.09f, 0.09f, 0.10f, 0.92f};
     Color controlBorderColor{0.50f, 0.48f, 0.46f, 0.80f};
-    Color textColor{0.91f, 0.89f, 0.85f, 1.0f};        // off-white
+    Color textColor{0.91f, 0.89f, 0.85f, 1.0f};  // off-white
     Color textDimColor{0.60f, 0.58f, 0.55f, 1.0f};
-    Color accentColor{0.62f, 0.08f, 0.07f, 1.0f};      // dried-blood red
+    Color accentColor{0.62f, 0.08f, 0.07f, 1.0f};  // dried-blood red
     Color accentBrightColor{0.84f, 0.15f, 0.12f, 1.0f};
     Color trackColor{0.16f, 0.16f, 0.17f, 0.95f};
     Color knobColor{0.88f, 0.86f, 0.82f, 1.0f};
-    Color shadeColor{0.0f, 0.0f, 0.0f, 0.55f};        // behind modal panels
+    Color shadeColor{0.0f, 0.0f, 0.0f, 0.55f};  // behind modal panels
     Color popupColor{0.05f, 0.05f, 0.055f, 0.97f};
 
     // Tints multiplied onto a control's background by state (values above 1 brighten).
@@ -44,12 +44,12 @@ struct Theme {
     float controlWidth = 420.0f;
     float spacing = 14.0f;
     float panelPadding = 36.0f;
-    float textInset = 18.0f;       // label inset inside fields and buttons
+    float textInset = 18.0f;  // label inset inside fields and buttons
     float sliderTrackHeight = 10.0f;
     float knobSize = 34.0f;
     float checkBoxSize = 40.0f;
     float scrollbarWidth = 14.0f;
-    float borderPixels = 6.0f;     // nine-slice border of the panel/control textures (texture px)
+    float borderPixels = 6.0f;  // nine-slice border of the panel/control textures (texture px)
 
     // Shared textures (nine-slice ones use border = borderPixels on every side).
     TexturePtr panelTexture;    // translucent dark fill, thin light border

@@ -12,7 +12,7 @@ namespace ostrel {
 
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
-    Ref<Graphic> graphic;        // the check mark
+    Ref<Graphic> graphic;  // the check mark
     UIEvent<bool> onValueChanged;
 
     bool isOn() const { return isOn_; }

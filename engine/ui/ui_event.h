@@ -11,8 +11,7 @@
 
 namespace ostrel {
 
-template <typename... Args>
-class UIEvent {
+template <typename... Args> class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;
 
@@ -24,7 +23,10 @@ public:
     }
     void RemoveListener(int id) {
         for (size_t i = 0; i < listeners_.size(); ++i)
-            if (listeners_[i].id == id) { listeners_.erase(listeners_.begin() + long(i)); return; }
+            if (listeners_[i].id == id) {
+                listeners_.erase(listeners_.begin() + long(i));
+                return;
+            }
     }
     void RemoveAllListeners() { listeners_.clear(); }
     int listenerCount() const { return int(listeners_.size()); }

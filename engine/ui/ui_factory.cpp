@@ -131,8 +131,8 @@ Toggle& UIFactory::CreateToggle(Transform* parent, std::string name, std::string
     return tg;
 }
 
-Slider& UIFactory::CreateSlider(Transform* parent, std::string name, float minValue, float maxValue,
-                                float value, bool wholeNumbers) {
+Slider& UIFactory::CreateSlider(Transform* parent, std::string name, float minValue, float maxValue, float value,
+                                bool wholeNumbers) {
     const Theme& th = T();
     GameObject& go = CreateUIObject(std::move(name), parent);
     ControlSize(go, th.controlHeight);

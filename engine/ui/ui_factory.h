@@ -42,8 +42,8 @@ public:
                             TextAnchor alignment = TextAnchor::MiddleLeft);
     static Button& CreateButton(Transform* parent, std::string name, std::string label);
     static Toggle& CreateToggle(Transform* parent, std::string name, std::string label, bool isOn = false);
-    static Slider& CreateSlider(Transform* parent, std::string name, float minValue, float maxValue,
-                                float value, bool wholeNumbers = false);
+    static Slider& CreateSlider(Transform* parent, std::string name, float minValue, float maxValue, float value,
+                                bool wholeNumbers = false);
     static Dropdown& CreateDropdown(Transform* parent, std::string name, const std::vector<std::string>& options);
     // A vertical scroll view: Viewport (clipping) › Content (top-anchored, full width; give it
     // a height or a layout group + ContentSizeFitter) and a vertical Scrollbar on the right.

@@ -102,8 +102,7 @@ void UIModule::UpdateLayout() {
     Traverse(nullptr);  // every rect computed once: Transforms mirror their rects
 }
 
-void UIModule::Visit(GameObject& go, const RectGeometry* parentGeom, PaintState st, UIPainter* painter,
-                     Canvas* layer) {
+void UIModule::Visit(GameObject& go, const RectGeometry* parentGeom, PaintState st, UIPainter* painter, Canvas* layer) {
     if (!go.activeSelf() || go.isDestroying()) return;
     RectTransform* rt = go.GetComponent<RectTransform>();
     if (!rt) return;
@@ -189,7 +188,8 @@ Selectable* UIModule::TopmostSelectable() const {
         Selectable* best = nullptr;
         Rect bestRect;
         for (Selectable* s : selectables()) {
-            if (!s->isActiveAndEnabled() || !s->IsInteractable() || s->navigation.mode == NavigationMode::None) continue;
+            if (!s->isActiveAndEnabled() || !s->IsInteractable() || s->navigation.mode == NavigationMode::None)
+                continue;
             if (LayerOf(s->gameObject()) != *it) continue;
             const Rect r = RectTransform::Of(s->gameObject()).worldRect();
             if (!best || r.yMax() > bestRect.yMax() + 0.5f ||

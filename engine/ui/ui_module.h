@@ -74,8 +74,7 @@ private:
     };
     void RunLayout();
     void Traverse(UIPainter* painter);
-    void Visit(GameObject& go, const RectGeometry* parentGeom, PaintState state, UIPainter* painter,
-               Canvas* layer);
+    void Visit(GameObject& go, const RectGeometry* parentGeom, PaintState state, UIPainter* painter, Canvas* layer);
 
     std::unique_ptr<EventSystem> events_;
     std::vector<Ref<Canvas>> canvases_;

@@ -15,9 +15,8 @@ UIDrawCommand& UIPainter::Command(const Texture2D* texture, bool alphaTexture) {
     const int cw = int(std::ceil(clipRect_.xMax())) - cx, ch = int(std::ceil(clipRect_.yMax())) - cy;
     if (!cmds.empty()) {
         UIDrawCommand& last = cmds.back();
-        const bool sameClip = last.clip == clip_ &&
-                              (!clip_ || (last.clipX == cx && last.clipY == cy && last.clipW == cw &&
-                                          last.clipH == ch));
+        const bool sameClip = last.clip == clip_ && (!clip_ || (last.clipX == cx && last.clipY == cy &&
+                                                                last.clipW == cw && last.clipH == ch));
         if (last.texture == texture && last.alphaTexture == alphaTexture && sameClip &&
             last.firstIndex + last.indexCount == list_.indices.size())
             return last;
@@ -50,16 +49,15 @@ void UIPainter::Triangle(uint32_t a, uint32_t b, uint32_t c) {
     if (current_) current_->indexCount += 3;
 }
 
-void UIPainter::AddQuad(const Texture2D* texture, bool alphaTexture, const Vec2 pos[4],
-                        const Vec2 uv[4], Color color) {
+void UIPainter::AddQuad(const Texture2D* texture, bool alphaTexture, const Vec2 pos[4], const Vec2 uv[4], Color color) {
     const uint32_t base = Begin(texture, alphaTexture);
     for (int i = 0; i < 4; ++i) Vertex(pos[i], uv[i], color);
     Triangle(base, base + 1, base + 2);
     Triangle(base + 2, base + 3, base);
 }
 
-void UIPainter::AddRect(const Texture2D* texture, bool alphaTexture, const Rect& r, Vec2 uvMin,
-                        Vec2 uvMax, Color color) {
+void UIPainter::AddRect(const Texture2D* texture, bool alphaTexture, const Rect& r, Vec2 uvMin, Vec2 uvMax,
+                        Color color) {
     if (r.width <= 0 || r.height <= 0) return;
     const Vec2 pos[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
     const Vec2 uv[4] = {{uvMin.x, uvMin.y}, {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}};

@@ -21,11 +21,9 @@ public:
     const Rect& clipRect() const { return clipRect_; }
 
     // A quad with corners bottom-left, top-left, top-right, bottom-right.
-    void AddQuad(const Texture2D* texture, bool alphaTexture, const Vec2 pos[4], const Vec2 uv[4],
-                 Color color);
+    void AddQuad(const Texture2D* texture, bool alphaTexture, const Vec2 pos[4], const Vec2 uv[4], Color color);
     // An axis-aligned quad with a UV rectangle (uvMin at the bottom-left corner).
-    void AddRect(const Texture2D* texture, bool alphaTexture, const Rect& r, Vec2 uvMin, Vec2 uvMax,
-                 Color color);
+    void AddRect(const Texture2D* texture, bool alphaTexture, const Rect& r, Vec2 uvMin, Vec2 uvMax, Color color);
     // Starts a batch of raw vertices drawn with `texture`; returns the index of the next vertex.
     uint32_t Begin(const Texture2D* texture, bool alphaTexture);
     void Vertex(Vec2 pos, Vec2 uv, Color color) { list_.vertices.push_back({pos, uv, color}); }

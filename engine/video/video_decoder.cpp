@@ -4,8 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -117,8 +117,8 @@ struct VideoDecoder::Impl {
         const AVCodec* codec = nullptr;
         in.stream = av_find_best_stream(in.fmt, type, -1, -1, &codec, 0);
         if (in.stream < 0 || !codec) {
-            message = std::string("No ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") + " stream in '" +
-                      path + "'";
+            message = std::string("No ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") + " stream in '" + path +
+                      "'";
             return false;
         }
         for (unsigned i = 0; i < in.fmt->nb_streams; ++i)
@@ -148,8 +148,7 @@ struct VideoDecoder::Impl {
         AVChannelLayout inLayout;
         if (in.dec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || in.dec->ch_layout.nb_channels == 0)
             av_channel_layout_default(&inLayout, std::max(1, in.dec->ch_layout.nb_channels));
-        else
-            av_channel_layout_copy(&inLayout, &in.dec->ch_layout);
+        else av_channel_layout_copy(&inLayout, &in.dec->ch_layout);
         int rc = swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, kMixRate, &inLayout, in.dec->sample_fmt,
                                      in.dec->sample_rate, 0, nullptr);
         av_channel_layout_uninit(&inLayout);
@@ -246,7 +245,8 @@ struct VideoDecoder::Impl {
         if (!sws) return false;
         int space = SWS_CS_DEFAULT;
         if (frame->colorspace == AVCOL_SPC_BT709) space = SWS_CS_ITU709;
-        else if (frame->colorspace == AVCOL_SPC_BT2020_NCL || frame->colorspace == AVCOL_SPC_BT2020_CL) space = SWS_CS_BT2020;
+        else if (frame->colorspace == AVCOL_SPC_BT2020_NCL || frame->colorspace == AVCOL_SPC_BT2020_CL)
+            space = SWS_CS_BT2020;
         const int* coefficients = sws_getCoefficients(space);
         int fullRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
         sws_setColorspaceDetails(sws, coefficients, fullRange, coefficients, 1, 0, 1 << 16, 1 << 16);
@@ -386,8 +386,9 @@ struct VideoDecoder::Impl {
             }
             lock.unlock();
             int64_t ts = frame->best_effort_timestamp;
-            double pts = ts != AV_NOPTS_VALUE ? double(ts) * av_q2d(video.fmt->streams[video.stream]->time_base) - startTime
-                                              : lastPts + frameStep;
+            double pts = ts != AV_NOPTS_VALUE
+                             ? double(ts) * av_q2d(video.fmt->streams[video.stream]->time_base) - startTime
+                             : lastPts + frameStep;
             if (lastPts >= 0 && pts <= lastPts) pts = lastPts + frameStep * 0.001;  // keep order
             lastPts = pts;
             bool ok = Convert(buffer);

@@ -9,8 +9,7 @@
 
 namespace ostrel {
 
-template <typename... Args>
-class VideoEvent {
+template <typename... Args> class VideoEvent {
 public:
     using Handler = std::function<void(Args...)>;
 

@@ -179,7 +179,8 @@ void VideoPlayer::PollPreparation() {
     length_ = info.length;
     frameRate_ = info.frameRate;
     if (!texture_) texture_ = std::make_shared<Texture2D>(info.width, info.height);
-    else if (texture_->width() != info.width || texture_->height() != info.height) texture_->Resize(info.width, info.height);
+    else if (texture_->width() != info.width || texture_->height() != info.height)
+        texture_->Resize(info.width, info.height);
     texture_->name = "Video " + std::filesystem::path(url).filename().string();
     texture_->wrap = TextureWrap::Clamp;
     texture_->filter = TextureFilter::Bilinear;
@@ -191,7 +192,8 @@ void VideoPlayer::PollPreparation() {
         px[i + 3] = 255;
     }
     texture_->MarkDirty();
-    if (std::string w = decoder_->audioWarning(); !w.empty()) Debug::LogWarning("[Video] " + w + "; playing without sound");
+    if (std::string w = decoder_->audioWarning(); !w.empty())
+        Debug::LogWarning("[Video] " + w + "; playing without sound");
     std::vector<float> pcm = decoder_->TakeAudio();
     if (!pcm.empty()) {
         audioClip_ = AudioClip::Create(texture_->name + " (sound)", std::move(pcm), 2, 48000);

@@ -30,7 +30,7 @@ public:
     VideoPlayer();
     ~VideoPlayer() override;
 
-    std::string url;          // path of the video file
+    std::string url;  // path of the video file
     bool isLooping = false;
     bool playOnAwake = false;  // Play() when first enabled
     bool playAudio = true;     // send the sound track to the mixer

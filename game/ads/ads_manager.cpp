@@ -48,8 +48,6 @@ void AdsManager::Update() {
     if (Instance.get() == this && mediation_) mediation_->DispatchEvents();
 }
 
-void AdsManager::OnDestroy() {
-    Instance.Release(this);
-}
+void AdsManager::OnDestroy() { Instance.Release(this); }
 
 }  // namespace kelvane

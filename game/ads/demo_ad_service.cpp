@@ -235,10 +235,10 @@ void DemoAdService::DispatchEvents() {
 
 std::string DemoAdService::ErrorMessage(int errorCode) const {
     switch (errorCode) {
-        case kAdErrorInternal: return "Internal error";
-        case kAdErrorInvalidRequest: return "Invalid request";
-        case kAdErrorNetwork: return "Network error";
-        case kAdErrorNoFill: return "No fill";
+    case kAdErrorInternal: return "Internal error";
+    case kAdErrorInvalidRequest: return "Invalid request";
+    case kAdErrorNetwork: return "Network error";
+    case kAdErrorNoFill: return "No fill";
     }
     return "Unknown error " + std::to_string(errorCode);
 }
@@ -277,7 +277,8 @@ void DemoAdService::ShowInterstitial() {
         // The ad was fetched but cannot be put on screen; the report comes from the worker.
         Schedule(0, [this] {
             Post([this] {
-                if (onInterstitialFailedToShow) onInterstitialFailedToShow("the ad could not be presented (demo failure)");
+                if (onInterstitialFailedToShow)
+                    onInterstitialFailedToShow("the ad could not be presented (demo failure)");
                 RequestInterstitial();
             });
         });

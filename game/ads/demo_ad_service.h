@@ -34,11 +34,11 @@ std::optional<AdFillMode> ParseAdFillMode(std::string_view name);
 
 struct DemoAdSettings {
     AdFillMode fill = AdFillMode::Normal;
-    float loadDelay = 1.5f;        // real seconds for an ad to arrive
-    float slowLoadDelay = 45.0f;   // the same with AdFillMode::Slow
-    float retryDelay = 10.0f;      // after a failed load
-    float closeDelay = 5.0f;       // real seconds before the interstitial can be closed
-    float bannerRefresh = 30.0f;   // real seconds between banner creatives
+    float loadDelay = 1.5f;       // real seconds for an ad to arrive
+    float slowLoadDelay = 45.0f;  // the same with AdFillMode::Slow
+    float retryDelay = 10.0f;     // after a failed load
+    float closeDelay = 5.0f;      // real seconds before the interstitial can be closed
+    float bannerRefresh = 30.0f;  // real seconds between banner creatives
 };
 
 // Load error codes of the service.

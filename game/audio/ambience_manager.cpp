@@ -32,9 +32,7 @@ void AmbienceManager::Start() {
     creepyRoutine_ = StartRoutine(CreepySoundRoutine());
 }
 
-void AmbienceManager::OnDestroy() {
-    Instance.Release(this);
-}
+void AmbienceManager::OnDestroy() { Instance.Release(this); }
 
 // --- creepy sounds ---
 

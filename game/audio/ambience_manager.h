@@ -101,7 +101,7 @@ private:
     ostrel::Routine RadioOverRoutine(RadioOverCallback callback);
 
     ostrel::Ref<ostrel::AudioSource> ambienceAudio;
-    ostrel::RoutineHandle cryingRoutine_;   // empty until crying starts; never cleared
+    ostrel::RoutineHandle cryingRoutine_;  // empty until crying starts; never cleared
     ostrel::RoutineHandle creepyRoutine_;
     std::vector<ostrel::AudioClipPtr> availableCryingClips;
     ostrel::AudioClipPtr lastPlayedClip;

@@ -24,12 +24,12 @@ const Strs& Table(SoundCaption c) {
                                  "[passos atrás de você]"};
     static const Strs kShriek{"[визг]", "[shriek]", "[chillido]", "[guincho]"};
     switch (c) {
-        case SoundCaption::Crying: return kCrying;
-        case SoundCaption::Whispers: return kWhispers;
-        case SoundCaption::Screaming: return kScreaming;
-        case SoundCaption::Approaching: return kApproaching;
-        case SoundCaption::BehindYou: return kBehindYou;
-        case SoundCaption::Shriek: return kShriek;
+    case SoundCaption::Crying: return kCrying;
+    case SoundCaption::Whispers: return kWhispers;
+    case SoundCaption::Screaming: return kScreaming;
+    case SoundCaption::Approaching: return kApproaching;
+    case SoundCaption::BehindYou: return kBehindYou;
+    case SoundCaption::Shriek: return kShriek;
     }
     return kCrying;
 }

@@ -19,10 +19,10 @@ namespace kelvane {
 
 class SubtitleBackdrop : public ostrel::Component {
 public:
-    ostrel::Ref<ostrel::Text> text;     // the subtitle itself
-    ostrel::Ref<ostrel::Text> shadow;   // a dark copy drawn under it
+    ostrel::Ref<ostrel::Text> text;    // the subtitle itself
+    ostrel::Ref<ostrel::Text> shadow;  // a dark copy drawn under it
     ostrel::Ref<ostrel::Image> backing;
-    ostrel::Vec2 padding{30, 12};       // canvas units around the lines
+    ostrel::Vec2 padding{30, 12};  // canvas units around the lines
     ostrel::Vec2 shadowOffset{2.5f, -2.5f};
 
     void LateUpdate() override;

@@ -30,9 +30,7 @@ void SubtitleCntrl::DropEndedLine() {
     displayRoutine_ = {};
 }
 
-void SubtitleCntrl::OnDestroy() {
-    Instance.Release(this);
-}
+void SubtitleCntrl::OnDestroy() { Instance.Release(this); }
 
 const std::string& SubtitleCntrl::shownText() const { return shown_; }
 

@@ -14,8 +14,8 @@ namespace {
 using namespace ostrel;
 using procedural::Sdf;
 
-constexpr Vec3 kGrip{0.15f, -0.158f, 0.34f};     // centre of the hand on the torch
-constexpr Vec3 kAxis{-0.06f, 0.08f, 1.0f};       // slightly inwards and up, before normalising
+constexpr Vec3 kGrip{0.15f, -0.158f, 0.34f};  // centre of the hand on the torch
+constexpr Vec3 kAxis{-0.06f, 0.08f, 1.0f};    // slightly inwards and up, before normalising
 constexpr float kTorchRadius = 0.017f;
 
 Vec3 Axis() { return Vec3::Normalize(kAxis); }
@@ -48,7 +48,8 @@ MeshPtr Hand() {
     const Vec3 top = Vec3::Normalize(Vec3::Cross(ax, right));
     const Vec3 wrist = kGrip - ax * 0.085f + Vec3{0.012f, -0.02f, 0};
     Sdf hand = Sdf::RoundCone(wrist, kGrip - ax * 0.02f + right * 0.022f - top * 0.01f, 0.036f, 0.03f);
-    hand = Sdf::SmoothUnion(hand, Sdf::Ellipsoid(kGrip + right * 0.026f - top * 0.006f, {0.03f, 0.034f, 0.045f}), 0.02f);
+    hand = Sdf::SmoothUnion(hand, Sdf::Ellipsoid(kGrip + right * 0.026f - top * 0.006f, {0.03f, 0.034f, 0.045f}),
+                            0.02f);
     // Fingers: each a chain of three bones curling round the tube.
     const float r = kTorchRadius + 0.009f;
     for (int f = 0; f < 4; ++f) {

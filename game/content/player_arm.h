@@ -15,8 +15,8 @@ namespace kelvane::content {
 struct ArmModel {
     ostrel::MeshPtr sleeve, hand, torch, lens;
     ostrel::MaterialPtr cloth, skin, metal, glass;
-    ostrel::Vec3 torchHead;   // front of the torch, flashlight space
-    ostrel::Vec3 torchAxis;   // unit direction the torch points
+    ostrel::Vec3 torchHead;  // front of the torch, flashlight space
+    ostrel::Vec3 torchAxis;  // unit direction the torch points
 };
 
 const ArmModel& FlashlightArm();

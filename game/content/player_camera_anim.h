@@ -14,8 +14,8 @@ namespace kelvane::content {
 // Seconds of one walk cycle (two footfalls); matched to the walking speed of 2 units/s so a
 // stride is about 0.72 units.
 inline constexpr float kWalkCycleSeconds = 0.72f;
-inline constexpr float kWalkBobDepth = 0.028f;   // how far the eye dips at a footfall
-inline constexpr float kDeathDrop = 1.22f;       // the eye ends this far below standing height
+inline constexpr float kWalkBobDepth = 0.028f;  // how far the eye dips at a footfall
+inline constexpr float kDeathDrop = 1.22f;      // the eye ends this far below standing height
 inline constexpr float kDeathFallSoundTime = 0.48f;
 
 const ostrel::AnimatorControllerPtr& PlayerCameraController();

@@ -15,7 +15,7 @@ using namespace ostrel::synth;
 Buffer Footstep(int variant) {
     const uint64_t seed = 9100 + uint64_t(variant) * 17;
     Rng rng(seed);
-    const float v = rng.Uniform();           // 0..1, the variant's character
+    const float v = rng.Uniform();  // 0..1, the variant's character
     const float w = rng.Uniform();
     Buffer step = Noise(NoiseColor::Brown, 0.16, seed, 1.0f)
                       .LowPass(420.0f + 160.0f * v)
@@ -25,9 +25,8 @@ Buffer Footstep(int variant) {
                       .BandPass(2300.0f + 1400.0f * w, 1.4f)
                       .ApplyAdsr({0.001f, 0.025f, 0.0f, 0.03f}, 0.004);
     step.Mix(grit, 0.006, 0.32f);
-    Buffer toe = Noise(NoiseColor::Brown, 0.1, seed + 2, 1.0f)
-                     .LowPass(650.0f)
-                     .ApplyAdsr({0.001f, 0.03f, 0.0f, 0.02f}, 0.002);
+    Buffer toe =
+        Noise(NoiseColor::Brown, 0.1, seed + 2, 1.0f).LowPass(650.0f).ApplyAdsr({0.001f, 0.03f, 0.0f, 0.02f}, 0.002);
     step.Mix(toe, 0.045 + 0.02 * v, 0.45f);
     Buffer scuff = Noise(NoiseColor::Pink, 0.16, seed + 3, 1.0f)
                        .HighPass(1200.0f)
@@ -67,8 +66,9 @@ Buffer Fall() {
         gain *= 0.55f;
     }
     // Rolling away.
-    fall.Mix(Noise(NoiseColor::Pink, 0.5, 7305, 1.0f).BandPass(900.0f, 2.0f).Tremolo(23.0f, 0.8f).FadeIn(0.1).FadeOut(0.35),
-             0.8, 0.1f);
+    fall.Mix(
+        Noise(NoiseColor::Pink, 0.5, 7305, 1.0f).BandPass(900.0f, 2.0f).Tremolo(23.0f, 0.8f).FadeIn(0.1).FadeOut(0.35),
+        0.8, 0.1f);
     return fall.Reverb(ReverbParams::Stairwell()).Normalize(0.85f);
 }
 
@@ -78,7 +78,9 @@ Buffer Heartbeat() {
     Buffer beat = Silence(period);
     auto pulse = [](float f0, float f1, double length, float amp, uint64_t seed) {
         Buffer p = Sweep(Wave::Sine, f0, f1, length, amp).ApplyAdsr({0.004f, float(length) * 0.7f, 0.0f, 0.03f}, 0.01);
-        p.Mix(Noise(NoiseColor::Brown, length, seed, 0.35f * amp).LowPass(120.0f).ApplyAdsr({0.003f, 0.05f, 0, 0.02f}, 0.01));
+        p.Mix(Noise(NoiseColor::Brown, length, seed, 0.35f * amp)
+                  .LowPass(120.0f)
+                  .ApplyAdsr({0.003f, 0.05f, 0, 0.02f}, 0.01));
         return p;
     };
     beat.Mix(pulse(64.0f, 41.0f, 0.15, 1.0f, 5501), 0.0);

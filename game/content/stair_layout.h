@@ -15,20 +15,20 @@ namespace kelvane::stair {
 inline constexpr float kStepRise = 0.175f;
 inline constexpr float kStepRun = 0.28f;
 inline constexpr int kStepsPerFlight = 10;
-inline constexpr float kFlightRise = kStepRise * kStepsPerFlight;   // 1.75
-inline constexpr float kFlightRun = kStepRun * kStepsPerFlight;     // 2.8
-inline constexpr float kFloorHeight = 2 * kFlightRise;              // 3.5
-inline constexpr float kSectorHeight = 2 * kFloorHeight;            // 7
+inline constexpr float kFlightRise = kStepRise * kStepsPerFlight;  // 1.75
+inline constexpr float kFlightRun = kStepRun * kStepsPerFlight;    // 2.8
+inline constexpr float kFloorHeight = 2 * kFlightRise;             // 3.5
+inline constexpr float kSectorHeight = 2 * kFloorHeight;           // 7
 
 // Plan (x across, z along the flights), inner faces of the walls.
-inline constexpr float kInnerHalfWidth = 1.3f;      // walls' inner faces at x = ±1.3
-inline constexpr float kWellHalfWidth = 0.2f;       // flights' inner edges at x = ±0.2
+inline constexpr float kInnerHalfWidth = 1.3f;                                   // walls' inner faces at x = ±1.3
+inline constexpr float kWellHalfWidth = 0.2f;                                    // flights' inner edges at x = ±0.2
 inline constexpr float kFlightWidth = kInnerHalfWidth - kWellHalfWidth;          // 1.1
 inline constexpr float kFlightCenterX = (kInnerHalfWidth + kWellHalfWidth) / 2;  // 0.75
-inline constexpr float kLandingZMin = -1.2f;        // back wall (door side)
-inline constexpr float kFlightZ0 = 0.0f;            // flights meet the landing here
-inline constexpr float kFlightZ1 = kFlightRun;      // and the half-landing here
-inline constexpr float kHalfLandingZMax = 4.0f;     // front wall
+inline constexpr float kLandingZMin = -1.2f;                                     // back wall (door side)
+inline constexpr float kFlightZ0 = 0.0f;                                         // flights meet the landing here
+inline constexpr float kFlightZ1 = kFlightRun;                                   // and the half-landing here
+inline constexpr float kHalfLandingZMax = 4.0f;                                  // front wall
 inline constexpr float kWallThickness = 0.2f;
 inline constexpr float kSlabThickness = 0.2f;
 
@@ -42,8 +42,7 @@ inline constexpr float kControllerHeight = 1.8f;
 inline constexpr float kControllerRadius = 0.3f;
 inline constexpr float kControllerSkinWidth = 0.08f;  // air the controller keeps below itself
 // The capsule's bottom rests skinWidth above the ground: centre = h/2 + skin − stand height.
-inline constexpr float kControllerCenterY =
-    kControllerHeight / 2 + kControllerSkinWidth - kPlayerStandHeight;  // −0.60
+inline constexpr float kControllerCenterY = kControllerHeight / 2 + kControllerSkinWidth - kPlayerStandHeight;  // −0.60
 inline constexpr float kControllerStepOffset = 0.3f;
 
 // World height of floor n's landing top (the start sector and sector 1 stand at the origin).

@@ -6,8 +6,8 @@
 
 #include "engine/platform/data_dir.h"
 #include "engine/render/procedural/noise.h"
-#include "engine/render/procedural/texture_cache.h"
 #include "engine/render/procedural/texture_builders.h"
+#include "engine/render/procedural/texture_cache.h"
 
 namespace kelvane::content {
 
@@ -104,16 +104,15 @@ StairTextures MakeTextures() {
     auto grime = cached("grime", 3, kTextureSize, proc::MakeGrimeTexture);
     auto blood = cached("blood", 5, kTextureSize, proc::MakeBloodTexture);
     auto concrete = cached("concrete", 1, kTextureSize, proc::MakeConcreteTexture);
-    auto wall = cached("painted-wall", 2, kTextureSize, [](int size, uint32_t seed) {
-        return proc::MakePaintedWallTexture(size, seed);
-    });
+    auto wall = cached("painted-wall", 2, kTextureSize,
+                       [](int size, uint32_t seed) { return proc::MakePaintedWallTexture(size, seed); });
     auto metal = cached("metal", 4, kTextureSize / 2, proc::MakeMetalTexture);
     auto rust = cached("rust", 6, kTextureSize / 2, proc::MakeRustTexture);
     auto wood = cached("wood", 8, kTextureSize / 2, proc::MakeWoodTexture);
     auto brick = cached("brick", 0, kTextureSize / 2, [](int size, uint32_t) { return MakeBrickTexture(size); });
     auto rubbish = cached("rubbish", 0, kTextureSize / 4, [](int size, uint32_t) { return MakeRubbishTexture(size); });
-    return {grime.get(), blood.get(), concrete.get(), wall.get(), metal.get(),
-            rust.get(), wood.get(), brick.get(), rubbish.get()};
+    return {grime.get(), blood.get(), concrete.get(), wall.get(),   metal.get(),
+            rust.get(),  wood.get(),  brick.get(),    rubbish.get()};
 }
 
 StairMaterials Build() {

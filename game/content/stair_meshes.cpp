@@ -43,9 +43,8 @@ void Box(MeshBuilder& b, Vec3 center, Vec3 size, Vec2 uvScale = {0.5f, 0.5f}) {
 // A vertical wall panel over the horizontal coordinate t ∈ [t0, t1] along `along` from
 // `origin`, between lower(t) and upper(t), facing Cross(along, up) or the opposite. The painted
 // texture's v is (y − base(t)) / 3.5 (vMin..vMax clamp it for strips above a band).
-void Panel(MeshBuilder& b, Vec3 origin, Vec3 along, bool flip, std::vector<float> breaks,
-           const Profile& lower, const Profile& upper, const Profile& base,
-           float vMin = -10.0f, float vMax = 10.0f) {
+void Panel(MeshBuilder& b, Vec3 origin, Vec3 along, bool flip, std::vector<float> breaks, const Profile& lower,
+           const Profile& upper, const Profile& base, float vMin = -10.0f, float vMax = 10.0f) {
     auto P = [&](float t, float y) { return origin + along * t + Vec3{0, y, 0}; };
     Vec3 n = Vec3::Cross(along, Vec3::Up()) * (flip ? -1.0f : 1.0f);
     auto V = [&](float t, float y) { return std::clamp((y - base(t)) / kFloorHeight, vMin, vMax); };
@@ -67,8 +66,12 @@ void Panel(MeshBuilder& b, Vec3 origin, Vec3 along, bool flip, std::vector<float
     }
 }
 
-Profile Const(float v) { return [v](float) { return v; }; }
-Profile Plus(Profile p, float d) { return [p, d](float t) { return p(t) + d; }; }
+Profile Const(float v) {
+    return [v](float) { return v; };
+}
+Profile Plus(Profile p, float d) {
+    return [p, d](float t) { return p(t) + d; };
+}
 
 // The four walls of one floor's band. zMin lets the entrance extend the side walls to its lobby.
 void FloorWalls(MeshBuilder& b, float zMin, bool backWall) {
@@ -119,7 +122,11 @@ void Flights(MeshBuilder& b) {
 }
 
 void Rubbish(MeshBuilder& b, float zMin, bool halfLanding) {
-    struct Bit { Vec3 at; Vec3 size; float yaw; };
+    struct Bit {
+        Vec3 at;
+        Vec3 size;
+        float yaw;
+    };
     const Bit bits[] = {{{-1.05f, 0.01f, -1.0f}, {0.28f, 0.02f, 0.2f}, 20},
                         {{0.9f, 0.012f, zMin + 0.35f}, {0.2f, 0.024f, 0.16f}, -35},
                         {{-0.4f, 1.76f, 3.75f}, {0.35f, 0.015f, 0.25f}, 60},

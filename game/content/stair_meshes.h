@@ -12,24 +12,24 @@
 namespace kelvane::content {
 
 struct FloorMeshes {
-    ostrel::MeshPtr concrete;   // landing, both flights, half-landing
-    ostrel::MeshPtr walls;      // the four painted walls of the floor's band
-    ostrel::MeshPtr metal;      // balusters, door frame, lamp housing, cable
-    ostrel::MeshPtr handrail;   // wooden handrails along both flights
-    ostrel::MeshPtr door;       // the sealed flat door on the landing
-    ostrel::MeshPtr glass;      // the dead ceiling lamp's cover
-    ostrel::MeshPtr rubbish;    // a few bits of paper and cardboard
+    ostrel::MeshPtr concrete;       // landing, both flights, half-landing
+    ostrel::MeshPtr walls;          // the four painted walls of the floor's band
+    ostrel::MeshPtr metal;          // balusters, door frame, lamp housing, cable
+    ostrel::MeshPtr handrail;       // wooden handrails along both flights
+    ostrel::MeshPtr door;           // the sealed flat door on the landing
+    ostrel::MeshPtr glass;          // the dead ceiling lamp's cover
+    ostrel::MeshPtr rubbish;        // a few bits of paper and cardboard
     ostrel::MeshPtr emergencyLamp;  // small red lamp housing (used on some landings)
 };
 
 struct EntranceMeshes {
-    ostrel::MeshPtr concrete;   // floor-0 landing and lobby floor, ceiling
-    ostrel::MeshPtr walls;      // lobby and stairwell walls up to the ceiling
-    ostrel::MeshPtr metal;      // balustrade at the landing edge, door frame, lamp housing
+    ostrel::MeshPtr concrete;  // floor-0 landing and lobby floor, ceiling
+    ostrel::MeshPtr walls;     // lobby and stairwell walls up to the ceiling
+    ostrel::MeshPtr metal;     // balustrade at the landing edge, door frame, lamp housing
     ostrel::MeshPtr handrail;
-    ostrel::MeshPtr door;       // the heavy entrance door leaf
-    ostrel::MeshPtr brick;      // the bricked-up window's infill
-    ostrel::MeshPtr glass;      // the dead lamp's broken cover
+    ostrel::MeshPtr door;   // the heavy entrance door leaf
+    ostrel::MeshPtr brick;  // the bricked-up window's infill
+    ostrel::MeshPtr glass;  // the dead lamp's broken cover
     ostrel::MeshPtr rubbish;
 };
 

@@ -10,9 +10,7 @@ ostrel::SceneInstance<AOController> AOController::Instance;
 
 void AOController::Awake() { Instance.Claim(this); }
 
-void AOController::OnDestroy() {
-    Instance.Release(this);
-}
+void AOController::OnDestroy() { Instance.Release(this); }
 
 void AOController::UpdateAOState() {
     if (!ao) return;

@@ -18,9 +18,7 @@ void BlackPanel::Awake() {
     if (image) alpha_ = image->color.a;
 }
 
-void BlackPanel::OnDestroy() {
-    Instance.Release(this);
-}
+void BlackPanel::OnDestroy() { Instance.Release(this); }
 
 void BlackPanel::Apply(float alpha) {
     alpha_ = std::clamp(alpha, 0.0f, 1.0f);

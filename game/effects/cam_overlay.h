@@ -24,9 +24,9 @@ class CamOverlay : public ostrel::Component {
 public:
     static ostrel::SceneInstance<CamOverlay> Instance;
 
-    ostrel::AudioClipPtr glitchAudio;            // scene-set: the glitch sound
-    ostrel::Ref<ostrel::GameObject> redDotObj;   // scene-set, may be absent
-    float redDotDelay = 1.0f;                    // seconds between two toggles of the dot
+    ostrel::AudioClipPtr glitchAudio;           // scene-set: the glitch sound
+    ostrel::Ref<ostrel::GameObject> redDotObj;  // scene-set, may be absent
+    float redDotDelay = 1.0f;                   // seconds between two toggles of the dot
 
     void Awake() override;
     void Start() override;

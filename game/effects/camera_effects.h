@@ -9,7 +9,7 @@
 namespace ostrel {
 class Camera;
 class AmbientOcclusion;
-}
+}  // namespace ostrel
 
 namespace kelvane {
 

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "engine/core/component.h"
-#include "engine/core/ref.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/render/material.h"
 
 namespace ostrel {

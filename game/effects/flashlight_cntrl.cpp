@@ -13,9 +13,7 @@ ostrel::SceneInstance<FlashlightCntrl> FlashlightCntrl::Instance;
 
 void FlashlightCntrl::Awake() { Instance.Claim(this); }
 
-void FlashlightCntrl::OnDestroy() {
-    Instance.Release(this);
-}
+void FlashlightCntrl::OnDestroy() { Instance.Release(this); }
 
 void FlashlightCntrl::CacheReferences() {
     if (cached_) return;

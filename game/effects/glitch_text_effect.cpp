@@ -81,7 +81,8 @@ Routine GlitchTextEffect::GlitchRoutine() {
         const float x = Random::Range(-glitchMagnitude, glitchMagnitude);
         const float y = Random::Range(-glitchMagnitude, glitchMagnitude);
         auto& v = *verts[size_t(c.subMeshIndex)];
-        for (int k = 0; k < 4 && size_t(c.vertexIndex + k) < v.size(); ++k) v[size_t(c.vertexIndex + k)] += Vec3{x, y, 0};
+        for (int k = 0; k < 4 && size_t(c.vertexIndex + k) < v.size(); ++k)
+            v[size_t(c.vertexIndex + k)] += Vec3{x, y, 0};
     }
     PushVertices();
     co_await Wait(glitchDuration);

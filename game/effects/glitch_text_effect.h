@@ -13,7 +13,7 @@
 namespace ostrel {
 class Text;
 class TextMesh;
-}
+}  // namespace ostrel
 
 namespace kelvane {
 

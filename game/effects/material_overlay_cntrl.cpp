@@ -23,9 +23,7 @@ ostrel::SceneInstance<MaterialOverlayCntrl> MaterialOverlayCntrl::Instance;
 
 void MaterialOverlayCntrl::Awake() { Instance.Claim(this); }
 
-void MaterialOverlayCntrl::OnDestroy() {
-    Instance.Release(this);
-}
+void MaterialOverlayCntrl::OnDestroy() { Instance.Release(this); }
 
 void MaterialOverlayCntrl::Start() {
     // Every scene starts clean, whatever the shared materials still hold from the last one.

@@ -12,8 +12,8 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "engine/render/material.h"
 #include "engine/core/scene_instance.h"
+#include "engine/render/material.h"
 
 namespace kelvane {
 

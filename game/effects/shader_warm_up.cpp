@@ -132,7 +132,8 @@ void ShaderWarmUp::LateUpdate() {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         if (framesDrawn_ > 0)
             ostrel::Debug::Log("Shader warm-up: " + std::to_string(framesDrawn_) + " unseen frames in " +
-                               std::to_string(int(ms)) + " ms (frame " + std::to_string(ostrel::Time::frameCount()) + ")");
+                               std::to_string(int(ms)) + " ms (frame " + std::to_string(ostrel::Time::frameCount()) +
+                               ")");
     }
     Destroy(this);
 }

@@ -8,17 +8,16 @@ namespace kelvane {
 
 void DiagnosticEvent::ActivateEvent() {
     ++activationCount;
-    ostrel::Debug::Log("[Event] Diagnostic '" + (eventData ? eventData->eventName : std::string()) +
-                       "' activated");
+    ostrel::Debug::Log("[Event] Diagnostic '" + (eventData ? eventData->eventName : std::string()) + "' activated");
 }
 
 const ostrel::Prefab& DiagnosticEvent::Template() {
     static const ostrel::Prefab prefab{"DiagnosticEvent", [](ostrel::GameObject& root) {
-        root.AddComponent<DiagnosticEvent>();
-        auto& volume = root.AddComponent<ostrel::BoxCollider>(ostrel::Vec3{0, 1.1f, 0},
-                                                              ostrel::Vec3{2.4f, 2.2f, 1.6f});
-        volume.isTrigger = true;
-    }};
+                                           root.AddComponent<DiagnosticEvent>();
+                                           auto& volume = root.AddComponent<ostrel::BoxCollider>(
+                                               ostrel::Vec3{0, 1.1f, 0}, ostrel::Vec3{2.4f, 2.2f, 1.6f});
+                                           volume.isTrigger = true;
+                                       }};
     return prefab;
 }
 

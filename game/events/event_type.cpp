@@ -2,9 +2,7 @@
 
 namespace kelvane {
 
-std::string_view EventTypeName(EventType type) {
-    return type == EventType::Monster ? "Monster" : "Scripted";
-}
+std::string_view EventTypeName(EventType type) { return type == EventType::Monster ? "Monster" : "Scripted"; }
 
 std::optional<EventType> ParseEventType(std::string_view name) {
     if (name == "Scripted") return EventType::Scripted;

@@ -19,8 +19,7 @@ void StaircaseEvent::HandleTriggerEnter(const ostrel::Component& other) {
     isTriggered = true;
     // Events are created as children of their floor's spawner; one placed by hand in a scene has
     // none above it and simply skips the report.
-    if (auto* spawner = GetComponentInParent<StaircaseSectorEventSpawner>())
-        spawner->ReportTriggered(eventData);
+    if (auto* spawner = GetComponentInParent<StaircaseSectorEventSpawner>()) spawner->ReportTriggered(eventData);
     ActivateEvent();
 }
 

@@ -21,8 +21,7 @@ bool ReadInt(const json& j, const char* key, int& out, std::string& why) {
         if (it->is_number_float()) {
             // Range first: converting a double outside int64 (or NaN) is undefined.
             double v = it->get<double>();
-            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() &&
-                v == std::floor(v)) {
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() && v == std::floor(v)) {
                 out = int(v);
                 return true;
             }
@@ -83,8 +82,7 @@ bool ReadType(const json& j, EventType& out, std::string& why) {
 bool ReadVec3(const json& j, const char* key, ostrel::Vec3& out, std::string& why) {
     auto it = j.find(key);
     if (it == j.end()) return true;
-    if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() &&
-        (*it)[2].is_number()) {
+    if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number()) {
         out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
         return true;
     }
@@ -101,17 +99,14 @@ const ostrel::Prefab* StaircaseEventData::FindPrefab() const {
         // Once per record: the registry checks every record when it is built, and a floor
         // trying to spawn it again says nothing new.
         missingTemplateReported_ = true;
-        ostrel::Debug::LogWarning("[Event] Template '" + eventPrefab + "' of record '" + name +
-                                  "' is not registered");
+        ostrel::Debug::LogWarning("[Event] Template '" + eventPrefab + "' of record '" + name + "' is not registered");
     }
     return p;
 }
 
-std::shared_ptr<StaircaseEventData> StaircaseEventData::FromJson(const json& j,
-                                                                 const std::string& assetName) {
+std::shared_ptr<StaircaseEventData> StaircaseEventData::FromJson(const json& j, const std::string& assetName) {
     if (!j.is_object()) {
-        ostrel::Debug::LogWarning("[Event] Record '" + assetName +
-                                  "' skipped: not a JSON object");
+        ostrel::Debug::LogWarning("[Event] Record '" + assetName + "' skipped: not a JSON object");
         return nullptr;
     }
     auto rec = std::make_shared<StaircaseEventData>();
@@ -121,8 +116,7 @@ std::shared_ptr<StaircaseEventData> StaircaseEventData::FromJson(const json& j,
               ReadString(j, "eventPrefab", rec->eventPrefab, why) &&
               ReadVec3(j, "positionOffset", rec->positionOffset, why) &&
               ReadBool(j, "requiresTrigger", rec->requiresTrigger, why) &&
-              ReadInt(j, "floorFrom", rec->floorFrom, why) &&
-              ReadInt(j, "floorTo", rec->floorTo, why);
+              ReadInt(j, "floorFrom", rec->floorFrom, why) && ReadInt(j, "floorTo", rec->floorTo, why);
     if (!ok) {
         ostrel::Debug::LogWarning("[Event] Record '" + assetName + "' skipped: " + why);
         return nullptr;
@@ -130,8 +124,8 @@ std::shared_ptr<StaircaseEventData> StaircaseEventData::FromJson(const json& j,
     return rec;
 }
 
-std::shared_ptr<StaircaseEventData> StaircaseEventData::FromJsonText(
-    const std::string& text, const std::string& assetName) {
+std::shared_ptr<StaircaseEventData> StaircaseEventData::FromJsonText(const std::string& text,
+                                                                     const std::string& assetName) {
     json j = json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
     if (j.is_discarded()) {
         ostrel::Debug::LogWarning("[Event] Record '" + assetName + "' skipped: invalid JSON");

@@ -17,16 +17,16 @@
 namespace kelvane {
 
 struct StaircaseEventData {
-    std::string name;               // asset name (file name without extension), for log lines
+    std::string name;  // asset name (file name without extension), for log lines
 
-    std::string eventName;          // identity; key of the triggered set for scripted events
+    std::string eventName;  // identity; key of the triggered set for scripted events
     EventType eventType = EventType::Scripted;
-    std::string eventPrefab;        // template name in the PrefabRegistry; empty = spawns nothing
-    ostrel::Vec3 positionOffset;    // local to the floor's spawner
-    bool requiresTrigger = true;    // false: starts the moment it is created
-    int floorFrom = 0;              // inclusive
-    int floorTo = 0;                // inclusive; Scripted 0-0 = not placed
-    int spawnFloor = 0;             // scripted: the floor chosen for this game
+    std::string eventPrefab;      // template name in the PrefabRegistry; empty = spawns nothing
+    ostrel::Vec3 positionOffset;  // local to the floor's spawner
+    bool requiresTrigger = true;  // false: starts the moment it is created
+    int floorFrom = 0;            // inclusive
+    int floorTo = 0;              // inclusive; Scripted 0-0 = not placed
+    int spawnFloor = 0;           // scripted: the floor chosen for this game
 
     // The registered template named by `eventPrefab`; nullptr when empty or not registered
     // (an unregistered name is logged as a warning, the first time only).
@@ -34,10 +34,8 @@ struct StaircaseEventData {
 
     // Reads a record from JSON text; nullptr (with a warning naming `assetName`) when the text
     // is not a JSON object or a field has the wrong type. Missing fields keep their defaults.
-    static std::shared_ptr<StaircaseEventData> FromJsonText(const std::string& text,
-                                                            const std::string& assetName);
-    static std::shared_ptr<StaircaseEventData> FromJson(const nlohmann::json& j,
-                                                        const std::string& assetName);
+    static std::shared_ptr<StaircaseEventData> FromJsonText(const std::string& text, const std::string& assetName);
+    static std::shared_ptr<StaircaseEventData> FromJson(const nlohmann::json& j, const std::string& assetName);
     // The record as a JSON object in the file format (without `spawnFloor`, which is per game).
     nlohmann::json ToJson() const;
 

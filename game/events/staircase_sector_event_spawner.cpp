@@ -71,8 +71,8 @@ void StaircaseSectorEventSpawner::InitializeAllEvents(const std::vector<EventDat
         }
         int floor = 0;
         if (!PickFreeFloor(rec->floorFrom, rec->floorTo, occupied, floor)) {
-            Debug::LogWarning("[Event] Scripted '" + n + "' – no free floors in " +
-                              std::to_string(rec->floorFrom) + "-" + std::to_string(rec->floorTo));
+            Debug::LogWarning("[Event] Scripted '" + n + "' – no free floors in " + std::to_string(rec->floorFrom) +
+                              "-" + std::to_string(rec->floorTo));
             continue;
         }
         rec->spawnFloor = floor;
@@ -117,9 +117,8 @@ void StaircaseSectorEventSpawner::Init(int floor) {
     if (auto bound = scriptedSpawnMap.find(floor); bound != scriptedSpawnMap.end()) {
         const EventDataPtr& rec = bound->second;
         if (rec->spawnFloor != floor) {
-            Debug::LogWarning("[Event] MISMATCH: Scripted event '" + rec->eventName +
-                              "' was bound to floor " + std::to_string(rec->spawnFloor) +
-                              ", but attempted on " + std::to_string(floor));
+            Debug::LogWarning("[Event] MISMATCH: Scripted event '" + rec->eventName + "' was bound to floor " +
+                              std::to_string(rec->spawnFloor) + ", but attempted on " + std::to_string(floor));
             return;
         }
         if (!IsTriggered(rec)) {
@@ -130,8 +129,7 @@ void StaircaseSectorEventSpawner::Init(int floor) {
 
     // The monster roll. The spacing compares the floor being prepared (ahead of the player) with
     // the floor of the last monster placed, in either direction.
-    if (lastMonsterFloor != kNoMonsterFloor &&
-        std::llabs(int64_t(floor) - lastMonsterFloor) < minFloorsBetweenMonsters)
+    if (lastMonsterFloor != kNoMonsterFloor && std::llabs(int64_t(floor) - lastMonsterFloor) < minFloorsBetweenMonsters)
         return;
     float chance = monsterChanceByFloor.Evaluate(float(floor));
     float r = ostrel::Random::Value();

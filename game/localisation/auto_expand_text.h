@@ -10,7 +10,7 @@
 namespace ostrel {
 class Text;
 class RectTransform;
-}
+}  // namespace ostrel
 
 namespace kelvane {
 

@@ -50,16 +50,14 @@ void BrevoltGamesSDK::OnEnable() {
     StartRoutine(StartupRoutine());
 }
 
-void BrevoltGamesSDK::OnDestroy() {
-    Instance.Release(this);
-}
+void BrevoltGamesSDK::OnDestroy() { Instance.Release(this); }
 
 const char* BrevoltGamesSDK::LangCode(int langId) {
     switch (langId) {
-        case 0: return "rus";
-        case 2: return "esp";
-        case 3: return "por";
-        default: return "eng";
+    case 0: return "rus";
+    case 2: return "esp";
+    case 3: return "por";
+    default: return "eng";
     }
 }
 
@@ -92,7 +90,8 @@ void Enqueue(std::vector<Ref<Translatable>>& queue, Translatable* sender) {
     if (BrevoltGamesSDK::IsInit || Application::isEditor()) sender->Retranslate();
 }
 void Dequeue(std::vector<Ref<Translatable>>& queue, Translatable* sender) {
-    auto it = std::find_if(queue.begin(), queue.end(), [sender](const Ref<Translatable>& r) { return r.get() == sender; });
+    auto it = std::find_if(queue.begin(), queue.end(),
+                           [sender](const Ref<Translatable>& r) { return r.get() == sender; });
     if (it != queue.end()) queue.erase(it);
 }
 }  // namespace

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/core.h"
-#include "engine/platform/application.h"
 #include "engine/core/scene_instance.h"
+#include "engine/platform/application.h"
 #include "game/persistence/translatable.h"
 
 namespace ostrel {
@@ -22,7 +22,6 @@ class AudioSource;
 }
 
 namespace kelvane {
-
 
 class BrevoltGamesSDK : public ostrel::Component {
 public:

@@ -121,7 +121,8 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
         double s = it->get<double>();
         // A value the camera cannot turn with (or that is no longer the same float once written
         // back) keeps the default.
-        r.sensitivity = std::isfinite(s) && s >= kMinSensitivity && s <= kMaxSensitivity ? float(s) : kDefaultSensitivity;
+        r.sensitivity = std::isfinite(s) && s >= kMinSensitivity && s <= kMaxSensitivity ? float(s)
+                                                                                         : kDefaultSensitivity;
     }
     ReadBool(j, "soundEnabled", r.soundEnabled);
     // A language outside -1..3 would index past the language tables: it reads as automatic.
@@ -137,9 +138,7 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
     return r;
 }
 
-static void NotifyMainMenu() {
-    menu_notices::Send("DataLoaded", true);
-}
+static void NotifyMainMenu() { menu_notices::Send("DataLoaded", true); }
 
 void GameData::LoadData() {
     if (BrevoltGamesSDK::LoadData()) return;

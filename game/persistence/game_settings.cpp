@@ -60,12 +60,12 @@ bool ValidResolution(const std::string& s) {
 
 Key* Slot(KeyBindings& k, KeyAction a) {
     switch (a) {
-        case KeyAction::Forward: return &k.forward;
-        case KeyAction::Back: return &k.back;
-        case KeyAction::Left: return &k.left;
-        case KeyAction::Right: return &k.right;
-        case KeyAction::Use: return &k.use;
-        case KeyAction::Pause: return &k.pause;
+    case KeyAction::Forward: return &k.forward;
+    case KeyAction::Back: return &k.back;
+    case KeyAction::Left: return &k.left;
+    case KeyAction::Right: return &k.right;
+    case KeyAction::Use: return &k.use;
+    case KeyAction::Pause: return &k.pause;
     }
     return &k.forward;
 }
@@ -77,12 +77,12 @@ bool Bindable(Key k) { return k != Key::None && k != Key::Escape && int(k) > 0 &
 
 const char* KeyActionName(KeyAction action) {
     switch (action) {
-        case KeyAction::Forward: return "forward";
-        case KeyAction::Back: return "back";
-        case KeyAction::Left: return "left";
-        case KeyAction::Right: return "right";
-        case KeyAction::Use: return "use";
-        case KeyAction::Pause: return "pause";
+    case KeyAction::Forward: return "forward";
+    case KeyAction::Back: return "back";
+    case KeyAction::Left: return "left";
+    case KeyAction::Right: return "right";
+    case KeyAction::Use: return "use";
+    case KeyAction::Pause: return "pause";
     }
     return "forward";
 }

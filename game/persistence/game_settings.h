@@ -37,10 +37,10 @@ public:
     float effectsVolume = 1.0f;  // one-shots and stingers
     float voiceVolume = 1.0f;    // radio lines
     // View and comfort.
-    float fov = 60.0f;         // standing field of view, 60..100; walking adds its usual widening
+    float fov = 60.0f;  // standing field of view, 60..100; walking adds its usual widening
     bool invertY = false;
-    float headBob = 1.0f;      // 0 = a steady camera, 1 = the full walk bob
-    float gamma = 1.0f;        // 1 neutral; 0.5..2.0
+    float headBob = 1.0f;               // 0 = a steady camera, 1 = the full walk bob
+    float gamma = 1.0f;                 // 1 neutral; 0.5..2.0
     bool photosensitivityMode = false;  // fewer and softer flashes and glitches
     int subtitleSize = 1;               // 0 small, 1 medium, 2 large
     float subtitleBackground = 0.66f;   // opacity of the backing behind subtitles, 0..1
@@ -49,7 +49,7 @@ public:
     WindowMode windowMode = WindowMode::Windowed;
     std::string resolution;  // "WIDTHxHEIGHT" of the windowed size; empty = the default size
     bool vsync = false;
-    int frameCap = 120;      // 60, 120, 144 or 0 (unlimited)
+    int frameCap = 120;  // 60, 120, 144 or 0 (unlimited)
     KeyBindings keys;
     // First-start flow.
     bool firstStartDone = false;

@@ -15,8 +15,8 @@ struct RunStatistics {
     int64_t totalSeconds = 0;
     int64_t totalFloors = 0;
     int32_t deepestFloor = 0;
-    int32_t documentsFound = 0;   // documents found so far (of the four)
-    std::string lastDeathCause;   // death-cause key of the last run ("" when none)
+    int32_t documentsFound = 0;  // documents found so far (of the four)
+    std::string lastDeathCause;  // death-cause key of the last run ("" when none)
 
     // The stored statistics; zeros when nothing (or something unreadable) is stored.
     static RunStatistics Load();

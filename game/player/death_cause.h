@@ -15,8 +15,7 @@ namespace kelvane {
 class DeathCause {
 public:
     // The encounters that can kill, by key.
-    static constexpr std::array<std::string_view, 4> Keys{"rush_front", "rush_back", "behind_you",
-                                                          "dont_blink"};
+    static constexpr std::array<std::string_view, 4> Keys{"rush_front", "rush_back", "behind_you", "dont_blink"};
 
     // Records `key` as the cause of this run's death. An unknown key is refused with a warning
     // and leaves the recorded cause as it was.

@@ -28,13 +28,12 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
 
 void DocumentCntrl::Start() {
     if (!ValidId()) {
-        Debug::LogWarning("Document '" + gameObject().name() + "' has docId " + std::to_string(docId) +
-                          " outside 0.." + std::to_string(kDocumentCount - 1));
+        Debug::LogWarning("Document '" + gameObject().name() + "' has docId " + std::to_string(docId) + " outside 0.." +
+                          std::to_string(kDocumentCount - 1));
         return;
     }
     // Found in an earlier run: it is not here any more.
-    if (GameData::dataLoaded && GameData::data && GameData::data->documentsFound[size_t(docId)])
-        Destroy(&gameObject());
+    if (GameData::dataLoaded && GameData::data && GameData::data->documentsFound[size_t(docId)]) Destroy(&gameObject());
 }
 
 void DocumentCntrl::Interact() {
@@ -47,7 +46,8 @@ void DocumentCntrl::Interact() {
     std::string name;
     if (!docLangNames.empty()) name = docLangNames[size_t(std::clamp(lang, 0, int(docLangNames.size()) - 1))];
     if (SubtitleCntrl* subs = SubtitleCntrl::Instance.get())
-        subs->ShowSubtitle(ReplaceAll(GlobalLangData::Get(GlobalLangData::DocumentAddedTemplates, lang), "{DOC_NAME}", name),
+        subs->ShowSubtitle(ReplaceAll(GlobalLangData::Get(GlobalLangData::DocumentAddedTemplates, lang), "{DOC_NAME}",
+                                      name),
                            3.0f, false, false);
     AmbienceManager* ambience = AmbienceManager::Instance.get();
     if (ambience && ambience->sfxAudio && pickupClip) ambience->sfxAudio->PlayOneShot(pickupClip);

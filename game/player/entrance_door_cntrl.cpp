@@ -35,7 +35,8 @@ void EntranceDoorCntrl::Interact() {
     if (cooldown) return;
     if (obj) obj->SetLayer(defaultLayer);
     if (SubtitleCntrl* subs = SubtitleCntrl::Instance.get())
-        subs->ShowSubtitle(GlobalLangData::Get(GlobalLangData::DoorLockedStrs, GameData::TextLang()), 2.0f, false, false);
+        subs->ShowSubtitle(GlobalLangData::Get(GlobalLangData::DoorLockedStrs, GameData::TextLang()), 2.0f, false,
+                           false);
     if (anim) anim->Play("Interact");
     PlayOnEffects(doorLockedClip);
     cooldown = true;

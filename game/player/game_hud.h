@@ -2,8 +2,9 @@
 // counter's labels): the interaction crosshair in the centre (hidden until the player's ray
 // rests on something it can use), the phone controls group (active on mobile builds only: the
 // movement stick, the look pad, the interact and pause buttons and the frame-rate counter), the black
-// fade panel (BlackPanel, starting black so the player's Start fades the picture in) and, on top of everything, the subtitle line at the lower centre
-// (SubtitleCntrl on the Text, SubtitleBackdrop for the backing and shadow; long lines wrap).
+// fade panel (BlackPanel, starting black so the player's Start fades the picture in) and, on top of everything, the
+// subtitle line at the lower centre (SubtitleCntrl on the Text, SubtitleBackdrop for the backing and shadow; long lines
+// wrap).
 #pragma once
 
 #include "engine/core/core.h"

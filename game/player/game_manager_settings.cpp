@@ -132,21 +132,41 @@ void GameManager::ConnectSettingsPanel(SettingsPanel& panel) {
     settingsPanel = &panel;
     SettingsPanelCallbacks cb;
     ostrel::Ref<GameManager> self = this;
-    cb.sensitivity = [self](float v) { if (self) self->ChangeSensitivity(v); };
-    cb.sound = [self](bool v) { if (self) self->ChangeSoundState(v); };
-    cb.textLang = [self](int v) { if (self) self->ChangeTextLang(v); };
-    cb.voiceLang = [self](int v) { if (self) self->ChangeVoiceLang(v); };
-    cb.textureQuality = [self](int v) { if (self) self->ChangeTextureQuality(v); };
-    cb.fxaa = [self](bool v) { if (self) self->ToggleFXAA(v); };
+    cb.sensitivity = [self](float v) {
+        if (self) self->ChangeSensitivity(v);
+    };
+    cb.sound = [self](bool v) {
+        if (self) self->ChangeSoundState(v);
+    };
+    cb.textLang = [self](int v) {
+        if (self) self->ChangeTextLang(v);
+    };
+    cb.voiceLang = [self](int v) {
+        if (self) self->ChangeVoiceLang(v);
+    };
+    cb.textureQuality = [self](int v) {
+        if (self) self->ChangeTextureQuality(v);
+    };
+    cb.fxaa = [self](bool v) {
+        if (self) self->ToggleFXAA(v);
+    };
     cb.ao = [self](bool v) {
         if (!self) return;
         if (!self->initializing) self->DisableAutoAO();  // the player chose: no automatic AO
         self->ToggleAO(v);
     };
-    cb.cameraHud = [self](bool v) { if (self) self->ToggleCameraUI(v); };
-    cb.extrasChanged = [self] { if (self) self->ChangeExtraSettings(); };
-    cb.click = [self] { if (self) self->PlayClickOption(); };
-    cb.apply = [self] { if (self) self->ApplySettings(); };
+    cb.cameraHud = [self](bool v) {
+        if (self) self->ToggleCameraUI(v);
+    };
+    cb.extrasChanged = [self] {
+        if (self) self->ChangeExtraSettings();
+    };
+    cb.click = [self] {
+        if (self) self->PlayClickOption();
+    };
+    cb.apply = [self] {
+        if (self) self->ApplySettings();
+    };
     panel.SetCallbacks(std::move(cb));
 }
 

@@ -14,7 +14,8 @@ void HoveringAnomaly::Start() {
 
 void HoveringAnomaly::Update() {
     if (!t) return;
-    t->SetPosition(startPosition + Vec3{0, hoverAmplitude * float(std::sin(Time::timeAsDouble() * double(hoverSpeed))), 0});
+    t->SetPosition(startPosition +
+                   Vec3{0, hoverAmplitude * float(std::sin(Time::timeAsDouble() * double(hoverSpeed))), 0});
     t->Rotate({0, rotationSpeed * Time::deltaTime(), 0}, true);
 }
 

@@ -37,9 +37,7 @@ int KnobTravel(int percent) { return (Screen::width() + Screen::height()) * perc
 }  // namespace
 
 void JoystickLeft::Awake() { Instance.Claim(this); }
-void JoystickLeft::OnDestroy() {
-    Instance.Release(this);
-}
+void JoystickLeft::OnDestroy() { Instance.Release(this); }
 
 void JoystickLeft::Init() {
     stickMovement = KnobTravel(stickMovementThreshold);
@@ -86,9 +84,7 @@ void JoystickLeft::OnStickyPointerUp(const PointerEventData&) {
 // ---------------------------------------------------------------- right: look pad
 
 void JoystickRight::Awake() { Instance.Claim(this); }
-void JoystickRight::OnDestroy() {
-    Instance.Release(this);
-}
+void JoystickRight::OnDestroy() { Instance.Release(this); }
 
 void JoystickRight::Init() {
     stickMovement = KnobTravel(4);

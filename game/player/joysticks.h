@@ -25,9 +25,9 @@ public:
     static float positionX;
     static float positionY;
 
-    ostrel::Ref<ostrel::GameObject> stick;             // the knob (a child of the base)
+    ostrel::Ref<ostrel::GameObject> stick;  // the knob (a child of the base)
     ostrel::RectTransform* stickRectTransform = nullptr;
-    ostrel::Ref<ostrel::GameObject> backgroundImage;   // the base
+    ostrel::Ref<ostrel::GameObject> backgroundImage;  // the base
     ostrel::Ref<ostrel::GameObject> leftAreaForStickyJoystick;
     int stickMovementThreshold = 4;  // percent of (screen width + height)
     int stickMovement = 0;           // R, pixels
@@ -57,7 +57,7 @@ public:
     ostrel::RectTransform* stickRectTransform = nullptr;
     ostrel::Ref<ostrel::GameObject> backgroundImage;
     float sensitivity = 1.0f;
-    int stickMovement = 0;  // R, pixels
+    int stickMovement = 0;                  // R, pixels
     ostrel::Vec2 rotationYMaxAngles{0, 0};  // pitch limits (min, max), degrees
     float tempPositionX = 0;
     float tempPositionY = 0;

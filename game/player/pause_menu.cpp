@@ -62,7 +62,8 @@ void BuildPauseMenu(GameManager& gm) {
     tle.preferredWidth = ui::kButtonWidth;
     Translated(title, S::Paused);
 
-    Text& timer = UIFactory::CreateText(&box.transform(), "Timer", "00:00:00", ui::kTimerSize, TextAnchor::MiddleCenter);
+    Text& timer = UIFactory::CreateText(&box.transform(), "Timer", "00:00:00", ui::kTimerSize,
+                                        TextAnchor::MiddleCenter);
     timer.color = ui::kHintColor;
     timer.wordWrap = false;
     auto& ile = timer.gameObject().AddComponent<LayoutElement>();
@@ -82,7 +83,8 @@ void BuildPauseMenu(GameManager& gm) {
     GameObject& loading = UIFactory::CreateUIObject("LoadingPanel", &loadingCanvas.transform());
     RectTransform::Of(loading).Stretch();
     UIFactory::CreateImage(&loading.transform(), "Black", Color::Black());
-    Text& loadingText = UIFactory::CreateText(&loading.transform(), "Label", "", ui::kHeadingSize, TextAnchor::LowerRight);
+    Text& loadingText = UIFactory::CreateText(&loading.transform(), "Label", "", ui::kHeadingSize,
+                                              TextAnchor::LowerRight);
     RectTransform::Of(loadingText.gameObject()).Stretch(60);
     loadingText.color = ui::kHintColor;
     Translated(loadingText, S::Loading);
@@ -99,11 +101,15 @@ void BuildPauseMenu(GameManager& gm) {
     gm.ConnectSettingsPanel(panel);
 
     Ref<GameManager> self = &gm;
-    resume.onClick.AddListener([self] { if (self) self->PauseState(false); });
+    resume.onClick.AddListener([self] {
+        if (self) self->PauseState(false);
+    });
     settings.onClick.AddListener([self] {
         if (self && self->settingsPanel) self->settingsPanel->Open();
     });
-    menu.onClick.AddListener([self] { if (self) self->ToMainMenuRequest(); });
+    menu.onClick.AddListener([self] {
+        if (self) self->ToMainMenuRequest();
+    });
     pause.SetActive(false);
 }
 

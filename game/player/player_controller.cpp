@@ -66,9 +66,7 @@ void PlayerController::LateUpdate() {
     _cameraRig->SetLocalRotation(Quat::Slerp(Quat::Identity(), _cameraRig->localRotation(), keep));
 }
 
-void PlayerController::OnDestroy() {
-    Instance.Release(this);
-}
+void PlayerController::OnDestroy() { Instance.Release(this); }
 
 void PlayerController::Update() {
     if (Time::timeScale() == 0 || !_isAlive) return;
@@ -152,7 +150,8 @@ void PlayerController::PerformInteraction() {
     } else if (tag == _interactionTags[1]) {
         if (auto* doc = obj->GetComponent<DocumentCntrl>()) doc->Interact();
     } else if (tag == _interactionTags[2] || tag == _interactionTags[3]) {
-        const auto& table = tag == _interactionTags[2] ? GlobalLangData::HoleInteractStrs : GlobalLangData::PhoneInteractStrs;
+        const auto& table = tag == _interactionTags[2] ? GlobalLangData::HoleInteractStrs
+                                                       : GlobalLangData::PhoneInteractStrs;
         if (SubtitleCntrl* subs = SubtitleCntrl::Instance.get())
             subs->ShowSubtitle(GlobalLangData::Get(table, GameData::TextLang()), 3.0f, true, false);
         // Used once: it now blocks the ray like a wall.
@@ -162,9 +161,7 @@ void PlayerController::PerformInteraction() {
     UpdateInteractionWidgets();
 }
 
-Transform* PlayerController::GetDustFxSpawn() const {
-    return (_isWalking ? _dustFxSpawns[1] : _dustFxSpawns[0]).get();
-}
+Transform* PlayerController::GetDustFxSpawn() const { return (_isWalking ? _dustFxSpawns[1] : _dustFxSpawns[0]).get(); }
 
 void PlayerController::PlayStepSound() {
     if (_stepClips.empty() || !_audioSource) return;

@@ -39,10 +39,10 @@ public:
     ostrel::Ref<ostrel::Camera> _mainCamera;
     float _walkSpeed = 4.0f;  // divided by 100 at creation: units per physics step
     float _sensitivity = 4.0f;
-    ostrel::Vec2 _lookAngleLimits{0, 0};       // pitch (min, max), degrees
+    ostrel::Vec2 _lookAngleLimits{0, 0};  // pitch (min, max), degrees
     ostrel::Ref<ostrel::GameObject> _mobileControls;
     ostrel::Ref<JoystickRight> _rightJoystick;
-    ostrel::Vec2 _fieldOfViewSettings{0, 0};   // (standing, walking), degrees
+    ostrel::Vec2 _fieldOfViewSettings{0, 0};  // (standing, walking), degrees
     float _fovTransitionSpeed = 2.0f;
     float _interactionMaxDistance = 5.0f;
     std::vector<ostrel::AudioClipPtr> _stepClips;
@@ -53,9 +53,9 @@ public:
     ostrel::Ref<ostrel::GameObject> _interactionCrosshair;
     ostrel::Ref<ostrel::AudioSource> _heartbeatAudio;
     // The player's comfort settings (GameSettings, applied by ApplyGameSettings).
-    bool _invertLook = false;                 // mouse up looks down
-    float _headBob = 1.0f;                    // share of the walk/idle camera sway kept, 0..1
-    ostrel::Key _useKey = ostrel::Key::E;     // the physical key that uses things
+    bool _invertLook = false;              // mouse up looks down
+    float _headBob = 1.0f;                 // share of the walk/idle camera sway kept, 0..1
+    ostrel::Key _useKey = ostrel::Key::E;  // the physical key that uses things
 
     PlayerController();
     void Awake() override;

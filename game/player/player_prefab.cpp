@@ -11,14 +11,14 @@
 #include "game/content/player_arm.h"
 #include "game/content/player_camera_anim.h"
 #include "game/content/player_sounds.h"
+#include "game/content/stair_layout.h"
 #include "game/effects/camera_effects.h"
 #include "game/effects/dust_motes.h"
 #include "game/effects/flashlight_cntrl.h"
+#include "game/player/entrance_door.h"
 #include "game/player/game_layers.h"
 #include "game/player/player_controller.h"
-#include "game/player/entrance_door.h"
 #include "game/player/test_interactables.h"
-#include "game/content/stair_layout.h"
 
 namespace kelvane {
 

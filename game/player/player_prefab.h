@@ -15,7 +15,7 @@
 namespace ostrel {
 class CharacterController;
 class Light;
-}
+}  // namespace ostrel
 
 namespace kelvane {
 
@@ -24,8 +24,8 @@ class PlayerController;
 inline constexpr const char* kPlayerPrefabName = "Player";
 
 // Defaults the scene gives the player.
-inline constexpr ostrel::Vec2 kPlayerLookLimits{-70.0f, 80.0f};   // pitch, degrees (up positive)
-inline constexpr ostrel::Vec2 kPlayerFieldOfView{60.0f, 65.0f};   // standing, walking
+inline constexpr ostrel::Vec2 kPlayerLookLimits{-70.0f, 80.0f};  // pitch, degrees (up positive)
+inline constexpr ostrel::Vec2 kPlayerFieldOfView{60.0f, 65.0f};  // standing, walking
 inline constexpr float kPlayerCameraNear = 0.05f;
 
 // The torch's beam: a warm, slightly green, narrow spot with soft edges and real shadows.

@@ -41,7 +41,7 @@ public:
     Ref<GameObject> screen;  // the wall slab the see-through item hides the entity behind
     bool hold = false;       // stay on the first item
     bool turning = true;
-    float angle = 180.0f;    // 180: facing the camera
+    float angle = 180.0f;  // 180: facing the camera
 
     void Start() override { Show(0); }
 
@@ -94,7 +94,8 @@ private:
         for (auto* r : go.GetComponentsInChildren<MeshRenderer>())
             for (const auto& sm : r->mesh->subMeshes) triangles += sm.size() / 3;
         char text[160];
-        std::snprintf(text, sizeof text, "%s  -  %s  -  %zu triangles", item.prefab.c_str(), item.state.c_str(), triangles);
+        std::snprintf(text, sizeof text, "%s  -  %s  -  %zu triangles", item.prefab.c_str(), item.state.c_str(),
+                      triangles);
         caption->text = text;
     }
 
@@ -115,14 +116,11 @@ MeshRenderer& Slab(const char* name, Vec3 size, Vec3 position, const MaterialPtr
 }  // namespace
 
 std::vector<GalleryItem> GalleryItems() {
-    return {{kKelvanePrefab, "Idle", 8},          {kKelvanePrefab, "Run", 5},
-            {kKelvanePrefab, "Stare", 7},         {kKelvanePrefab, "Lunge", 3},
-            {kKelvanePrefab, "fade", 6},          {kKelvanePrefab, "seethrough", 5},
-            {kKelvaneGlimpsePrefab, "Lean", 7},   {kKelvaneGlimpsePrefab, "edge", 4},
-            {kShadowPrefab, "Walk", 6},
-            {kShadowPrefab, "Idle", 6},           {kShadowPrefab, "Attack", 3},
-            {kSoldierPrefab, "Idle", 5},          {kSoldierPrefab, "Dead", 5},
-            {kBloodyHandsPrefab, "", 5}};
+    return {{kKelvanePrefab, "Idle", 8},        {kKelvanePrefab, "Run", 5},         {kKelvanePrefab, "Stare", 7},
+            {kKelvanePrefab, "Lunge", 3},       {kKelvanePrefab, "fade", 6},        {kKelvanePrefab, "seethrough", 5},
+            {kKelvaneGlimpsePrefab, "Lean", 7}, {kKelvaneGlimpsePrefab, "edge", 4}, {kShadowPrefab, "Walk", 6},
+            {kShadowPrefab, "Idle", 6},         {kShadowPrefab, "Attack", 3},       {kSoldierPrefab, "Idle", 5},
+            {kSoldierPrefab, "Dead", 5},        {kBloodyHandsPrefab, "", 5}};
 }
 
 void BuildCreatureGallery() {

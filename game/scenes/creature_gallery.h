@@ -19,7 +19,7 @@ inline constexpr const char* kGallerySceneName = "gallery";
 
 struct GalleryItem {
     std::string prefab;
-    std::string state;     // animator state, or "fade" / "seethrough" / "edge" for the entity's effects
+    std::string state;  // animator state, or "fade" / "seethrough" / "edge" for the entity's effects
     float seconds = 5.0f;
 };
 

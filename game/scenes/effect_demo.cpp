@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/platform/application.h"
+#include "game/content/stair_layout.h"
 #include "game/effects/black_panel.h"
 #include "game/effects/cam_overlay.h"
 #include "game/world/floor_counter.h"
-#include "game/content/stair_layout.h"
 #include "game/world/staircase_generator.h"
 
 namespace kelvane {
@@ -35,9 +35,7 @@ Vec3 DevStartPosition(const DevStart& start) {
     return {0.0f, y, -0.6f};
 }
 
-Quat DevStartRotation(const DevStart& start) {
-    return start.facingWall ? Quat::Euler(0, 90, 0) : Quat::Identity();
-}
+Quat DevStartRotation(const DevStart& start) { return start.facingWall ? Quat::Euler(0, 90, 0) : Quat::Identity(); }
 
 void DevStartFloor::Start() {
     FloorCounter* counter = FloorCounter::Instance();

@@ -33,7 +33,8 @@ const Labels kRetry{"Ещё раз", "Try again", "Reintentar", "Tentar de novo"
 const Labels kMenu{"Главное меню", "Main menu", "Menú principal", "Menu principal"};
 const Labels kLoading{"Загрузка…", "Loading…", "Cargando…", "Carregando…"};
 
-GameObject& Shade(ostrel::Transform* root, const std::string& name, float alpha, bool withBar, Ref<ostrel::Image>* bar) {
+GameObject& Shade(ostrel::Transform* root, const std::string& name, float alpha, bool withBar,
+                  Ref<ostrel::Image>* bar) {
     const auto& th = ostrel::Theme::current();
     auto& go = UIFactory::CreateUIObject(name, root);
     Stretch(go);

@@ -8,10 +8,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/theme.h"
+#include "game/ads/ads_sticky_controller.h"
 #include "game/effects/black_panel.h"
 #include "game/localisation/global_lang_data.h"
 #include "game/localisation/text_translator.h"
-#include "game/ads/ads_sticky_controller.h"
 #include "game/persistence/brevolt_games_sdk.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/run_statistics.h"
@@ -31,10 +31,11 @@ struct CauseLines {
 };
 
 constexpr std::array<CauseLines, 4> kCauses{{
-    {"rush_front", {"Его встретили лицом к лицу.", "It met you face to face.", "Te encontró cara a cara.",
-                    "Ele te encontrou cara a cara."}},
-    {"rush_back", {"Вы не успели убежать.", "You did not outrun it.", "No lograste escapar.",
-                   "Você não conseguiu fugir."}},
+    {"rush_front",
+     {"Его встретили лицом к лицу.", "It met you face to face.", "Te encontró cara a cara.",
+      "Ele te encontrou cara a cara."}},
+    {"rush_back",
+     {"Вы не успели убежать.", "You did not outrun it.", "No lograste escapar.", "Você não conseguiu fugir."}},
     {"behind_you", {"Вы обернулись.", "You turned around.", "Te diste la vuelta.", "Você se virou."}},
     {"dont_blink", {"Вы отвели взгляд.", "You looked away.", "Apartaste la mirada.", "Você desviou o olhar."}},
 }};
@@ -88,8 +89,8 @@ void GameOverSceneManager::Start() {
     int docs = 0;
     if (d)
         for (bool f : d->documentsFound) docs += f ? 1 : 0;
-    const RunStatistics stats =
-        RunStatistics::RecordRun(GameManager::CompletionTime, GameManager::FloorsCompleted, deathCause, docs);
+    const RunStatistics stats = RunStatistics::RecordRun(GameManager::CompletionTime, GameManager::FloorsCompleted,
+                                                         deathCause, docs);
     if (statisticsTxt) statisticsTxt->text = CompletedRunStatistics(stats, lang);
     // Phones show the sticky banner at the top while the scene is up.
     AdsStickyController::Show();

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/input/input.h"
 #include "engine/input/cursor.h"
+#include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -76,8 +76,7 @@ void InitSceneManager::OstrelIntroEnded() {
     if (videoScreen) videoScreen->SetActive(true);
     introPlayer->Play();
     videoStarted_ = true;
-    if (finishedId_ < 0)
-        finishedId_ = introPlayer->loopPointReached += [this](VideoPlayer& p) { OnIntroFinished(p); };
+    if (finishedId_ < 0) finishedId_ = introPlayer->loopPointReached += [this](VideoPlayer& p) { OnIntroFinished(p); };
     Invoke(&InitSceneManager::ShowSkipButton, skipBtnDelay);
 }
 

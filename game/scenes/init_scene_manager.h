@@ -14,7 +14,7 @@ namespace ostrel {
 class VideoPlayer;
 class Image;
 class Text;
-}
+}  // namespace ostrel
 
 namespace kelvane {
 
@@ -67,9 +67,9 @@ public:
 // out (about 3.4 s), then the helper on the same object is told.
 class OstrelLogoSequence : public ostrel::Component {
 public:
-    ostrel::Ref<ostrel::Image> mark;        // the logo's emblem
-    ostrel::Ref<ostrel::Text> title;        // "Ostrel"
-    ostrel::Ref<ostrel::Text> subtitle;     // the line under the name
+    ostrel::Ref<ostrel::Image> mark;     // the logo's emblem
+    ostrel::Ref<ostrel::Text> title;     // "Ostrel"
+    ostrel::Ref<ostrel::Text> subtitle;  // the line under the name
     float fadeInSeconds = 0.9f;
     float holdSeconds = 1.6f;
     float fadeOutSeconds = 0.9f;

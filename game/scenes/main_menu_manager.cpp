@@ -18,13 +18,13 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "game/effects/black_panel.h"
+#include "game/ads/ads_sticky_controller.h"
 #include "game/effects/ao_controller.h"
+#include "game/effects/black_panel.h"
 #include "game/effects/cam_overlay.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/localisation/global_lang_data.h"
 #include "game/localisation/text_translator.h"
-#include "game/ads/ads_sticky_controller.h"
 #include "game/persistence/brevolt_games_sdk.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/game_settings.h"
@@ -210,18 +210,18 @@ bool MainMenuManager::CheckGPUCapabilities() {
     if (SystemInfo::graphicsShaderLevel() < 30) return false;
     std::string name = SystemInfo::graphicsDeviceName();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    const bool intelHd = name.find("intel") != std::string::npos &&
-                         (name.find("hd graphics") != std::string::npos || name.find("uhd graphics") != std::string::npos);
+    const bool intelHd = name.find("intel") != std::string::npos && (name.find("hd graphics") != std::string::npos ||
+                                                                     name.find("uhd graphics") != std::string::npos);
     if (intelHd) return false;
     return SystemInfo::supportsComputeShaders();
 }
 
 std::string MainMenuManager::PlatformSuffix() {
     switch (Application::platform()) {
-        case RuntimePlatform::WebGLPlayer: return GameData::TextLang() != 0 ? "YG" : "ЯИ";
-        case RuntimePlatform::Android: return "Android";
-        case RuntimePlatform::WindowsPlayer: return "PC";
-        default: return "";
+    case RuntimePlatform::WebGLPlayer: return GameData::TextLang() != 0 ? "YG" : "ЯИ";
+    case RuntimePlatform::Android: return "Android";
+    case RuntimePlatform::WindowsPlayer: return "PC";
+    default: return "";
     }
 }
 
@@ -251,13 +251,14 @@ void MainMenuManager::TranslateDropdowns() {
     }
     if (textLanguageDropdown && !textLanguageDropdown->options.empty()) {
         const size_t autoLang = size_t(std::clamp(BrevoltGamesSDK::AutoLangId, 0, 3));
-        textLanguageDropdown->options[0].text =
-            Str(GlobalLangData::AutoStrs[L]) + " - " + Str(GlobalLangData::LangNames[autoLang]);
+        textLanguageDropdown->options[0].text = Str(GlobalLangData::AutoStrs[L]) + " - " +
+                                                Str(GlobalLangData::LangNames[autoLang]);
         textLanguageDropdown->RefreshShownValue();
     }
     if (voiceLanguageDropdown && !voiceLanguageDropdown->options.empty()) {
         const size_t V = L <= 1 ? L : 1;
-        voiceLanguageDropdown->options[0].text = Str(GlobalLangData::AutoStrs[L]) + " - " + Str(GlobalLangData::LangNames[V]);
+        voiceLanguageDropdown->options[0].text = Str(GlobalLangData::AutoStrs[L]) + " - " +
+                                                 Str(GlobalLangData::LangNames[V]);
         voiceLanguageDropdown->RefreshShownValue();
     }
 }

@@ -15,7 +15,6 @@
 #include "engine/render/render_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "game/effects/camera_effects.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -26,10 +25,12 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_factory.h"
 #include "game/content/game_sounds.h"
+#include "game/content/stair_layout.h"
 #include "game/content/stair_materials.h"
 #include "game/content/stair_meshes.h"
 #include "game/effects/ao_controller.h"
 #include "game/effects/cam_overlay.h"
+#include "game/effects/camera_effects.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/localisation/auto_expand_text.h"
 #include "game/localisation/global_lang_data.h"
@@ -41,7 +42,6 @@
 #include "game/scenes/scene_registry.h"
 #include "game/scenes/scene_ui.h"
 #include "game/ui/settings_panel.h"
-#include "game/content/stair_layout.h"
 
 namespace kelvane {
 
@@ -114,8 +114,12 @@ void BuildShaft(std::vector<Ref<ostrel::Transform>>& points) {
     for (int k = 0; k < kShaftFloors; ++k) {
         auto& floor = GameObject::Create("Floor" + std::to_string(k), &shaft.transform());
         floor.transform().SetLocalPosition({0, stair::LandingTopY(k), 0});
-        for (auto [m, mt] : {std::pair{mesh.concrete, mat.concrete}, {mesh.walls, mat.wall}, {mesh.metal, mat.metal},
-                             {mesh.handrail, mat.wood}, {mesh.door, mat.rust}, {mesh.rubbish, mat.rubbish}}) {
+        for (auto [m, mt] : {std::pair{mesh.concrete, mat.concrete},
+                             {mesh.walls, mat.wall},
+                             {mesh.metal, mat.metal},
+                             {mesh.handrail, mat.wood},
+                             {mesh.door, mat.rust},
+                             {mesh.rubbish, mat.rubbish}}) {
             auto& part = GameObject::Create("Part", &floor.transform());
             part.AddComponent<ostrel::MeshRenderer>(m, mt).castShadows = false;
         }
@@ -168,21 +172,39 @@ Ref<GameObject> Panel(ostrel::Transform* parent, const std::string& name, const 
 void BuildSettings(MainMenuManager& menu, ostrel::Transform* root) {
     Ref<MainMenuManager> m(&menu);
     SettingsPanelCallbacks cb;
-    cb.sensitivity = [m](float v) { if (m) m->ChangeSensitivity(v); };
-    cb.sound = [m](bool v) { if (m) m->ChangeSoundState(v); };
-    cb.textLang = [m](int v) { if (m) m->ChangeTextLang(v); };
-    cb.voiceLang = [m](int v) { if (m) m->ChangeVoiceLang(v); };
-    cb.textureQuality = [m](int v) { if (m) m->ChangeTextureQuality(v); };
-    cb.fxaa = [m](bool v) { if (m) m->ToggleFXAA(v); };
+    cb.sensitivity = [m](float v) {
+        if (m) m->ChangeSensitivity(v);
+    };
+    cb.sound = [m](bool v) {
+        if (m) m->ChangeSoundState(v);
+    };
+    cb.textLang = [m](int v) {
+        if (m) m->ChangeTextLang(v);
+    };
+    cb.voiceLang = [m](int v) {
+        if (m) m->ChangeVoiceLang(v);
+    };
+    cb.textureQuality = [m](int v) {
+        if (m) m->ChangeTextureQuality(v);
+    };
+    cb.fxaa = [m](bool v) {
+        if (m) m->ToggleFXAA(v);
+    };
     cb.ao = [m](bool v) {
         if (!m) return;
         // Only the player's own change ends the automatic choice, not the record being copied in.
         if (!m->initializing) m->DisableAutoAO();
         m->ToggleAO(v);
     };
-    cb.extrasChanged = [m] { if (m) m->ExtraSettingsChanged(); };
-    cb.click = [m] { if (m) m->PlayClickOption(); };
-    cb.apply = [m] { if (m) m->ClosePanels(); };
+    cb.extrasChanged = [m] {
+        if (m) m->ExtraSettingsChanged();
+    };
+    cb.click = [m] {
+        if (m) m->PlayClickOption();
+    };
+    cb.apply = [m] {
+        if (m) m->ClosePanels();
+    };
     SettingsPanel& panel = SettingsPanel::Build(*root, std::move(cb));
     menu.settings = &panel;
     menu.settingsPanel = &panel.root();
@@ -240,8 +262,8 @@ void BuildDocuments(MainMenuManager& menu, ostrel::Transform* root) {
         btn.onClick.AddListener([m, i] {
             if (m && m->documentReader) m->documentReader->SetDocumentId(i);
         });
-        auto& locked = TranslatedText(t, "DocumentLocked" + std::to_string(i), kLockedDoc, th.smallSize,
-                                      {0.5f, 0.5f}, {-520, y}, {360, 80});
+        auto& locked = TranslatedText(t, "DocumentLocked" + std::to_string(i), kLockedDoc, th.smallSize, {0.5f, 0.5f},
+                                      {-520, y}, {360, 80});
         locked.txt->color = th.textDimColor;
         auto& marker = UIFactory::CreateImage(t, "Selector" + std::to_string(i), th.accentBrightColor);
         Place(marker.gameObject(), {0.5f, 0.5f}, {-712, y}, {8, 64});
@@ -448,8 +470,8 @@ void BuildMainMenuScene() {
     menu.quitBtn = &quit;
 
     // Best depth top right; statistics and version along the bottom.
-    menu.maxFloorCompletedTxt = &TranslatedText(&buttons.transform(), "BestDepth", kBestDepth, th.headingSize, {1, 1}, {-420, -110},
-                                                {760, 64}, ostrel::TextAnchor::MiddleRight);
+    menu.maxFloorCompletedTxt = &TranslatedText(&buttons.transform(), "BestDepth", kBestDepth, th.headingSize, {1, 1},
+                                                {-420, -110}, {760, 64}, ostrel::TextAnchor::MiddleRight);
     auto& stats = PlacedText(root, "Statistics", "", th.smallSize, {1, 0}, {-620, 60}, {1160, 40},
                              ostrel::TextAnchor::MiddleRight);
     stats.color = th.textDimColor;

@@ -28,7 +28,8 @@ void Menu_Camera::Update() {
     const float s = std::sin(Time::time() * pendulumSpeed);
     t.SetLocalEulerAngles({90 + pendulumAmplitude * s, 0, constantZAngle - 90 - pendulumAmplitude * s});
     const int n = int(staircases.size());
-    if (teleportIndex < n && highestIndex < n && staircases[size_t(teleportIndex)] && staircases[size_t(highestIndex)]) {
+    if (teleportIndex < n && highestIndex < n && staircases[size_t(teleportIndex)] &&
+        staircases[size_t(highestIndex)]) {
         const float lowY = staircases[size_t(teleportIndex)]->position().y;
         const float highY = staircases[size_t(highestIndex)]->position().y;
         if (pos.y <= lowY) pos.y += highY - lowY;

@@ -1,11 +1,11 @@
 #include "game/scenes/scene_registry.h"
 
 #include "engine/core/core.h"
-#include "game/content/stair_materials.h"
-#include "game/content/stair_meshes.h"
 #include "game/ads/ads_interstitial_controller.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/ads_sticky_controller.h"
+#include "game/content/stair_materials.h"
+#include "game/content/stair_meshes.h"
 #include "game/events/encounters/creature_prefabs.h"
 #include "game/events/encounters/encounter_prefabs.h"
 #include "game/events/encounters/sighting_prefabs.h"

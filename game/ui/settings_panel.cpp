@@ -31,9 +31,9 @@ using S = ui::SettingsStrs;
 
 namespace {
 
-constexpr float kHeaderHeight = 100.0f;   // title band
+constexpr float kHeaderHeight = 100.0f;  // title band
 constexpr float kTabsHeight = 70.0f;
-constexpr float kFooterHeight = 110.0f;   // apply button band
+constexpr float kFooterHeight = 110.0f;  // apply button band
 
 std::string Percent(float v) { return std::to_string(int(std::lround(v * 100))) + " %"; }
 
@@ -49,7 +49,7 @@ RectTransform& Place(GameObject& go, Vec2 anchorMin, Vec2 anchorMax, Vec2 offset
 }
 
 const std::array<const ui::Strs*, kKeyActionCount> kKeyLabels{&S::Forward, &S::Back, &S::Left,
-                                                               &S::Right,   &S::Use,  &S::Pause};
+                                                              &S::Right,   &S::Use,  &S::Pause};
 
 }  // namespace
 
@@ -402,7 +402,8 @@ void SettingsPanel::TranslateOptions() {
     auto& vl = voiceLanguageDropdown->options;
     tl[0].text = autoWord + " - " + GlobalLangData::Get(GlobalLangData::LangNames, autoLang_);
     vl[0].text = autoWord + " - " + GlobalLangData::Get(GlobalLangData::LangNames, voiceAuto);
-    for (int k = 0; k < 4; ++k) tl[size_t(k + 1)].text = vl[size_t(k + 1)].text = std::string(GlobalLangData::LangNames[size_t(k)]);
+    for (int k = 0; k < 4; ++k)
+        tl[size_t(k + 1)].text = vl[size_t(k + 1)].text = std::string(GlobalLangData::LangNames[size_t(k)]);
     textLanguageDropdown->RefreshShownValue();
     voiceLanguageDropdown->RefreshShownValue();
     auto& ss = subtitleSizeDropdown->options;

@@ -31,17 +31,17 @@ namespace kelvane {
 class GameData;
 
 struct SettingsPanelCallbacks {
-    std::function<void(float)> sensitivity;   // slider value
+    std::function<void(float)> sensitivity;  // slider value
     std::function<void(bool)> sound;
-    std::function<void(int)> textLang;        // dropdown entry (0 automatic, k + 1 language k)
+    std::function<void(int)> textLang;  // dropdown entry (0 automatic, k + 1 language k)
     std::function<void(int)> voiceLang;
     std::function<void(int)> textureQuality;  // 0 low, 1 high
     std::function<void(bool)> fxaa;
     std::function<void(bool)> ao;
     std::function<void(bool)> cameraHud;
-    std::function<void()> extrasChanged;      // GameSettings::current() was edited
-    std::function<void()> click;              // any control changed value
-    std::function<void()> apply;              // apply/close pressed; the panel closes after it
+    std::function<void()> extrasChanged;  // GameSettings::current() was edited
+    std::function<void()> click;          // any control changed value
+    std::function<void()> apply;          // apply/close pressed; the panel closes after it
 };
 
 class SettingsPanel : public ostrel::Component {
@@ -123,7 +123,7 @@ private:
     int lang_ = 1;
     int autoLang_ = 1;
     int tab_ = 0;
-    int capturing_ = -1;     // the action whose key is being chosen, or -1
+    int capturing_ = -1;  // the action whose key is being chosen, or -1
     int captureFrame_ = -1;
     bool listOpenLastFrame_ = false;  // the frame capture began (its click must not count as the key)
 };

@@ -20,35 +20,44 @@ struct SettingsStrs {
     static constexpr Strs Apply{"Применить и закрыть", "Apply and close", "Aplicar y cerrar", "Aplicar e fechar"};
     // Game tab.
     static constexpr Strs Sensitivity{"Чувствительность", "Look sensitivity", "Sensibilidad", "Sensibilidade"};
-    static constexpr Strs InvertY{"Инвертировать ось Y", "Invert vertical look", "Invertir eje vertical", "Inverter eixo vertical"};
+    static constexpr Strs InvertY{"Инвертировать ось Y", "Invert vertical look", "Invertir eje vertical",
+                                  "Inverter eixo vertical"};
     static constexpr Strs TextLanguage{"Язык текста", "Text language", "Idioma del texto", "Idioma do texto"};
     static constexpr Strs VoiceLanguage{"Язык озвучки", "Voice language", "Idioma de las voces", "Idioma das vozes"};
     static constexpr Strs FieldOfView{"Поле зрения", "Field of view", "Campo de visión", "Campo de visão"};
     static constexpr Strs HeadBob{"Покачивание камеры", "Head bob", "Balanceo de cámara", "Balanço da câmera"};
-    static constexpr Strs SubtitleSize{"Размер субтитров", "Subtitle size", "Tamaño de subtítulos", "Tamanho das legendas"};
-    static constexpr Strs SubtitleBackground{"Фон субтитров", "Subtitle background", "Fondo de subtítulos", "Fundo das legendas"};
-    static constexpr Strs SoundCaptions{"Подписи к звукам", "Sound captions", "Subtítulos de sonidos", "Legendas de sons"};
+    static constexpr Strs SubtitleSize{"Размер субтитров", "Subtitle size", "Tamaño de subtítulos",
+                                       "Tamanho das legendas"};
+    static constexpr Strs SubtitleBackground{"Фон субтитров", "Subtitle background", "Fondo de subtítulos",
+                                             "Fundo das legendas"};
+    static constexpr Strs SoundCaptions{"Подписи к звукам", "Sound captions", "Subtítulos de sonidos",
+                                        "Legendas de sons"};
     static constexpr Strs Small{"Маленький", "Small", "Pequeño", "Pequeno"};
     static constexpr Strs Medium{"Средний", "Medium", "Mediano", "Médio"};
     static constexpr Strs Large{"Большой", "Large", "Grande", "Grande"};
     // Audio tab.
     static constexpr Strs Sound{"Звук", "Sound", "Sonido", "Som"};
     static constexpr Strs MasterVolume{"Общая громкость", "Master volume", "Volumen general", "Volume geral"};
-    static constexpr Strs MusicVolume{"Музыка и атмосфера", "Music and ambience", "Música y ambiente", "Música e ambiente"};
+    static constexpr Strs MusicVolume{"Музыка и атмосфера", "Music and ambience", "Música y ambiente",
+                                      "Música e ambiente"};
     static constexpr Strs EffectsVolume{"Эффекты", "Effects", "Efectos", "Efeitos"};
     static constexpr Strs VoiceVolume{"Голоса", "Voices", "Voces", "Vozes"};
     // Display tab.
-    static constexpr Strs TextureQuality{"Качество текстур", "Texture quality", "Calidad de texturas", "Qualidade das texturas"};
+    static constexpr Strs TextureQuality{"Качество текстур", "Texture quality", "Calidad de texturas",
+                                         "Qualidade das texturas"};
     static constexpr Strs Fxaa{"Сглаживание (FXAA)", "Anti-aliasing (FXAA)", "Suavizado (FXAA)", "Suavização (FXAA)"};
     static constexpr Strs Ao{"Затенение (AO)", "Ambient occlusion", "Oclusión ambiental", "Oclusão de ambiente"};
     static constexpr Strs CameraHud{"Интерфейс камеры", "Camera HUD", "Interfaz de cámara", "Interface da câmera"};
     static constexpr Strs Brightness{"Яркость", "Brightness", "Brillo", "Brilho"};
-    static constexpr Strs Photosensitivity{"Режим светочувствительности", "Photosensitivity mode", "Modo fotosensible", "Modo fotossensível"};
+    static constexpr Strs Photosensitivity{"Режим светочувствительности", "Photosensitivity mode", "Modo fotosensible",
+                                           "Modo fotossensível"};
     static constexpr Strs WindowMode{"Режим окна", "Window mode", "Modo de ventana", "Modo de janela"};
     static constexpr Strs Windowed{"В окне", "Windowed", "Ventana", "Janela"};
-    static constexpr Strs Borderless{"Без рамки на весь экран", "Borderless fullscreen", "Pantalla completa sin bordes", "Tela cheia sem bordas"};
+    static constexpr Strs Borderless{"Без рамки на весь экран", "Borderless fullscreen", "Pantalla completa sin bordes",
+                                     "Tela cheia sem bordas"};
     static constexpr Strs Resolution{"Разрешение", "Resolution", "Resolución", "Resolução"};
-    static constexpr Strs Vsync{"Вертикальная синхронизация", "Vertical sync", "Sincronización vertical", "Sincronização vertical"};
+    static constexpr Strs Vsync{"Вертикальная синхронизация", "Vertical sync", "Sincronización vertical",
+                                "Sincronização vertical"};
     static constexpr Strs FrameCap{"Ограничение кадров", "Frame cap", "Límite de fotogramas", "Limite de quadros"};
     static constexpr Strs Unlimited{"Без ограничения", "Unlimited", "Sin límite", "Sem limite"};
     // Controls tab.

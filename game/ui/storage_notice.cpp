@@ -21,7 +21,8 @@ std::string StorageNotice::Line(PrefsLoadProblem problem, int lang) {
         {"Сохранение было повреждено, резервной копии нет. Повреждённый файл сохранён рядом.",
          "Your saved progress was damaged and there was no backup. The damaged file was kept.",
          "Tu progreso guardado estaba dañado y no había copia de seguridad. Se conservó el archivo dañado.",
-         "O teu progresso guardado estava danificado e não havia cópia de segurança. O ficheiro danificado foi mantido."},
+         "O teu progresso guardado estava danificado e não havia cópia de segurança. O ficheiro danificado foi "
+         "mantido."},
         {"Не удалось прочитать сохранение. Эта игра не будет сохранена, файл не тронут.",
          "Your saved progress could not be read. This session will not be saved; the file is untouched.",
          "No se pudo leer tu progreso guardado. Esta sesión no se guardará; el archivo no se ha tocado.",
@@ -29,10 +30,10 @@ std::string StorageNotice::Line(PrefsLoadProblem problem, int lang) {
     }};
     const size_t l = size_t(std::clamp(lang, 0, 3));
     switch (problem) {
-        case PrefsLoadProblem::RestoredFromBackup: return kLines[0][l];
-        case PrefsLoadProblem::Lost: return kLines[1][l];
-        case PrefsLoadProblem::Unreadable: return kLines[2][l];
-        case PrefsLoadProblem::None: break;
+    case PrefsLoadProblem::RestoredFromBackup: return kLines[0][l];
+    case PrefsLoadProblem::Lost: return kLines[1][l];
+    case PrefsLoadProblem::Unreadable: return kLines[2][l];
+    case PrefsLoadProblem::None: break;
     }
     return {};
 }

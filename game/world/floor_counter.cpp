@@ -25,9 +25,7 @@ void FloorCounter::Start() {
     if (auto* label = floorTxt.get()) label->text = floorText_;
 }
 
-void FloorCounter::OnDestroy() {
-    Instance.Release(this);
-}
+void FloorCounter::OnDestroy() { Instance.Release(this); }
 
 void FloorCounter::FloorChanged(int id) {
     if (id == currentFloor) return;

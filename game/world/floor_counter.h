@@ -24,19 +24,19 @@ class StaircaseGenerator;
 
 class FloorCounter : public ostrel::Component {
 public:
-    ostrel::Ref<ostrel::Text> floorTxt;                    // scene-set HUD label
-    ostrel::Ref<ostrel::Text> depthTxt;                    // scene-set HUD label
-    ostrel::Ref<ostrel::Transform> playerTransform;        // scene-set
-    ostrel::Ref<StaircaseGenerator> staircaseGenerator;    // scene-set
-    float floorHeight = 4.0f;                              // metres per floor on the display
-    float startY = 1.58f;                                  // player's height at depth 0
-    float floorOneY = -1.92f;                              // player's height on floor 1
+    ostrel::Ref<ostrel::Text> floorTxt;                  // scene-set HUD label
+    ostrel::Ref<ostrel::Text> depthTxt;                  // scene-set HUD label
+    ostrel::Ref<ostrel::Transform> playerTransform;      // scene-set
+    ostrel::Ref<StaircaseGenerator> staircaseGenerator;  // scene-set
+    float floorHeight = 4.0f;                            // metres per floor on the display
+    float startY = 1.58f;                                // player's height at depth 0
+    float floorOneY = -1.92f;                            // player's height on floor 1
     int currentFloor = 0;
-    float scale = 0.0f;                                    // metres per scene unit, set in Awake
+    float scale = 0.0f;  // metres per scene unit, set in Awake
     float lastDepth = std::numeric_limits<float>::lowest();
     float displayedDepth = 0.0f;
     float fakeDecimalTimer = 0.0f;
-    static constexpr float fakeDecimalDuration = 0.3f;     // seconds of one spin
+    static constexpr float fakeDecimalDuration = 0.3f;  // seconds of one spin
     bool animatingFakeDecimal = false;
 
     // The live counter, or nullptr.

@@ -14,8 +14,8 @@ class StaircaseSector;
 
 class FloorTrigger : public ostrel::Component {
 public:
-    int triggerId = -1;                    // 0 the owner's upper floor, any other its lower floor
-    ostrel::Ref<StaircaseSector> owner;    // empty on the entrance level: floor 0
+    int triggerId = -1;                  // 0 the owner's upper floor, any other its lower floor
+    ostrel::Ref<StaircaseSector> owner;  // empty on the entrance level: floor 0
 
     // The floor this trigger stands for now.
     int FloorId() const;

@@ -8,11 +8,11 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text/text_mesh.h"
+#include "game/content/stair_layout.h"
 #include "game/content/stair_materials.h"
 #include "game/content/stair_meshes.h"
 #include "game/events/staircase_sector_event_spawner.h"
 #include "game/world/floor_trigger.h"
-#include "game/content/stair_layout.h"
 #include "game/world/stair_path.h"
 #include "game/world/staircase_sector.h"
 
@@ -55,8 +55,10 @@ void FloorColliders(GameObject& go) {
     const float len = kHalfLandingZMax - kLandingZMin + 2 * kWallThickness;
     Solid(go, {kInnerHalfWidth + kWallThickness / 2, kFloorHeight / 2, midZ}, {kWallThickness, wallH, len});
     Solid(go, {-kInnerHalfWidth - kWallThickness / 2, kFloorHeight / 2, midZ}, {kWallThickness, wallH, len});
-    Solid(go, {0, kFloorHeight / 2, kLandingZMin - kWallThickness / 2}, {w + 2 * kWallThickness, wallH, kWallThickness});
-    Solid(go, {0, kFloorHeight / 2, kHalfLandingZMax + kWallThickness / 2}, {w + 2 * kWallThickness, wallH, kWallThickness});
+    Solid(go, {0, kFloorHeight / 2, kLandingZMin - kWallThickness / 2},
+          {w + 2 * kWallThickness, wallH, kWallThickness});
+    Solid(go, {0, kFloorHeight / 2, kHalfLandingZMax + kWallThickness / 2},
+          {w + 2 * kWallThickness, wallH, kWallThickness});
     Solid(go, {0, kFloorHeight / 2, (kFlightZ0 + kFlightZ1) / 2}, {0.04f, kFloorHeight, kFlightRun});
 }
 
@@ -153,8 +155,10 @@ void BuildStartSector(GameObject& root) {
     const float midZ = (zMin + kHalfLandingZMax) / 2;
     Solid(s, {0, -kSlabThickness / 2, (zMin + kFlightZ0) / 2}, {w, kSlabThickness, kFlightZ0 - zMin});
     Solid(s, {0, kFloorHeight + kSlabThickness / 2, midZ}, {w, kSlabThickness, len});
-    Solid(s, {kInnerHalfWidth + kWallThickness / 2, kFloorHeight / 2, midZ}, {kWallThickness, kFloorHeight, len + 0.4f});
-    Solid(s, {-kInnerHalfWidth - kWallThickness / 2, kFloorHeight / 2, midZ}, {kWallThickness, kFloorHeight, len + 0.4f});
+    Solid(s, {kInnerHalfWidth + kWallThickness / 2, kFloorHeight / 2, midZ},
+          {kWallThickness, kFloorHeight, len + 0.4f});
+    Solid(s, {-kInnerHalfWidth - kWallThickness / 2, kFloorHeight / 2, midZ},
+          {kWallThickness, kFloorHeight, len + 0.4f});
     Solid(s, {0, kFloorHeight / 2, zMin - kWallThickness / 2}, {w + 0.4f, kFloorHeight, kWallThickness});
     Solid(s, {0, kFloorHeight / 2, kHalfLandingZMax + kWallThickness / 2}, {w + 0.4f, kFloorHeight, kWallThickness});
     // The balustrade over the drop beside the landing, and the well.

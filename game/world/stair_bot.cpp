@@ -99,10 +99,8 @@ void StairBot::FixedUpdate() {
         floor_ = legFloor_;
         ++legs_;
         path_.clear();
-        if (floor_ == targetFloor)
-            ostrel::Debug::Log("[Bot] Reached floor " + std::to_string(floor_));
-        else
-            PlanLeg();
+        if (floor_ == targetFloor) ostrel::Debug::Log("[Bot] Reached floor " + std::to_string(floor_));
+        else PlanLeg();
     }
 
     verticalSpeed_ = cc->isGrounded() ? -2.0f : verticalSpeed_ - gravity * dt;

@@ -22,11 +22,11 @@ BotMode ParseBotMode(std::string_view text);
 class StairBot : public ostrel::Component {
 public:
     BotMode mode = BotMode::None;
-    float walkSpeed = 2.5f;        // horizontal units per second
-    float turnSpeed = 540.0f;      // degrees per second
-    float gravity = 20.0f;         // units per second²
-    float arriveRadius = 0.08f;    // a waypoint counts as reached this close (horizontally)
-    int targetFloor = -1;          // stop on reaching this floor; −1 walks on forever
+    float walkSpeed = 2.5f;      // horizontal units per second
+    float turnSpeed = 540.0f;    // degrees per second
+    float gravity = 20.0f;       // units per second²
+    float arriveRadius = 0.08f;  // a waypoint counts as reached this close (horizontally)
+    int targetFloor = -1;        // stop on reaching this floor; −1 walks on forever
 
     // The floor whose landing the bot last stood on.
     int floor() const { return floor_; }
@@ -51,7 +51,7 @@ private:
     std::vector<ostrel::Vec3> path_;
     size_t next_ = 0;
     int floor_ = 0;
-    int legFloor_ = 0;        // where the current leg ends
+    int legFloor_ = 0;  // where the current leg ends
     int legs_ = 0;
     float verticalSpeed_ = 0;
     float stuckTimer_ = 0;

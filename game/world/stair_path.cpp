@@ -18,15 +18,14 @@ std::vector<ostrel::Vec3> StairPath::FloorAscent(float y) {
     const float half = y + kFlightRise;
     const float next = y + kFloorHeight;
     const float halfZ = (kFlightZ1 + kHalfLandingZMax) / 2;  // middle of the half-landing
-    const float landingZ = -0.5f;                              // on the landing, clear of the steps
+    const float landingZ = -0.5f;                            // on the landing, clear of the steps
     return {
-        {x, y, landingZ},            // landing, below the flight up
-        {x, y, kFlightZ0},           // foot of the first flight
-        {x, half, kFlightZ1},        // its top: the half-landing
-        {x, half, halfZ},
-        {-x, half, halfZ},           // across the half-landing
-        {-x, half, kFlightZ1},       // foot of the second flight
-        {-x, next, kFlightZ0},       // its top: the next landing
+        {x, y, landingZ},                          // landing, below the flight up
+        {x, y, kFlightZ0},                         // foot of the first flight
+        {x, half, kFlightZ1},                      // its top: the half-landing
+        {x, half, halfZ},      {-x, half, halfZ},  // across the half-landing
+        {-x, half, kFlightZ1},                     // foot of the second flight
+        {-x, next, kFlightZ0},                     // its top: the next landing
         {-x, next, landingZ},
     };
 }

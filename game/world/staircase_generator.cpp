@@ -16,9 +16,7 @@ ostrel::SceneInstance<StaircaseGenerator> StaircaseGenerator::Instance;
 
 void StaircaseGenerator::Awake() { Instance.Claim(this); }
 
-void StaircaseGenerator::OnDestroy() {
-    Instance.Release(this);
-}
+void StaircaseGenerator::OnDestroy() { Instance.Release(this); }
 
 void StaircaseGenerator::Start() {
     ostrel::Transform* root = staircaseRoot.get();
@@ -95,8 +93,7 @@ void StaircaseGenerator::ShiftDown() {
     }
     sectorPool.push_back(moved);
     currentBaseSectorId = base + 1;
-    ostrel::Debug::Log("[Gen] Shifted ↓ | BaseID: " + std::to_string(currentBaseSectorId) +
-                       " | Top: " + name);
+    ostrel::Debug::Log("[Gen] Shifted ↓ | BaseID: " + std::to_string(currentBaseSectorId) + " | Top: " + name);
 }
 
 void StaircaseGenerator::ShiftUp() {

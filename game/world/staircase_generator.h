@@ -28,10 +28,10 @@ public:
     // Starts after the game manager (which builds the event registry) and before everything else.
     static constexpr int kExecutionOrder = -50;
 
-    ostrel::Ref<ostrel::GameObject> startSector;    // scene-set: the entrance structure
-    ostrel::Prefab staircaseSectorPrefab;            // scene-set: carries a StaircaseSector
-    ostrel::Ref<ostrel::Transform> staircaseRoot;    // scene-set: parent of the pooled sectors
-    float sectorOffset = -7.0f;                      // scene units from one sector to the next
+    ostrel::Ref<ostrel::GameObject> startSector;   // scene-set: the entrance structure
+    ostrel::Prefab staircaseSectorPrefab;          // scene-set: carries a StaircaseSector
+    ostrel::Ref<ostrel::Transform> staircaseRoot;  // scene-set: parent of the pooled sectors
+    float sectorOffset = -7.0f;                    // scene units from one sector to the next
     static constexpr int poolSize = 5;
     int dirtMinFloor = 2;
     int bloodMinFloor = 3;
@@ -39,7 +39,7 @@ public:
     float bloodCoefficient = 0.15f;
     float dirtLerpSpeed = 1.0f;
     float bloodLerpSpeed = 1.0f;
-    static constexpr int shiftThresholdFloor = 5;    // floors from here on use the deep layout
+    static constexpr int shiftThresholdFloor = 5;             // floors from here on use the deep layout
     std::vector<ostrel::Ref<ostrel::GameObject>> sectorPool;  // deep layout: ascending sectors
     int currentFloor = 0;
     int currentBaseSectorId = 1;

@@ -20,8 +20,8 @@ void StaircaseSector::Init(int sectorId) {
     if (auto* spawner = eventSpawner_0.get()) spawner->Init(floorStart);
     if (auto* spawner = eventSpawner_1.get()) spawner->Init(floorEnd);
 
-    ostrel::Debug::Log("[Sector] Init; ID: " + std::to_string(sectorId) +
-                       " | Floors: " + std::to_string(floorStart) + "–" + std::to_string(floorEnd));
+    ostrel::Debug::Log("[Sector] Init; ID: " + std::to_string(sectorId) + " | Floors: " + std::to_string(floorStart) +
+                       "–" + std::to_string(floorEnd));
 }
 
 }  // namespace kelvane

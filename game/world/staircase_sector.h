@@ -18,13 +18,13 @@ class StaircaseSectorEventSpawner;
 
 class StaircaseSector : public ostrel::Component {
 public:
-    int currentSectorId = -1;                                  // none yet
-    ostrel::Ref<ostrel::TextMesh> floorNumber_0;               // upper floor's wall label
-    ostrel::Ref<ostrel::TextMesh> floorNumber_1;               // lower floor's wall label
-    ostrel::Ref<StaircaseSectorEventSpawner> eventSpawner_0;   // upper floor; may be absent
-    ostrel::Ref<StaircaseSectorEventSpawner> eventSpawner_1;   // lower floor; may be absent
-    int floorStart = -1;                                       // 2N − 1
-    int floorEnd = -1;                                         // 2N
+    int currentSectorId = -1;                                 // none yet
+    ostrel::Ref<ostrel::TextMesh> floorNumber_0;              // upper floor's wall label
+    ostrel::Ref<ostrel::TextMesh> floorNumber_1;              // lower floor's wall label
+    ostrel::Ref<StaircaseSectorEventSpawner> eventSpawner_0;  // upper floor; may be absent
+    ostrel::Ref<StaircaseSectorEventSpawner> eventSpawner_1;  // lower floor; may be absent
+    int floorStart = -1;                                      // 2N − 1
+    int floorEnd = -1;                                        // 2N
 
     // Makes this object represent sector `sectorId`.
     void Init(int sectorId);

@@ -31,8 +31,7 @@ inline const std::filesystem::path& ScratchDir() {
         const char* base = std::getenv("TMPDIR");
         std::error_code ec;
         std::string root = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : (base && *base ? base : "/tmp");
-        std::filesystem::path p = std::filesystem::path(root) /
-                                  ("kelvane-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::path p = std::filesystem::path(root) / ("kelvane-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         return p;
     }();

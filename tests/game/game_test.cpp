@@ -11,7 +11,8 @@ TEST(GameCommandLine, ReadsTheGamesFlagsBesideTheEngines) {
     ostrel::CommandLineParser parser;
     LaunchOptions options;
     AddCommandLineFlags(parser, options);
-    ostrel::CommandLine cl = parser.Parse({"--headless", "--scene=2", "--lang", "pt", "--bot", "descend", "--skip-intro", "--ads", "slow"});
+    ostrel::CommandLine cl = parser.Parse(
+        {"--headless", "--scene=2", "--lang", "pt", "--bot", "descend", "--skip-intro", "--ads", "slow"});
     ASSERT_TRUE(cl.ok) << cl.error;
     EXPECT_TRUE(cl.headless);
     EXPECT_EQ(cl.scene, 2);
@@ -22,8 +23,13 @@ TEST(GameCommandLine, ReadsTheGamesFlagsBesideTheEngines) {
 }
 
 TEST(GameCommandLine, RefusesBadValuesOfTheGamesFlags) {
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--scene", "4"}, {"--lang", "de"}, {"--bot", "fly"}, {"--bot"}, {"--skip-intro=yes"}, {"--ads", "always"}, {"--ads"}}) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"--scene", "4"},
+                                                                               {"--lang", "de"},
+                                                                               {"--bot", "fly"},
+                                                                               {"--bot"},
+                                                                               {"--skip-intro=yes"},
+                                                                               {"--ads", "always"},
+                                                                               {"--ads"}}) {
         ostrel::CommandLineParser parser;
         LaunchOptions options;
         AddCommandLineFlags(parser, options);
@@ -38,7 +44,8 @@ TEST(GameCommandLine, HelpListsTheGamesFlags) {
     LaunchOptions options;
     AddCommandLineFlags(parser, options);
     const std::string help = parser.Help("kelvane");
-    for (const char* flag : {"--lang", "--skip-intro", "--bot descend|ascend", "--ads fail|slow|none", "--scene N", "3 game over", "--frames"})
+    for (const char* flag : {"--lang", "--skip-intro", "--bot descend|ascend", "--ads fail|slow|none", "--scene N",
+                             "3 game over", "--frames"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

@@ -32,9 +32,9 @@ class PhoneAds {
 public:
     explicit PhoneAds(DemoAdSettings settings = FastAds()) {
         // Controllers a scene made for the desktop give way to the phone's.
-        for (ostrel::Component* c : {(ostrel::Component*)AdsManager::Instance.get(),
-                                     (ostrel::Component*)AdsStickyController::Instance.get(),
-                                     (ostrel::Component*)AdsInterstitialController::Instance.get()})
+        for (ostrel::Component* c :
+             {(ostrel::Component*)AdsManager::Instance.get(), (ostrel::Component*)AdsStickyController::Instance.get(),
+              (ostrel::Component*)AdsInterstitialController::Instance.get()})
             if (c) ostrel::Destroy(&c->gameObject());
         AdsManager::ResetStatics();
         ostrel::Application::SetPlatform(ostrel::RuntimePlatform::Android);

@@ -10,10 +10,11 @@
 #include "engine/input/input_simulator.h"
 #include "engine/testing/harness.h"
 #include "game/audio/subtitle_cntrl.h"
+#include "game/content/stair_layout.h"
 #include "game/events/encounters/encounter_event.h"
 #include "game/events/encounters/encounter_layout.h"
-#include "game/events/encounters/kelvane_cntrl.h"
 #include "game/events/encounters/jumpscare_event.h"
+#include "game/events/encounters/kelvane_cntrl.h"
 #include "game/events/encounters/look_event.h"
 #include "game/events/encounters/rush_event.h"
 #include "game/events/staircase_sector_event_spawner.h"
@@ -26,7 +27,6 @@
 #include "game/world/floor_counter.h"
 #include "game/world/sector_template.h"
 #include "game/world/stair_bot.h"
-#include "game/content/stair_layout.h"
 #include "game/world/stair_path.h"
 #include "game/world/staircase_sector.h"
 
@@ -171,10 +171,13 @@ protected:
 TEST_P(EncounterScenarioTest, ThePlayerMeetsItOnTheStaircase) {
     const Scenario& sc = GetParam();
     // Down from the entrance until the encounter's trigger volume starts it.
-    ASSERT_TRUE(h.StepUntil([&] {
-        FollowRoute(true);
-        return encounter->isTriggered;
-    }, 50 * 30)) << "never walked into the encounter";
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            FollowRoute(true);
+            return encounter->isTriggered;
+        },
+        50 * 30))
+        << "never walked into the encounter";
     Ref<GameObject> eventObject = &encounter->gameObject();
     const float triggeredAt = Time::time();
     // On the encounter's floor, or on its flights on the way down from the floor above.
@@ -199,13 +202,11 @@ TEST_P(EncounterScenarioTest, ThePlayerMeetsItOnTheStaircase) {
             return;
         }
         switch (sc.move) {
-            case Move::KeepDescending: FollowRoute(true); break;
-            case Move::RunBackUp: FollowRoute(false); break;
-            case Move::StandStill: Steer(yawAtTrigger, false); break;
-            case Move::TurnAround: Steer(yawAtTrigger + 180, false); break;
-            case Move::WatchIt:
-                Steer(encounter->entity() ? YawTo(encounter->EntityPoint()) : player->yaw(), false);
-                break;
+        case Move::KeepDescending: FollowRoute(true); break;
+        case Move::RunBackUp: FollowRoute(false); break;
+        case Move::StandStill: Steer(yawAtTrigger, false); break;
+        case Move::TurnAround: Steer(yawAtTrigger + 180, false); break;
+        case Move::WatchIt: Steer(encounter->entity() ? YawTo(encounter->EntityPoint()) : player->yaw(), false); break;
         }
     };
     // The encounter plays out to its end, or to the player's death.
@@ -215,10 +216,12 @@ TEST_P(EncounterScenarioTest, ThePlayerMeetsItOnTheStaircase) {
         if (auto* look = dynamic_cast<LookEvent*>(encounter)) return look->phase() == LookEvent::Phase::Ended;
         return false;
     };
-    const bool over = h.StepUntil([&] {
-        stepMove();
-        return !player->isAlive() || encounterOver();
-    }, 50 * 20);
+    const bool over = h.StepUntil(
+        [&] {
+            stepMove();
+            return !player->isAlive() || encounterOver();
+        },
+        50 * 20);
     ASSERT_TRUE(over) << "still running " << Time::time() - triggeredAt << " s after the trigger";
     std::printf("%s: %s %.2f s after the trigger\n", sc.name, player->isAlive() ? "escaped" : "caught",
                 Time::time() - triggeredAt);
@@ -235,17 +238,18 @@ TEST_P(EncounterScenarioTest, ThePlayerMeetsItOnTheStaircase) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Encounters, EncounterScenarioTest, ::testing::Values(
-    Scenario{"FrontRushRunBackEscapes", "first_front_rush", Move::RunBackUp, ""},
-    Scenario{"FrontRushKeepGoingDies", "first_front_rush", Move::KeepDescending, "rush_front"},
-    Scenario{"BackRushRunForwardEscapes", "first_back_rush", Move::KeepDescending, ""},
-    Scenario{"BackRushStandStillDies", "first_back_rush", Move::StandStill, "rush_back"},
-    Scenario{"BehindYouKeepFacingEscapes", "first_behind_you", Move::StandStill, ""},
-    Scenario{"BehindYouTurnAroundDies", "first_behind_you", Move::TurnAround, "behind_you"},
-    Scenario{"DontBlinkWatchItEscapes", "first_dont_blink", Move::WatchIt, ""},
-    Scenario{"DontBlinkLookAwayDies", "first_dont_blink", Move::TurnAround, "dont_blink"},
-    Scenario{"FrontJumpscareNeverKills", "first_front_jumpscare", Move::KeepDescending, ""},
-    Scenario{"BackJumpscareNeverKills", "first_back_jumpscare", Move::KeepDescending, ""}),
+INSTANTIATE_TEST_SUITE_P(
+    Encounters, EncounterScenarioTest,
+    ::testing::Values(Scenario{"FrontRushRunBackEscapes", "first_front_rush", Move::RunBackUp, ""},
+                      Scenario{"FrontRushKeepGoingDies", "first_front_rush", Move::KeepDescending, "rush_front"},
+                      Scenario{"BackRushRunForwardEscapes", "first_back_rush", Move::KeepDescending, ""},
+                      Scenario{"BackRushStandStillDies", "first_back_rush", Move::StandStill, "rush_back"},
+                      Scenario{"BehindYouKeepFacingEscapes", "first_behind_you", Move::StandStill, ""},
+                      Scenario{"BehindYouTurnAroundDies", "first_behind_you", Move::TurnAround, "behind_you"},
+                      Scenario{"DontBlinkWatchItEscapes", "first_dont_blink", Move::WatchIt, ""},
+                      Scenario{"DontBlinkLookAwayDies", "first_dont_blink", Move::TurnAround, "dont_blink"},
+                      Scenario{"FrontJumpscareNeverKills", "first_front_jumpscare", Move::KeepDescending, ""},
+                      Scenario{"BackJumpscareNeverKills", "first_back_jumpscare", Move::KeepDescending, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/input/input_simulator.h"
 #include "engine/render/camera.h"
 #include "engine/testing/harness.h"
+#include "game/content/stair_layout.h"
 #include "game/effects/cam_overlay.h"
 #include "game/events/encounters/kelvane_cntrl.h"
 #include "game/events/encounters/shadow_cntrl.h"
@@ -25,7 +26,6 @@
 #include "game/world/floor_counter.h"
 #include "game/world/sector_template.h"
 #include "game/world/stair_bot.h"
-#include "game/content/stair_layout.h"
 #include "game/world/stair_path.h"
 #include "game/world/staircase_sector.h"
 
@@ -145,10 +145,13 @@ protected:
     }
     // Down from the entrance until the event's trigger volume starts it.
     void WalkIntoIt() {
-        ASSERT_TRUE(h.StepUntil([&] {
-            Descend();
-            return event->isTriggered;
-        }, kFps * 30)) << "never walked into it";
+        ASSERT_TRUE(h.StepUntil(
+            [&] {
+                Descend();
+                return event->isTriggered;
+            },
+            kFps * 30))
+            << "never walked into it";
         triggeredAt = Time::time();
         EXPECT_GE(FloorCounter::Instance()->currentFloor, kFloor - 1);
         EXPECT_LE(FloorCounter::Instance()->currentFloor, kFloor);
@@ -156,10 +159,12 @@ protected:
     float SinceTrigger() const { return Time::time() - triggeredAt; }
     // Steps with `move` each frame until `done`; false after `seconds`.
     bool Play(const std::function<void()>& move, const std::function<bool()>& done, float seconds) {
-        return h.StepUntil([&] {
-            move();
-            return done();
-        }, int(seconds * kFps));
+        return h.StepUntil(
+            [&] {
+                move();
+                return done();
+            },
+            int(seconds * kFps));
     }
     void ExpectUnharmed() {
         h.StepSeconds(1);
@@ -183,11 +188,13 @@ TEST_F(SightingScenarioTest, BehindTurningRoundNoticesItAndItGlidesAway) {
     // The player stands a moment facing the wall, then turns round to look back up.
     const float yaw0 = player->yaw();
     float noticedAt = -1;
-    ASSERT_TRUE(Play([&] {
-        if (SinceTrigger() < 1.5f) Stand();
-        else Steer(yaw0 + 180, false, 4);
-        if (noticedAt < 0 && ev.phase() == Phase::Pausing) noticedAt = SinceTrigger();
-    }, [&] { return ev.phase() == Phase::Ended; }, 12));
+    ASSERT_TRUE(Play(
+        [&] {
+            if (SinceTrigger() < 1.5f) Stand();
+            else Steer(yaw0 + 180, false, 4);
+            if (noticedAt < 0 && ev.phase() == Phase::Pausing) noticedAt = SinceTrigger();
+        },
+        [&] { return ev.phase() == Phase::Ended; }, 12));
     EXPECT_TRUE(ev.noticed()) << "turned round, the player saw it";
     EXPECT_GT(noticedAt, 1.5f);
     EXPECT_LT(noticedAt, 5.0f);
@@ -209,13 +216,15 @@ TEST_F(SightingScenarioTest, DownShowsItselfBelowAndLeavesWithAGlitch) {
     auto& ev = PlaceOnFloor<DownEncounterEvent>("first_down_encounter");
     WalkIntoIt();
     bool seenAhead = false;
-    ASSERT_TRUE(Play([&] {
-        Stand();
-        if (ev.phase() == Phase::Pausing && ev.entity()) {
-            const Vec3 v = Camera::main()->WorldToViewportPoint(ev.EntityPoint());
-            seenAhead = seenAhead || (v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1);
-        }
-    }, [&] { return ev.phase() == Phase::Ended; }, 8));
+    ASSERT_TRUE(Play(
+        [&] {
+            Stand();
+            if (ev.phase() == Phase::Pausing && ev.entity()) {
+                const Vec3 v = Camera::main()->WorldToViewportPoint(ev.EntityPoint());
+                seenAhead = seenAhead || (v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1);
+            }
+        },
+        [&] { return ev.phase() == Phase::Ended; }, 8));
     EXPECT_TRUE(seenAhead) << "it stands in view of a player at the top of the flight";
     EXPECT_NEAR(SinceTrigger(), 0.15f + ev.fadeDuration + ev.delay + ev.fadeDuration, 0.1f);
     EXPECT_TRUE(CamOverlay::Instance && CamOverlay::Instance->isGlitching());
@@ -237,19 +246,21 @@ TEST_P(SideGlimpseScenarioTest, ItHoldsTheEdgeOfTheViewUntilAQuickTurn) {
     ASSERT_NE(ev.entity(), nullptr);
     const float lingerTime = ev.lingerTime;  // the event is gone by the end
     int edgeFrames = 0, frames = 0;
-    ASSERT_TRUE(Play([&] {
-        if (SinceTrigger() < 0.5f) {
-            Stand();
-        } else {
-            InputSimulator::MoveMouse({c.turnDegreesPerSecond / kFps / degreesPerPixel, 0});
-            InputSimulator::SetAxis("Vertical", 0);
-        }
-        if (eventObject && ev.entity() && !ev.isFadingOut() && SinceTrigger() > 0.4f) {
-            const Vec3 v = Camera::main()->WorldToViewportPoint(ev.entity()->transform().position());
-            ++frames;
-            if (v.x > 0.75f && v.x < 1.0f && std::fabs(v.y - 0.5f) < 0.05f) ++edgeFrames;
-        }
-    }, [&] { return !eventObject; }, 6));
+    ASSERT_TRUE(Play(
+        [&] {
+            if (SinceTrigger() < 0.5f) {
+                Stand();
+            } else {
+                InputSimulator::MoveMouse({c.turnDegreesPerSecond / kFps / degreesPerPixel, 0});
+                InputSimulator::SetAxis("Vertical", 0);
+            }
+            if (eventObject && ev.entity() && !ev.isFadingOut() && SinceTrigger() > 0.4f) {
+                const Vec3 v = Camera::main()->WorldToViewportPoint(ev.entity()->transform().position());
+                ++frames;
+                if (v.x > 0.75f && v.x < 1.0f && std::fabs(v.y - 0.5f) < 0.05f) ++edgeFrames;
+            }
+        },
+        [&] { return !eventObject; }, 6));
     if (c.vanishesEarly) {
         EXPECT_LT(SinceTrigger(), 0.5f + 0.3f) << "gone at the quick turn";
     } else {
@@ -259,10 +270,10 @@ TEST_P(SideGlimpseScenarioTest, ItHoldsTheEdgeOfTheViewUntilAQuickTurn) {
     ExpectUnharmed();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sightings, SideGlimpseScenarioTest, ::testing::Values(
-    GlimpseCase{"SlowTurnKeepsIt", 40, false},
-    GlimpseCase{"QuickTurnScaresItOff", 400, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sightings, SideGlimpseScenarioTest,
+                         ::testing::Values(GlimpseCase{"SlowTurnKeepsIt", 40, false},
+                                           GlimpseCase{"QuickTurnScaresItOff", 400, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Each of the template's paths in turn: the shadow walks where a player stopping at the top of
 // the flight down and looking down it sees it.
@@ -282,14 +293,16 @@ TEST_P(ShadowWalkScenarioTest, AShadowWalksPastBelowAndIsGone) {
     float peak = 0;
     bool inView = false;
     const float yaw0 = player->yaw();
-    ASSERT_TRUE(Play([&] {
-        Steer(yaw0, false, 4, -25);  // stops and looks down the flight
-        if (ShadowCntrl* live = eventObject ? ev.shadow() : nullptr) {
-            peak = std::max(peak, live->visibility());
-            const Vec3 v = Camera::main()->WorldToViewportPoint(live->transform().position() + Vec3{0, 1.2f, 0});
-            inView = inView || (v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1);
-        }
-    }, [&] { return !eventObject; }, 6));
+    ASSERT_TRUE(Play(
+        [&] {
+            Steer(yaw0, false, 4, -25);  // stops and looks down the flight
+            if (ShadowCntrl* live = eventObject ? ev.shadow() : nullptr) {
+                peak = std::max(peak, live->visibility());
+                const Vec3 v = Camera::main()->WorldToViewportPoint(live->transform().position() + Vec3{0, 1.2f, 0});
+                inView = inView || (v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1);
+            }
+        },
+        [&] { return !eventObject; }, 6));
     EXPECT_EQ(peak, 1.0f) << "fully faded in on the way";
     EXPECT_TRUE(inView) << "walking where the player looks";
     EXPECT_NEAR(SinceTrigger(), moveDuration, 0.1f);
@@ -304,10 +317,12 @@ TEST_F(SightingScenarioTest, ShadowsStandAndStareThenVanish) {
     WalkIntoIt();
     ASSERT_EQ(ev.liveShadows().size(), 3u);
     for (ShadowCntrl* s : ev.liveShadows()) EXPECT_EQ(s->visibility(), 0.0f);
-    h.StepUntil([&] {
-        Stand();
-        return ev.liveShadows().front()->visibility() == 1.0f;
-    }, kFps);
+    h.StepUntil(
+        [&] {
+            Stand();
+            return ev.liveShadows().front()->visibility() == 1.0f;
+        },
+        kFps);
     int inView = 0;
     for (ShadowCntrl* s : ev.liveShadows()) {
         EXPECT_EQ(s->visibility(), 1.0f);

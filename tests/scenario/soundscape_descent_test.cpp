@@ -37,14 +37,16 @@ TEST(SoundscapeDescent, RadioMessagesAndLayerStepsComeOnTheirFloorsInStoryOrder)
 
     // The steps in their order, each on the floor it was bound to.
     const std::vector<std::string> expected = {
-        "[Audio] Playing radio comm '0'", "[Audio] Playing radio comm '1'", "[Audio] Playing radio comm '2'",
-        "[Audio] Start crying sounds",    "[Audio] Playing radio comm '3'", "[Audio] Playing radio comm '4'",
-        "[Audio] Expand crying sound collection", "[Audio] Playing radio comm '5'", "[Audio] Lower ambience pitch",
-        "[Audio] Start whispering sound", "[Audio] Start screaming sound"};
+        "[Audio] Playing radio comm '0'",         "[Audio] Playing radio comm '1'",
+        "[Audio] Playing radio comm '2'",         "[Audio] Start crying sounds",
+        "[Audio] Playing radio comm '3'",         "[Audio] Playing radio comm '4'",
+        "[Audio] Expand crying sound collection", "[Audio] Playing radio comm '5'",
+        "[Audio] Lower ambience pitch",           "[Audio] Start whispering sound",
+        "[Audio] Start screaming sound"};
     std::vector<std::string> seen;
     for (const auto& line : h.log().lines())
-        if (line.text.rfind("[Audio] Playing radio comm", 0) == 0 || (line.text.rfind("[Audio] ", 0) == 0 &&
-                                                                       line.text.find("creepy") == std::string::npos))
+        if (line.text.rfind("[Audio] Playing radio comm", 0) == 0 ||
+            (line.text.rfind("[Audio] ", 0) == 0 && line.text.find("creepy") == std::string::npos))
             seen.push_back(line.text);
     EXPECT_EQ(seen, expected);
     for (const char* name : {"radio_comm_00", "radio_comm_05", "audio_start_crying", "audio_start_screaming"})

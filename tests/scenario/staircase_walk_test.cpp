@@ -92,14 +92,16 @@ protected:
         std::vector<int> reported;
         bot->Walk(mode, target);
         int last = counter->currentFloor;
-        bool arrived = h.StepUntil([&] {
-            if (counter->currentFloor != last) {
-                last = counter->currentFloor;
-                reported.push_back(last);
-                CheckFloor(last);
-            }
-            return bot->floor() == target && counter->currentFloor == target;
-        }, 20000);
+        bool arrived = h.StepUntil(
+            [&] {
+                if (counter->currentFloor != last) {
+                    last = counter->currentFloor;
+                    reported.push_back(last);
+                    CheckFloor(last);
+                }
+                return bot->floor() == target && counter->currentFloor == target;
+            },
+            20000);
         EXPECT_TRUE(arrived) << "bot on " << bot->floor() << ", counter on " << counter->currentFloor;
         EXPECT_FALSE(h.log().ContainsSubstring("[Bot] Stuck"));
         return reported;
@@ -151,7 +153,8 @@ TEST(StaircaseBotModeTest, TheGameSceneBuiltWithDescendWalksDownOnItsOwn) {
     ASSERT_TRUE(SetBotMode("descend"));
     h.LoadScene(kGameSceneIndex);
     SetBotMode("");
-    ASSERT_TRUE(h.StepUntil([] { return FloorCounter::Instance() && FloorCounter::Instance()->currentFloor == 6; }, 3000));
+    ASSERT_TRUE(
+        h.StepUntil([] { return FloorCounter::Instance() && FloorCounter::Instance()->currentFloor == 6; }, 3000));
     EXPECT_TRUE(h.log().Contains("[Gen] Active floor: 6"));
     EXPECT_FALSE(StaircaseGenerator::Instance()->startSector->activeSelf());
     // The scene's game manager hears every floor change of the generator.

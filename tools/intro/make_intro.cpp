@@ -56,7 +56,9 @@ double Smooth(double e0, double e1, double x) {
     return t * t * (3 - 2 * t);
 }
 // 1 inside [a, b], with soft edges of `edge` seconds.
-double Window(double t, double a, double b, double edge) { return Smooth(a - edge, a, t) * (1 - Smooth(b, b + edge, t)); }
+double Window(double t, double a, double b, double edge) {
+    return Smooth(a - edge, a, t) * (1 - Smooth(b, b + edge, t));
+}
 
 // ---------------------------------------------------------------- text masks
 struct Mask {
@@ -152,7 +154,7 @@ struct Glitch {
 
 // Moments where the picture tears; the sound bursts at the same times.
 const Glitch kGlitches[] = {
-    {0.18, 0.16, 0.35}, {1.92, 0.12, 0.45}, {2.71, 0.20, 0.6}, {3.16, 0.30, 0.9},  {3.42, 0.14, 0.5},
+    {0.18, 0.16, 0.35}, {1.92, 0.12, 0.45}, {2.71, 0.20, 0.6},  {3.16, 0.30, 0.9}, {3.42, 0.14, 0.5},
     {5.18, 0.14, 0.5},  {6.06, 0.22, 0.7},  {6.80, 0.12, 0.55}, {7.22, 0.42, 1.0}, {7.78, 0.10, 0.6},
 };
 
@@ -236,7 +238,8 @@ void RenderFrame(int frame, const Mask& studio, const Mask& studioGlow, const Ma
         for (const Band& b : bands)
             if (y >= b.y0 && y < b.y1) dx += b.dx;
         double rowJitter = glitch > 0 ? std::sin(y * 0.05 + frame * 1.7) * 3.0 * glitch : 0.0;
-        double lineBright = 7.0 * std::exp(-std::pow((y - scan1) / 2.5, 2)) + 5.0 * std::exp(-std::pow((y - scan2) / 3.5, 2));
+        double lineBright = 7.0 * std::exp(-std::pow((y - scan1) / 2.5, 2)) +
+                            5.0 * std::exp(-std::pow((y - scan2) / 3.5, 2));
         bool tornRow = dx != 0 && glitch > 0.5 && HashUnit(uint32_t(y / 3), uint32_t(frame), 5) < 0.25;
         for (int x = 0; x < kWidth; ++x) {
             const double nx = (x - kWidth * 0.5) / (kWidth * 0.5);
@@ -246,9 +249,7 @@ void RenderFrame(int frame, const Mask& studio, const Mask& studioGlow, const Ma
             Pixel p{14.0 * vignette + 3.0, 10.0 * vignette + 2.0, 7.0 * vignette + 1.5};
 
             int sx = x - dx + int(rowJitter);
-            auto sample = [&](const Mask& m, int ox) -> double {
-                return m.At(sx + ox, y);
-            };
+            auto sample = [&](const Mask& m, int ox) -> double { return m.At(sx + ox, y); };
             if (studioA > 0) {
                 double r = sample(studio, split), g = sample(studio, 0), b = sample(studio, -split);
                 double glow = sample(studioGlow, 0);

@@ -16,9 +16,9 @@ struct Mp4WriterOptions {
     int height = 720;
     int fps = 30;
     std::string videoCodec = "libx264";  // or "mpeg4" (no external library)
-    int crf = 23;                         // libx264 quality
-    std::string preset = "medium";        // libx264 speed
-    int videoBitrate = 400000;            // encoders without crf
+    int crf = 23;                        // libx264 quality
+    std::string preset = "medium";       // libx264 speed
+    int videoBitrate = 400000;           // encoders without crf
     bool audio = true;
     int sampleRate = 48000;
     int channels = 2;

@@ -34,41 +34,46 @@ Buffer AmbienceLoop() {
     Buffer drone = Silence(len, 1, kBed);
     const float freqs[] = {41.2f, 41.45f, 61.8f, 82.6f};
     for (float f : freqs) drone.Mix(Tone(Wave::Saw, f, len, 0.25f, kBed));
-    drone.LowPassSweep([](double t) {
-        return float(150 + 90 * std::sin(t * 2 * M_PI / 12.0) + 40 * std::sin(t * 2 * M_PI / 31.0));
-    }, 1.2f);
+    drone.LowPassSweep(
+        [](double t) { return float(150 + 90 * std::sin(t * 2 * M_PI / 12.0) + 40 * std::sin(t * 2 * M_PI / 31.0)); },
+        1.2f);
     // The breath: a slow swell of about twelve seconds.
-    drone.Multiply(Buffer::Generate(len, [](double t) {
-        return float(0.7 + 0.3 * std::sin(t * 2 * M_PI / 12.0 - 1.2));
-    }, kBed));
+    drone.Multiply(Buffer::Generate(
+        len, [](double t) { return float(0.7 + 0.3 * std::sin(t * 2 * M_PI / 12.0 - 1.2)); }, kBed));
     Buffer air = Noise(NoiseColor::Brown, len, 301, 1.0f, kBed).LowPass(260);
-    air.Multiply(Buffer::Generate(len, [](double t) {
-        return float(0.6 + 0.4 * std::sin(t * 2 * M_PI / 12.0 + 0.4));
-    }, kBed));
+    air.Multiply(Buffer::Generate(
+        len, [](double t) { return float(0.6 + 0.4 * std::sin(t * 2 * M_PI / 12.0 + 0.4)); }, kBed));
     Buffer hiss = Noise(NoiseColor::Pink, len, 302, 1.0f, kBed).HighPass(1800).LowPass(6000);
     // Air moving up the shaft: a band of noise whose colour and level drift in slow gusts, so the
     // bed is heard on small speakers too.
     Buffer wind = Noise(NoiseColor::Pink, len, 304, 1.0f, kBed).HighPass(250);
-    wind.LowPassSweep([](double t) {
-        return float(650 + 250 * std::sin(t * 2 * M_PI / 17.0) + 120 * std::sin(t * 2 * M_PI / 7.3 + 1.0));
-    }, 1.4f);
-    wind.Multiply(Buffer::Generate(len, [](double t) {
-        const double g = 0.5 + 0.3 * std::sin(t * 2 * M_PI / 17.0 + 0.5) + 0.2 * std::sin(t * 2 * M_PI / 5.1);
-        return float(std::max(0.15, g));
-    }, kBed));
+    wind.LowPassSweep(
+        [](double t) {
+            return float(650 + 250 * std::sin(t * 2 * M_PI / 17.0) + 120 * std::sin(t * 2 * M_PI / 7.3 + 1.0));
+        },
+        1.4f);
+    wind.Multiply(Buffer::Generate(
+        len,
+        [](double t) {
+            const double g = 0.5 + 0.3 * std::sin(t * 2 * M_PI / 17.0 + 0.5) + 0.2 * std::sin(t * 2 * M_PI / 5.1);
+            return float(std::max(0.15, g));
+        },
+        kBed));
     Buffer bed = drone.Normalize(0.5f);
     bed.Mix(air.Normalize(0.5f), 0, 0.8f).Mix(hiss, 0, 0.012f).Mix(wind.Normalize(0.5f), 0, 1.4f);
     Rng rng(303);
     // Far rumbles, a few per loop.
     for (double t = 3; t < loop - 2; t += 9 + 7 * rng.Uniform()) {
-        Buffer rumble = Noise(NoiseColor::Brown, 3.5, 310 + uint64_t(t), 1.0f, kBed).LowPass(90)
+        Buffer rumble = Noise(NoiseColor::Brown, 3.5, 310 + uint64_t(t), 1.0f, kBed)
+                            .LowPass(90)
                             .ApplyEnvelope(Envelope({{0, 0}, {1.2, 1}, {3.5, 0}}, Curve::Linear))
                             .Normalize(0.5f);
         bed.Mix(rumble, t, 0.7f);
     }
     // The building settling: a metal creak now and then, far up or far down.
     for (double t = 6; t < loop - 4; t += 11 + 8 * rng.Uniform()) {
-        Buffer creak = MetalHit(320 + uint64_t(t), 140 + 90 * rng.Uniform(), 1.8, kBed).LowPass(1200).Pan(rng.Bipolar() * 0.7f);
+        Buffer creak =
+            MetalHit(320 + uint64_t(t), 140 + 90 * rng.Uniform(), 1.8, kBed).LowPass(1200).Pan(rng.Bipolar() * 0.7f);
         bed.Mix(creak, t, 0.12f);
     }
     // Drips, now and then, somewhere in the shaft.
@@ -88,9 +93,7 @@ Buffer AmbienceLoop() {
 
 // --- creepy pool ---
 
-Buffer Distant(Buffer b, float lowPassHz) {
-    return b.LowPass(lowPassHz).Reverb(FarStairwell()).FadeOut(0.5);
-}
+Buffer Distant(Buffer b, float lowPassHz) { return b.LowPass(lowPassHz).Reverb(FarStairwell()).FadeOut(0.5); }
 
 Buffer DistantDoor() {
     Buffer latch = MetalHit(401, 1100, 0.1, kFx);
@@ -192,10 +195,17 @@ Buffer Scrape() {
     const double len = 2.6;
     Buffer grit = Noise(NoiseColor::White, len, 481, 1.0f, kFx);
     grit.Mix(Crackle(300, len, 482, 1.0f, kFx));
-    Buffer out = Buffer(grit).BandPass(900, 3).Mix(Buffer(grit).BandPass(1600, 5), 0, 0.7f).Mix(Buffer(grit).BandPass(2900, 8), 0, 0.4f);
-    out.Multiply(Buffer::Generate(len, [](double t) {
-        return float((0.6 + 0.4 * std::sin(t * 7.3) * std::sin(t * 2.1)) * std::min(1.0, t * 3.0) * std::min(1.0, (2.6 - t) * 2.0));
-    }, kFx));
+    Buffer out = Buffer(grit)
+                     .BandPass(900, 3)
+                     .Mix(Buffer(grit).BandPass(1600, 5), 0, 0.7f)
+                     .Mix(Buffer(grit).BandPass(2900, 8), 0, 0.4f);
+    out.Multiply(Buffer::Generate(
+        len,
+        [](double t) {
+            return float((0.6 + 0.4 * std::sin(t * 7.3) * std::sin(t * 2.1)) * std::min(1.0, t * 3.0) *
+                         std::min(1.0, (2.6 - t) * 2.0));
+        },
+        kFx));
     return Distant(out, 3000);
 }
 
@@ -208,7 +218,9 @@ Buffer PipeGroan() {
         osc.SetFrequency(float(62 + 10 * std::sin(t * 1.7) + 4 * std::sin(t * 9.0)));
         tone.At(i) = osc.Next();
     }
-    tone.Peaking(640, 6, 14).Peaking(1320, 8, 12).LowPass(1800)
+    tone.Peaking(640, 6, 14)
+        .Peaking(1320, 8, 12)
+        .LowPass(1800)
         .ApplyEnvelope(Envelope({{0, 0}, {0.8, 1}, {2.4, 0.7f}, {len, 0}}, Curve::Linear));
     return Distant(tone, 2000);
 }
@@ -297,7 +309,8 @@ Buffer ScreamBed(double len, int rate) {
         const float base = v.voice == VoiceType::Woman ? 600 + 400 * rng.Uniform() : 300 + 200 * rng.Uniform();
         const double d = 0.8 + 1.8 * rng.Uniform();
         v.notes = {{d * 0.2, base * 0.8f, base * 1.2f, Vowel::A, 0.8f},
-                   {d * 0.8, base * 1.2f, base * (0.6f + 0.2f * rng.Uniform()), rng.Chance(0.5f) ? Vowel::A : Vowel::O, 1.0f}};
+                   {d * 0.8, base * 1.2f, base * (0.6f + 0.2f * rng.Uniform()), rng.Chance(0.5f) ? Vowel::A : Vowel::O,
+                    1.0f}};
         Buffer voice = Vocalize(v).Distort(1.5f + 2.0f * rng.Uniform());
         if (rng.Chance(0.25f)) voice.Reverse();
         voice.FadeIn(0.05).FadeOut(0.2).Pan(rng.Bipolar() * 0.9f);
@@ -330,15 +343,20 @@ std::vector<Recipe> BedRecipes() {
         int sobs;
         bool wail;
     };
-    const Cry start[] = {{701, VoiceType::Woman, 380, 4, true}, {711, VoiceType::Woman, 340, 5, false},
-                         {721, VoiceType::Child, 450, 3, true}, {731, VoiceType::Woman, 410, 6, false}};
-    const Cry add[] = {{741, VoiceType::Child, 500, 5, true}, {751, VoiceType::Man, 210, 4, true},
-                       {761, VoiceType::Woman, 360, 7, false}, {771, VoiceType::Child, 470, 4, false}};
+    const Cry start[] = {{701, VoiceType::Woman, 380, 4, true},
+                         {711, VoiceType::Woman, 340, 5, false},
+                         {721, VoiceType::Child, 450, 3, true},
+                         {731, VoiceType::Woman, 410, 6, false}};
+    const Cry add[] = {{741, VoiceType::Child, 500, 5, true},
+                       {751, VoiceType::Man, 210, 4, true},
+                       {761, VoiceType::Woman, 360, 7, false},
+                       {771, VoiceType::Child, 470, 4, false}};
     for (int i = 0; i < 4; ++i) {
         const Cry s = start[i], a = add[i];
         r.push_back({"crying_start_" + std::to_string(i), Role::Layer, kBed, false, "sobbing when the crying starts",
                      [s] { return Sobbing(s.seed, s.voice, s.pitch, s.sobs, s.wail); }});
-        r.push_back({"crying_add_" + std::to_string(i), Role::Layer, kBed, false, "more voices crying after the expansion",
+        r.push_back({"crying_add_" + std::to_string(i), Role::Layer, kBed, false,
+                     "more voices crying after the expansion",
                      [a] { return Sobbing(a.seed, a.voice, a.pitch, a.sobs, a.wail); }});
     }
     return r;

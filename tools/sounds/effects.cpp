@@ -37,8 +37,7 @@ Buffer Chase() {
 Buffer Jumpscare() {
     Buffer hit = Thump(81, 300, 60, 1.2, kRate);
     Buffer screech = Silence(1.4, 1, kRate);
-    for (int i = 0; i < 4; ++i)
-        screech.Mix(Sweep(Wave::Saw, 1300.0f + 170 * i, 900.0f + 90 * i, 1.4, 0.25f, kRate));
+    for (int i = 0; i < 4; ++i) screech.Mix(Sweep(Wave::Saw, 1300.0f + 170 * i, 900.0f + 90 * i, 1.4, 0.25f, kRate));
     screech.BandPass(1800, 1.5f).ApplyEnvelope(Envelope({{0, 0}, {0.01, 1}, {0.5, 0.5f}, {1.4, 0}}, Curve::Linear));
     VocalParams v;
     v.voice = VoiceType::Woman;
@@ -73,7 +72,8 @@ Buffer Panic() {
         v.shimmer = 0.4f;
         v.seed = 110 + uint64_t(i);
         v.notes = {{ex, 150, 120, Vowel::U, 1}};
-        Buffer exhale = Vocalize(v).Mix(Noise(NoiseColor::Pink, ex, 130 + i, 0.5f, kRate).BandPass(900, 1.0f))
+        Buffer exhale = Vocalize(v)
+                            .Mix(Noise(NoiseColor::Pink, ex, 130 + i, 0.5f, kRate).BandPass(900, 1.0f))
                             .ApplyEnvelope(Envelope({{0, 0}, {0.03, 1}, {ex, 0}}, Curve::Linear))
                             .Tremolo(11, 0.35f);
         out.Mix(inhale, t, 0.8f);
@@ -106,9 +106,12 @@ Buffer Static() {
     const double len = 2.4;
     Buffer hiss = Noise(NoiseColor::White, len, 161, 1.0f, kRate).HighPass(400).LowPass(7000);
     hiss.Mix(Crackle(60, len, 162, 0.9f, kRate));
-    hiss.Multiply(Buffer::Generate(len, [](double t) {
-        return float(0.75 + 0.2 * std::sin(t * 37.0) * std::sin(t * 5.3) + 0.05 * std::sin(t * 211.0));
-    }, kRate));
+    hiss.Multiply(Buffer::Generate(
+        len,
+        [](double t) {
+            return float(0.75 + 0.2 * std::sin(t * 37.0) * std::sin(t * 5.3) + 0.05 * std::sin(t * 211.0));
+        },
+        kRate));
     return hiss.Bitcrush(7, 2).FadeIn(0.01).FadeOut(0.3);
 }
 
@@ -126,7 +129,9 @@ Buffer DoorIntro() {
         t += 1.0 / std::max(8.0, rate);
     }
     Buffer creak = pulses;
-    creak.BandPass(650, 6).Mix(Buffer(pulses).BandPass(1450, 8), 0, 0.7f).Mix(Buffer(pulses).BandPass(2900, 10), 0, 0.4f);
+    creak.BandPass(650, 6)
+        .Mix(Buffer(pulses).BandPass(1450, 8), 0, 0.7f)
+        .Mix(Buffer(pulses).BandPass(2900, 10), 0, 0.4f);
     creak.ApplyEnvelope(Envelope({{0, 0}, {0.2, 1}, {1.6, 0.8f}, {len, 0}}, Curve::Linear));
     Buffer out = latch;
     out.Mix(creak, 0.25, 1.0f).Mix(Thump(174, 150, 50, 0.8, kRate), 2.3, 0.6f);
@@ -149,9 +154,9 @@ Buffer PaperPickup() {
     const double len = 0.7;
     Buffer crinkle = Crackle(180, len, 201, 1.0f, kRate).BandPass(3800, 0.8f);
     crinkle.Mix(Noise(NoiseColor::White, len, 202, 0.25f, kRate).BandPass(5000, 0.7f));
-    crinkle.Multiply(Buffer::Generate(len, [](double t) {
-        return float(std::max(0.0, std::sin(t * 9.0)) * 0.8 + 0.2) * float(1.0 - t / 0.75);
-    }, kRate));
+    crinkle.Multiply(Buffer::Generate(
+        len, [](double t) { return float(std::max(0.0, std::sin(t * 9.0)) * 0.8 + 0.2) * float(1.0 - t / 0.75); },
+        kRate));
     Buffer slide = Noise(NoiseColor::Pink, 0.3, 203, 0.4f, kRate).BandPass(1200, 0.6f).FadeIn(0.1).FadeOut(0.15);
     return crinkle.Mix(slide, 0.35).Reverb(ReverbParams::Small()).FadeOut(0.2);
 }

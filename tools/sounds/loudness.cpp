@@ -12,26 +12,26 @@ using ostrel::synth::Buffer;
 
 float TargetLoudness(Role role) {
     switch (role) {
-        case Role::Ambience: return -30.0f;
-        case Role::Layer: return -26.0f;
-        case Role::Creepy: return -26.0f;
-        case Role::Stinger: return -16.0f;
-        case Role::Effect: return -20.0f;
-        case Role::Voice: return -16.0f;
-        case Role::Interface: return -30.0f;  // not used: set by peak
+    case Role::Ambience: return -30.0f;
+    case Role::Layer: return -26.0f;
+    case Role::Creepy: return -26.0f;
+    case Role::Stinger: return -16.0f;
+    case Role::Effect: return -20.0f;
+    case Role::Voice: return -16.0f;
+    case Role::Interface: return -30.0f;  // not used: set by peak
     }
     return -23.0f;
 }
 
 std::string_view RoleName(Role role) {
     switch (role) {
-        case Role::Ambience: return "ambience";
-        case Role::Layer: return "layer";
-        case Role::Creepy: return "creepy";
-        case Role::Stinger: return "stinger";
-        case Role::Effect: return "effect";
-        case Role::Voice: return "voice";
-        case Role::Interface: return "interface";
+    case Role::Ambience: return "ambience";
+    case Role::Layer: return "layer";
+    case Role::Creepy: return "creepy";
+    case Role::Stinger: return "stinger";
+    case Role::Effect: return "effect";
+    case Role::Voice: return "voice";
+    case Role::Interface: return "interface";
     }
     return "?";
 }
@@ -95,13 +95,19 @@ double IntegratedLoudness(const Buffer& b) {
     double sum = 0;
     size_t count = 0;
     for (double z : blocks)
-        if (lufs(z) > -70.0) { sum += z; ++count; }
+        if (lufs(z) > -70.0) {
+            sum += z;
+            ++count;
+        }
     if (!count) return -70.0;
     const double relGate = lufs(sum / double(count)) - 10.0;
     sum = 0;
     count = 0;
     for (double z : blocks)
-        if (lufs(z) > -70.0 && lufs(z) > relGate) { sum += z; ++count; }
+        if (lufs(z) > -70.0 && lufs(z) > relGate) {
+            sum += z;
+            ++count;
+        }
     return count ? lufs(sum / double(count)) : -70.0;
 }
 

@@ -19,8 +19,8 @@ namespace kelvane::sounds {
 struct Recipe {
     std::string name;
     Role role;
-    int storeRate;   // the WAV's sample rate
-    bool stereo;     // false: stored mono
+    int storeRate;  // the WAV's sample rate
+    bool stereo;    // false: stored mono
     std::string purpose;
     std::function<ostrel::synth::Buffer()> build;
 };

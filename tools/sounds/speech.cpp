@@ -67,7 +67,8 @@ Buffer Speak(const std::string& voice, int speed, int pitch, const std::string& 
     close(fds[1]);
     std::vector<char> bytes;
     char chunk[65536];
-    for (ssize_t n; pid > 0 && (n = read(fds[0], chunk, sizeof chunk)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    for (ssize_t n; pid > 0 && (n = read(fds[0], chunk, sizeof chunk)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
     close(fds[0]);
     int status = 1;
     if (pid > 0) waitpid(pid, &status, 0);
@@ -93,13 +94,13 @@ struct Whisper {
 };
 // Fragments a player half-catches; several languages, since the staircase takes everyone.
 constexpr Whisper kWhispers[] = {
-    {"en+whisper", "don't look back"},        {"ru+whisperf", "мы всё ещё здесь"},
-    {"es+whisper", "sigue bajando"},          {"pt-br+whisperf", "ele está atrás de você"},
-    {"en+whisperf", "it is behind you"},      {"ru+whisper", "не оборачивайся"},
-    {"en+whisper", "keep going down"},        {"es+whisperf", "no hay salida"},
-    {"pt-br+whisper", "desça mais"},          {"en+whisperf", "we are still here"},
-    {"ru+whisper", "вниз, вниз"},             {"en+whisper", "turn off the light"},
-    {"es+whisper", "te está mirando"},        {"en+whisperf", "stay with us"},
+    {"en+whisper", "don't look back"},   {"ru+whisperf", "мы всё ещё здесь"},
+    {"es+whisper", "sigue bajando"},     {"pt-br+whisperf", "ele está atrás de você"},
+    {"en+whisperf", "it is behind you"}, {"ru+whisper", "не оборачивайся"},
+    {"en+whisper", "keep going down"},   {"es+whisperf", "no hay salida"},
+    {"pt-br+whisper", "desça mais"},     {"en+whisperf", "we are still here"},
+    {"ru+whisper", "вниз, вниз"},        {"en+whisper", "turn off the light"},
+    {"es+whisper", "te está mirando"},   {"en+whisperf", "stay with us"},
 };
 
 Buffer WhisperLoop() {
@@ -129,10 +130,9 @@ Buffer WhisperLoop() {
 
 // Cries with words in them: espeak-ng voices pitched up, slowed and driven until they break.
 constexpr Whisper kCries[] = {
-    {"en+f3", "help me"}, {"ru+m2", "помогите"},    {"es+f2", "no, no, no"},
-    {"pt-br+m5", "socorro"}, {"en+m4", "let me out"}, {"ru+f4", "нет"},
-    {"es+m6", "ayuda"},      {"en+f1", "please"},  {"en+Demonic", "down here"},
-    {"ru+croak", "не уходи"}, {"pt-br+Demonic", "não"},
+    {"en+f3", "help me"},        {"ru+m2", "помогите"},    {"es+f2", "no, no, no"},  {"pt-br+m5", "socorro"},
+    {"en+m4", "let me out"},     {"ru+f4", "нет"},         {"es+m6", "ayuda"},       {"en+f1", "please"},
+    {"en+Demonic", "down here"}, {"ru+croak", "не уходи"}, {"pt-br+Demonic", "não"},
 };
 
 // The formant screams with broken cries in four languages among them, far down the shaft.
@@ -147,8 +147,13 @@ Buffer ScreamLoop() {
         Buffer cry = Speak(c.voice, 110 + rng.RangeInt(0, 50), 60 + rng.RangeInt(0, 39), c.text, 860 + uint64_t(k));
         cry.Speed(0.7 + 0.5 * rng.Uniform());
         if (rng.Chance(0.25f)) cry.Reverse();
-        cry.Distort(2.0f + 2.0f * rng.Uniform()).HighPass(250).LowPass(2400).FadeIn(0.03).FadeOut(0.15)
-            .Normalize(0.7f).Pan(rng.Bipolar() * 0.8f);
+        cry.Distort(2.0f + 2.0f * rng.Uniform())
+            .HighPass(250)
+            .LowPass(2400)
+            .FadeIn(0.03)
+            .FadeOut(0.15)
+            .Normalize(0.7f)
+            .Pan(rng.Bipolar() * 0.8f);
         bed.Mix(cry, t, 0.2f + 0.3f * rng.Uniform());
     }
     ReverbParams p = ReverbParams::Stairwell();
@@ -190,13 +195,16 @@ void ShutdownSpeech() { espeak_Terminate(); }
 
 std::vector<Recipe> SpeechRecipes() {
     std::vector<Recipe> r;
-    r.push_back({"whisper_loop", Role::Layer, 32000, true, "whispering voices in four languages, loops seamlessly", WhisperLoop});
-    r.push_back({"scream_loop", Role::Layer, 32000, true, "far voices screaming and crying for help, loops seamlessly", ScreamLoop});
+    r.push_back({"whisper_loop", Role::Layer, 32000, true, "whispering voices in four languages, loops seamlessly",
+                 WhisperLoop});
+    r.push_back({"scream_loop", Role::Layer, 32000, true, "far voices screaming and crying for help, loops seamlessly",
+                 ScreamLoop});
     for (size_t m = 0; m < radio::kMessages.size(); ++m)
         for (int lang = 0; lang < 4; ++lang)
-            r.push_back({"radio/" + std::string(radio::kMessages[m].file) + "_" + std::string(radio::kLangSuffix[size_t(lang)]),
-                         Role::Voice, 22050, false, "radio message " + std::to_string(m) + " of the lost team",
-                         [m, lang] { return RadioLine(m, lang); }});
+            r.push_back(
+                {"radio/" + std::string(radio::kMessages[m].file) + "_" + std::string(radio::kLangSuffix[size_t(lang)]),
+                 Role::Voice, 22050, false, "radio message " + std::to_string(m) + " of the lost team",
+                 [m, lang] { return RadioLine(m, lang); }});
     return r;
 }
 

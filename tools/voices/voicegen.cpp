@@ -141,7 +141,10 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const Line& l : lines) {
         const auto bytes = Render(l, espeakRate, outRate);
-        if (bytes.empty()) { ++failures; continue; }
+        if (bytes.empty()) {
+            ++failures;
+            continue;
+        }
         const fs::path target = outDir / l.file;
         if (check) {
             const bool same = ReadAll(target) == bytes;

@@ -20,24 +20,44 @@ void Biquad::Set(FilterType type, int sampleRate, float frequency, float q, floa
     double b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
     switch (type) {
     case FilterType::LowPass:
-        b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = (1 - cw) / 2;
-        a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
+        b0 = (1 - cw) / 2;
+        b1 = 1 - cw;
+        b2 = (1 - cw) / 2;
+        a0 = 1 + alpha;
+        a1 = -2 * cw;
+        a2 = 1 - alpha;
         break;
     case FilterType::HighPass:
-        b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = (1 + cw) / 2;
-        a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
+        b0 = (1 + cw) / 2;
+        b1 = -(1 + cw);
+        b2 = (1 + cw) / 2;
+        a0 = 1 + alpha;
+        a1 = -2 * cw;
+        a2 = 1 - alpha;
         break;
     case FilterType::BandPass:
-        b0 = alpha; b1 = 0; b2 = -alpha;
-        a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
+        b0 = alpha;
+        b1 = 0;
+        b2 = -alpha;
+        a0 = 1 + alpha;
+        a1 = -2 * cw;
+        a2 = 1 - alpha;
         break;
     case FilterType::Notch:
-        b0 = 1; b1 = -2 * cw; b2 = 1;
-        a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha;
+        b0 = 1;
+        b1 = -2 * cw;
+        b2 = 1;
+        a0 = 1 + alpha;
+        a1 = -2 * cw;
+        a2 = 1 - alpha;
         break;
     case FilterType::Peaking:
-        b0 = 1 + alpha * A; b1 = -2 * cw; b2 = 1 - alpha * A;
-        a0 = 1 + alpha / A; a1 = -2 * cw; a2 = 1 - alpha / A;
+        b0 = 1 + alpha * A;
+        b1 = -2 * cw;
+        b2 = 1 - alpha * A;
+        a0 = 1 + alpha / A;
+        a1 = -2 * cw;
+        a2 = 1 - alpha / A;
         break;
     case FilterType::LowShelf: {
         const double s = 2 * std::sqrt(A) * alpha;
@@ -60,8 +80,11 @@ void Biquad::Set(FilterType type, int sampleRate, float frequency, float q, floa
         break;
     }
     }
-    b0_ = float(b0 / a0); b1_ = float(b1 / a0); b2_ = float(b2 / a0);
-    a1_ = float(a1 / a0); a2_ = float(a2 / a0);
+    b0_ = float(b0 / a0);
+    b1_ = float(b1 / a0);
+    b2_ = float(b2 / a0);
+    a1_ = float(a1 / a0);
+    a2_ = float(a2 / a0);
 }
 
 float Biquad::Magnitude(float frequency, int sampleRate) const {

@@ -8,9 +8,7 @@ namespace ostrel::synth {
 Buffer::Buffer(int channels, size_t frames, int sampleRate)
     : channels_(channels == 2 ? 2 : 1), rate_(std::max(1, sampleRate)), data_(frames * size_t(channels_), 0.0f) {}
 
-Buffer Buffer::FromClip(const AudioClip& clip) {
-    return FromSamples(clip.data(), clip.channels(), clip.sampleRate());
-}
+Buffer Buffer::FromClip(const AudioClip& clip) { return FromSamples(clip.data(), clip.channels(), clip.sampleRate()); }
 
 Buffer Buffer::FromSamples(std::vector<float> interleaved, int channels, int sampleRate) {
     Buffer b(channels, 0, sampleRate);
@@ -179,7 +177,10 @@ Buffer& Buffer::TrimSilence(float threshold) {
                 first = std::min(first, i);
                 last = std::max(last, i);
             }
-    if (first >= frames()) { data_.clear(); return *this; }
+    if (first >= frames()) {
+        data_.clear();
+        return *this;
+    }
     *this = Slice(double(first) / rate_, double(last + 1) / rate_);
     return *this;
 }
@@ -218,7 +219,10 @@ Buffer& Buffer::Pan(float pan) {
 
 Buffer& Buffer::Resample(int newRate) {
     newRate = std::max(1, newRate);
-    if (newRate == rate_ || data_.empty()) { rate_ = newRate; return *this; }
+    if (newRate == rate_ || data_.empty()) {
+        rate_ = newRate;
+        return *this;
+    }
     if (newRate < rate_) {
         // Remove what the new rate cannot hold before decimating.
         Filter(FilterType::LowPass, 0.45f * float(newRate), 0.7071f);

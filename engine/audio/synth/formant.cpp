@@ -43,9 +43,7 @@ Formants Lerp(const Formants& a, const Formants& b, float t) {
     return f;
 }
 
-FormantFilter::FormantFilter(const Formants& f, int sampleRate) : rate_(sampleRate), f_(f) {
-    Morph(f);
-}
+FormantFilter::FormantFilter(const Formants& f, int sampleRate) : rate_(sampleRate), f_(f) { Morph(f); }
 
 void FormantFilter::Morph(const Formants& f) {
     f_ = f;
@@ -91,7 +89,8 @@ Buffer Vocalize(const VocalParams& p) {
             vibPhase += p.vibratoHz / float(p.sampleRate);
             if (vibPhase > 1.0f) vibPhase -= 1.0f;
             const float pitch = n.pitchStart * std::pow(n.pitchEnd / std::max(1.0f, n.pitchStart), u);
-            const float f0 = pitch * (1.0f + p.vibratoDepth * std::sin(6.2831853f * vibPhase) + p.jitter * jitter * 3.0f);
+            const float f0 = pitch *
+                             (1.0f + p.vibratoDepth * std::sin(6.2831853f * vibPhase) + p.jitter * jitter * 3.0f);
             glottis.SetFrequency(f0);
             const float buzz = tilt.Process(glottis.Next());
             const float source = buzz * (1.0f - p.breathiness) + breath.Next() * p.breathiness * 0.8f;

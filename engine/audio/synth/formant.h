@@ -43,7 +43,7 @@ struct VocalNote {
     float pitchStart = 300.0f;  // Hz
     float pitchEnd = 300.0f;
     Vowel vowel = Vowel::A;
-    float loudness = 1.0f;      // 0 = a rest
+    float loudness = 1.0f;  // 0 = a rest
 };
 
 struct VocalParams {

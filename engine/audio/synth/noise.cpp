@@ -21,15 +21,14 @@ float NoiseGenerator::Next() {
         p_[6] = w * 0.115926f;
         return std::clamp(pink * 0.2f, -1.0f, 1.0f);
     }
-    case NoiseColor::Brown:
-        brown_ = (brown_ + 0.02f * w) / 1.02f;
-        return std::clamp(brown_ * 3.5f, -1.0f, 1.0f);
+    case NoiseColor::Brown: brown_ = (brown_ + 0.02f * w) / 1.02f; return std::clamp(brown_ * 3.5f, -1.0f, 1.0f);
     }
     return w;
 }
 
 CrackleGenerator::CrackleGenerator(float density, int sampleRate, uint64_t seed)
-    : chance_(std::max(0.0f, density) / float(std::max(1, sampleRate))), rng_(seed),
+    : chance_(std::max(0.0f, density) / float(std::max(1, sampleRate))),
+      rng_(seed),
       decay_(std::exp(-1.0f / (0.0004f * float(std::max(1, sampleRate))))) {}
 
 float CrackleGenerator::Next() {

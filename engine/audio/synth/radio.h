@@ -17,12 +17,12 @@ namespace ostrel::synth {
 struct RadioParams {
     float lowHz = 300.0f;
     float highHz = 3400.0f;
-    float drive = 2.2f;          // saturation
-    float staticLevel = 0.05f;   // of the final peak, under the voice
-    float crackleDensity = 9.0f; // clicks per second in the static
-    double leadIn = 0.18;        // static before the voice starts
-    double tail = 0.22;          // static after it ends
-    double squelchStart = 0.09;  // noise burst lengths
+    float drive = 2.2f;           // saturation
+    float staticLevel = 0.05f;    // of the final peak, under the voice
+    float crackleDensity = 9.0f;  // clicks per second in the static
+    double leadIn = 0.18;         // static before the voice starts
+    double tail = 0.22;           // static after it ends
+    double squelchStart = 0.09;   // noise burst lengths
     double squelchEnd = 0.16;
     float squelchLevel = 0.35f;
     float peak = 0.9f;

@@ -10,12 +10,12 @@
 namespace ostrel::synth {
 
 struct ReverbParams {
-    float roomSize = 0.7f;   // 0 … 1: longer tail
-    float damping = 0.4f;    // 0 … 1: darker tail
+    float roomSize = 0.7f;  // 0 … 1: longer tail
+    float damping = 0.4f;   // 0 … 1: darker tail
     float wet = 0.3f;
     float dry = 0.8f;
-    float width = 1.0f;      // 0 mono … 1 wide
-    float preDelay = 0.01f;  // seconds
+    float width = 1.0f;        // 0 mono … 1 wide
+    float preDelay = 0.01f;    // seconds
     float tailSeconds = 2.0f;  // Buffer::Reverb extends the buffer by this much
 
     static ReverbParams Stairwell();

@@ -28,9 +28,7 @@ bool SameBytes(const unsigned char* a, const unsigned char* b, unsigned n) {
     }
 }
 
-bool SameLevel(const TransformLevel& l, const Transform* t) {
-    return l.t == t && l.changeCount == t->changeCount();
-}
+bool SameLevel(const TransformLevel& l, const Transform* t) { return l.t == t && l.changeCount == t->changeCount(); }
 
 }  // namespace
 
@@ -45,8 +43,7 @@ bool QueryFilter::Accept(const PhysicsBody& b) const {
 
 // --- world ---
 
-PhysicsWorld::PhysicsWorld()
-    : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
+PhysicsWorld::PhysicsWorld() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
     world_.setForceUpdateAllAabbs(false);
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter_);
     bodies_.reserve(256);
@@ -77,8 +74,7 @@ PhysicsWorld* PhysicsWorld::Get() {
 }
 
 bool PhysicsWorld::Live(const PhysicsBody& b) {
-    return b.inWorld && b.collider && !b.collider->isDestroying() &&
-           !b.collider->gameObject().isDestroying();
+    return b.inWorld && b.collider && !b.collider->isDestroying() && !b.collider->gameObject().isDestroying();
 }
 
 btTransform PhysicsWorld::ToBt(Vec3 p, Quat q) {
@@ -88,8 +84,7 @@ btTransform PhysicsWorld::ToBt(Vec3 p, Quat q) {
     return btTransform(m, btVector3(p.x, p.y, p.z));
 }
 
-bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
-                                                       btBroadphaseProxy* p1) const {
+bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     auto* a = BodyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     auto* b = BodyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
     if (!a || !b || a->trigger == b->trigger) return false;
@@ -148,8 +143,7 @@ void PhysicsWorld::AddToWorld(PhysicsBody& b) {
     if (b.isController) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
     b.object.setCollisionFlags(flags);
     // Groups: every pair passes the group test; the pair filter keeps trigger pairs only.
-    world_.addCollisionObject(&b.object, btBroadphaseProxy::DefaultFilter,
-                              btBroadphaseProxy::AllFilter);
+    world_.addCollisionObject(&b.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
 }
 
@@ -176,8 +170,7 @@ bool PhysicsWorld::ChainMatches(const SyncSlot& s, const Transform* t) {
 
 void PhysicsWorld::SnapshotChain(SyncSlot& s, const Transform* t) {
     int depth = 0;
-    for (; t && depth < SyncSlot::kMaxChain; t = t->parent(), ++depth)
-        s.chain[depth] = {t, t->changeCount()};
+    for (; t && depth < SyncSlot::kMaxChain; t = t->parent(), ++depth) s.chain[depth] = {t, t->changeCount()};
     // Deeper hierarchies than kMaxChain are recomputed at every sync.
     s.depth = t ? -1 : depth;
 }
@@ -204,8 +197,7 @@ void PhysicsWorld::SyncAll() {
 }
 
 bool PhysicsWorld::SlotChanged(const SyncSlot& s) {
-    if (!s.valid || s.trigger != s.collider->isTrigger ||
-        !SameBytes(s.shapeBytes, s.shapeCopy, s.shapeSize))
+    if (!s.valid || s.trigger != s.collider->isTrigger || !SameBytes(s.shapeBytes, s.shapeCopy, s.shapeSize))
         return true;
     if (s.meshCollider) {
         const Mesh* m = s.meshCollider->sharedMesh.get();
@@ -252,8 +244,7 @@ bool PhysicsWorld::SyncBody(PhysicsBody& b) {
 
 std::shared_ptr<MeshShapeData> PhysicsWorld::MeshShapeFor(const std::shared_ptr<Mesh>& mesh) {
     auto it = meshCache_.find(mesh.get());
-    if (it != meshCache_.end() && it->second->source.lock() == mesh &&
-        it->second->version == mesh->version())
+    if (it != meshCache_.end() && it->second->source.lock() == mesh && it->second->version == mesh->version())
         return it->second;
     // Drop entries whose meshes are gone before adding a new one.
     for (auto e = meshCache_.begin(); e != meshCache_.end();)
@@ -273,7 +264,7 @@ std::shared_ptr<MeshShapeData> PhysicsWorld::MeshShapeFor(const std::shared_ptr<
         for (size_t i = 0; i + 2 < sub.size(); i += 3) {
             uint32_t a = sub[i], b = sub[i + 1], c = sub[i + 2];
             if (a >= pos.size() || b >= pos.size() || c >= pos.size()) continue;  // bad index
-            if (a == b || b == c || a == c) continue;                              // degenerate
+            if (a == b || b == c || a == c) continue;                             // degenerate
             data->indices.push_back(int(a));
             data->indices.push_back(int(b));
             data->indices.push_back(int(c));
@@ -331,8 +322,7 @@ void PhysicsWorld::RebuildShape(PhysicsBody& b, const ColliderShapeDesc& d, Vec3
     case Kind::Capsule: {
         int axis = std::clamp(d.direction, 0, 2);
         float axisScale = axis == 0 ? as.x : (axis == 1 ? as.y : as.z);
-        float radiusScale = axis == 0 ? MaxAbs(as.y, as.z) : (axis == 1 ? MaxAbs(as.x, as.z)
-                                                                         : MaxAbs(as.x, as.y));
+        float radiusScale = axis == 0 ? MaxAbs(as.y, as.z) : (axis == 1 ? MaxAbs(as.x, as.z) : MaxAbs(as.x, as.y));
         float r = std::max(std::fabs(d.radius) * radiusScale, kMinExtent);
         float total = std::fabs(d.height) * axisScale;
         float cyl = std::max(total - 2 * r, 0.0f);
@@ -362,8 +352,7 @@ void PhysicsWorld::RebuildShape(PhysicsBody& b, const ColliderShapeDesc& d, Vec3
         if (s == Vec3::One()) {
             b.activeShape = b.mesh->bvh.get();
         } else {
-            b.shape = std::make_unique<btScaledBvhTriangleMeshShape>(b.mesh->bvh.get(),
-                                                                     btVector3(s.x, s.y, s.z));
+            b.shape = std::make_unique<btScaledBvhTriangleMeshShape>(b.mesh->bvh.get(), btVector3(s.x, s.y, s.z));
         }
         break;
     }
@@ -413,8 +402,7 @@ void PhysicsWorld::FixedStep() {
             info = (serial_ << 1) | (overlap ? 1 : 0);
             std::memcpy(&pair.m_internalInfo1, &info, sizeof(info));
         }
-        if (overlap)
-            next_.push_back({(uint64_t(trig->id) << 32) | other->id, trig, other});
+        if (overlap) next_.push_back({(uint64_t(trig->id) << 32) | other->id, trig, other});
     }
     std::sort(next_.begin(), next_.end());
 
@@ -452,9 +440,7 @@ void PhysicsWorld::FixedStep() {
 void PhysicsWorld::DispatchEvents() {
     if (dispatching_) return;
     dispatching_ = true;
-    auto gone = [](Collider* c) {
-        return !c || c->isDestroying() || c->gameObject().isDestroying();
-    };
+    auto gone = [](Collider* c) { return !c || c->isDestroying() || c->gameObject().isDestroying(); };
     for (size_t e = 0; e < events_.size(); ++e) {
         Collider* trig = events_[e].trigger.get();
         Collider* other = events_[e].other.get();

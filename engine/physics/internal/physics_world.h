@@ -22,7 +22,7 @@
 namespace ostrel {
 class Mesh;
 class MeshCollider;
-}
+}  // namespace ostrel
 
 namespace ostrel::detail {
 
@@ -55,15 +55,15 @@ struct PhysicsBody {
     bool inWorld = false;
 
     // Destroyed bottom-up: a scaled wrapper (shape) goes before the shared tree it wraps.
-    std::shared_ptr<MeshShapeData> mesh;       // shared triangle tree
+    std::shared_ptr<MeshShapeData> mesh;  // shared triangle tree
     btCollisionObject object;
-    std::unique_ptr<btCollisionShape> shape;   // owned: primitives, scaled mesh wrapper, hull
-    btCollisionShape* activeShape = nullptr;   // what the object uses
+    std::unique_ptr<btCollisionShape> shape;  // owned: primitives, scaled mesh wrapper, hull
+    btCollisionShape* activeShape = nullptr;  // what the object uses
 
     ColliderShapeDesc desc;
     bool descValid = false;
     Vec3 scale = Vec3::One();
-    Vec3 position;   // transform's world pose at the last sync
+    Vec3 position;  // transform's world pose at the last sync
     Quat rotation;
     Vec3 shapeOrigin;  // world centre of the shape
     Quat shapeRotation;
@@ -86,7 +86,7 @@ struct SyncSlot {
     const Transform* transform = nullptr;
     const unsigned char* shapeBytes = nullptr;  // the collider's shape fields
     unsigned shapeSize = 0;
-    unsigned char shapeCopy[32] = {};            // as last built
+    unsigned char shapeCopy[32] = {};  // as last built
     const MeshCollider* meshCollider = nullptr;
     uint64_t meshVersion = 0;
     bool trigger = false;

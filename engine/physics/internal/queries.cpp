@@ -83,8 +83,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-void FillHit(RaycastHit& out, PhysicsBody& b, Vec3 origin, Vec3 dir, float distance, Vec3 normal,
-             int triangle) {
+void FillHit(RaycastHit& out, PhysicsBody& b, Vec3 origin, Vec3 dir, float distance, Vec3 normal, int triangle) {
     if (Vec3::Dot(normal, dir) > 0) normal = -normal;
     out.point = origin + dir * distance;
     out.normal = normal;
@@ -103,21 +102,18 @@ bool ContainsPoint(const PhysicsBody& b, Vec3 p) {
     case Kind::Box:
         return std::fabs(local.x) < b.halfExtents.x && std::fabs(local.y) < b.halfExtents.y &&
                std::fabs(local.z) < b.halfExtents.z;
-    case Kind::Sphere:
-        return local.SqrLength() < b.radius * b.radius;
+    case Kind::Sphere: return local.SqrLength() < b.radius * b.radius;
     case Kind::Capsule: {
         float along = std::clamp(local[b.axis], -b.halfHeight, b.halfHeight);
         Vec3 onAxis;
         onAxis[b.axis] = along;
         return (local - onAxis).SqrLength() < b.radius * b.radius;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
-bool RayClosest(PhysicsWorld& w, Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f,
-                RaycastHit& out) {
+bool RayClosest(PhysicsWorld& w, Vec3 origin, Vec3 dir, float maxDistance, const QueryFilter& f, RaycastHit& out) {
     float len = std::min(maxDistance, kMaxRayLength);
     if (!(len > 0)) return false;
     ClosestRay cb;
@@ -155,8 +151,8 @@ SweepResult Sweep(PhysicsWorld& w, const btConvexShape& shape, Quat rotation, Ve
                   const QueryFilter& f) {
     SweepCallback cb;
     cb.filter = &f;
-    w.collisionWorld().convexSweepTest(&shape, PhysicsWorld::ToBt(from, rotation),
-                                       PhysicsWorld::ToBt(to, rotation), cb);
+    w.collisionWorld().convexSweepTest(&shape, PhysicsWorld::ToBt(from, rotation), PhysicsWorld::ToBt(to, rotation),
+                                       cb);
     if (cb.result.hit) {
         Vec3 motion = to - from;
         if (Vec3::Dot(cb.result.normal, motion) > 0) cb.result.normal = -cb.result.normal;
@@ -164,9 +160,8 @@ SweepResult Sweep(PhysicsWorld& w, const btConvexShape& shape, Quat rotation, Ve
     return cb.result;
 }
 
-void Contacts(PhysicsWorld& w, btCollisionShape& shape, Vec3 position, Quat rotation,
-              const QueryFilter& f, float threshold,
-              const std::function<void(PhysicsBody&, float, Vec3)>& fn) {
+void Contacts(PhysicsWorld& w, btCollisionShape& shape, Vec3 position, Quat rotation, const QueryFilter& f,
+              float threshold, const std::function<void(PhysicsBody&, float, Vec3)>& fn) {
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(PhysicsWorld::ToBt(position, rotation));
@@ -184,8 +179,7 @@ void Contacts(PhysicsWorld& w, btCollisionShape& shape, Vec3 position, Quat rota
             float d = float(cp.getDistance());
             if (d >= threshold) return 0;
             bool probeIsA = w0->getCollisionObject() == probe;
-            const btCollisionObject* other = probeIsA ? w1->getCollisionObject()
-                                                      : w0->getCollisionObject();
+            const btCollisionObject* other = probeIsA ? w1->getCollisionObject() : w0->getCollisionObject();
             PhysicsBody* b = PhysicsWorld::BodyOf(other);
             if (!b) return 0;
             Vec3 n = PhysicsWorld::FromBt(cp.m_normalWorldOnB);

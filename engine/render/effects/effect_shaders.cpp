@@ -231,8 +231,8 @@ std::string DiscKernel(int pairs) {
 }
 
 std::string OcclusionSource() {
-    const std::string kernels =
-        "#if TAPS == 12\n" + DiscKernel(6) + "#elif TAPS == 8\n" + DiscKernel(4) + "#else\n" + DiscKernel(3) + "#endif";
+    const std::string kernels = "#if TAPS == 12\n" + DiscKernel(6) + "#elif TAPS == 8\n" + DiscKernel(4) + "#else\n" +
+                                DiscKernel(3) + "#endif";
     std::string src = kOcclusionFragment;
     src.replace(src.find("KERNELS"), 7, kernels);
     return src;

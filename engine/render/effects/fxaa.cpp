@@ -17,9 +17,7 @@ const Ids& PropertyIds() {
 
 bool Fxaa::IsEnabled = true;
 
-Fxaa::Fxaa() {
-    hasImageEffect = true;
-}
+Fxaa::Fxaa() { hasImageEffect = true; }
 
 void Fxaa::OnRenderImage(RenderTexture& src, RenderTexture& dst) {
     if (!IsEnabled || !enabled) {

@@ -51,14 +51,14 @@ void SetActiveDevice(Device* d) { gDevice = d; }
 
 GLenum CompareFunc(int code) {
     switch (code) {
-        case 1: return GL_NEVER;
-        case 2: return GL_LESS;
-        case 3: return GL_EQUAL;
-        case 4: return GL_LEQUAL;
-        case 5: return GL_GREATER;
-        case 6: return GL_NOTEQUAL;
-        case 7: return GL_GEQUAL;
-        default: return GL_ALWAYS;
+    case 1: return GL_NEVER;
+    case 2: return GL_LESS;
+    case 3: return GL_EQUAL;
+    case 4: return GL_LEQUAL;
+    case 5: return GL_GREATER;
+    case 6: return GL_NOTEQUAL;
+    case 7: return GL_GEQUAL;
+    default: return GL_ALWAYS;
     }
 }
 
@@ -163,8 +163,14 @@ bool Device::BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string*
     if (const Shader* s = out.shader) {
         for (const auto& d : s->properties()) {
             const std::string& name = Shader::PropertyName(d.id);
-            ProgramInfo::Prop p{d.id, d.type, glGetUniformLocation(prog, name.c_str()), glTypeOf(name), -1,
-                                d.defaultTexture, d.defaultValue, glGetUniformLocation(prog, (name + "_TexelSize").c_str())};
+            ProgramInfo::Prop p{d.id,
+                                d.type,
+                                glGetUniformLocation(prog, name.c_str()),
+                                glTypeOf(name),
+                                -1,
+                                d.defaultTexture,
+                                d.defaultValue,
+                                glGetUniformLocation(prog, (name + "_TexelSize").c_str())};
             if (d.type == ShaderPropertyType::Texture && p.location >= 0) {
                 p.unit = unit++;
                 glUniform1i(p.location, p.unit);
@@ -259,7 +265,8 @@ void main() { if (OstrelNoise3(vObjectPos * uDissolveScale) * 0.98 + 0.01 < uFad
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
     glBindVertexArray(0);
 
     glFrontFace(GL_CW);  // clockwise front faces, the left-handed convention of every mesh
@@ -358,11 +365,11 @@ GLuint Device::MakeNoiseTexture() {
 
 GLuint Device::DefaultTexture(ostrel::DefaultTexture d) const {
     switch (d) {
-        case ostrel::DefaultTexture::Black: return black_;
-        case ostrel::DefaultTexture::Grey: return grey_;
-        case ostrel::DefaultTexture::Clear: return clear_;
-        case ostrel::DefaultTexture::Noise: return noise_;
-        default: return white_;
+    case ostrel::DefaultTexture::Black: return black_;
+    case ostrel::DefaultTexture::Grey: return grey_;
+    case ostrel::DefaultTexture::Clear: return clear_;
+    case ostrel::DefaultTexture::Noise: return noise_;
+    default: return white_;
     }
 }
 
@@ -391,19 +398,28 @@ MeshGpu* Device::Mesh(const ostrel::Mesh& cmesh) {
     for (size_t i = 0; i < n; ++i) {
         PackedVertex& v = verts[i];
         const Vec3 p = mesh.positions[i], nr = mesh.normals[i];
-        v.pos[0] = p.x; v.pos[1] = p.y; v.pos[2] = p.z;
-        v.normal[0] = nr.x; v.normal[1] = nr.y; v.normal[2] = nr.z;
+        v.pos[0] = p.x;
+        v.pos[1] = p.y;
+        v.pos[2] = p.z;
+        v.normal[0] = nr.x;
+        v.normal[1] = nr.y;
+        v.normal[2] = nr.z;
         const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
-        v.uv[0] = uv.x; v.uv[1] = uv.y;
+        v.uv[0] = uv.x;
+        v.uv[1] = uv.y;
         const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
-        v.color[0] = ToByte(c.r); v.color[1] = ToByte(c.g); v.color[2] = ToByte(c.b); v.color[3] = ToByte(c.a);
+        v.color[0] = ToByte(c.r);
+        v.color[1] = ToByte(c.g);
+        v.color[2] = ToByte(c.b);
+        v.color[3] = ToByte(c.a);
     }
     std::vector<uint32_t>& indices = uploadIndices_;
     indices.clear();
     rec->subMeshes.clear();
     for (const auto& sub : mesh.subMeshes) {
         const uint32_t first = uint32_t(indices.size());
-        for (uint32_t idx : sub) indices.push_back(idx < n ? idx : 0);  // out-of-range indices are clamped, never read past the buffer
+        for (uint32_t idx : sub)
+            indices.push_back(idx < n ? idx : 0);  // out-of-range indices are clamped, never read past the buffer
         rec->subMeshes.emplace_back(first, uint32_t(sub.size()));
     }
     BindVertexArray(rec->vao);
@@ -421,13 +437,17 @@ MeshGpu* Device::Mesh(const ostrel::Mesh& cmesh) {
     upload(GL_ELEMENT_ARRAY_BUFFER, rec->ibo, rec->iboBytes, indices.data(), indices.size() * sizeof(uint32_t));
     ++rec->uploads;
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(offsetof(PackedVertex, pos)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex), reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex), reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, color)));
     BindVertexArray(0);
     rec->version = mesh.version();
     mesh.gpuVersion = mesh.version();
@@ -460,9 +480,13 @@ GLuint Device::Texture(const Texture2D& ctex) {
         for (int y = 0; y < hh; ++y)
             for (int x = 0; x < hw; ++x)
                 for (int c = 0; c < 4; ++c) {
-                    auto at = [&](int xx, int yy) { return int(src[(size_t(yy) * size_t(w) + size_t(xx)) * 4 + size_t(c)]); };
-                    halved[(size_t(y) * size_t(hw) + size_t(x)) * 4 + size_t(c)] =
-                        uint8_t((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+                    auto at = [&](int xx, int yy) {
+                        return int(src[(size_t(yy) * size_t(w) + size_t(xx)) * 4 + size_t(c)]);
+                    };
+                    halved[(size_t(y) * size_t(hw) + size_t(x)) * 4 + size_t(c)] = uint8_t(
+                        (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) +
+                         2) /
+                        4);
                 }
         w = hw;
         h = hh;
@@ -504,7 +528,8 @@ GLuint Device::Texture(const Texture2D& ctex) {
 TargetGpu& Device::Target(RenderTexture& rt) {
     if (!targets_.Find(rt.gpuHandle, &rt)) rt.gpuHandle = targets_.Allocate(&rt);
     TargetGpu& t = *targets_.Find(rt.gpuHandle, &rt);
-    if (t.fbo && t.width == rt.width() && t.height == rt.height() && t.withDepth == rt.hasDepth() && t.hdr == rt.hdr()) return t;
+    if (t.fbo && t.width == rt.width() && t.height == rt.height() && t.withDepth == rt.hasDepth() && t.hdr == rt.hdr())
+        return t;
     if (t.fbo) {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteTextures(1, &t.color);
@@ -535,7 +560,8 @@ TargetGpu& Device::Target(RenderTexture& rt) {
     if (t.withDepth) {
         glGenTextures(1, &t.depth);
         BindTexture(kScratchUnit, t.depth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, t.width, t.height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, t.width, t.height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -602,9 +628,7 @@ const ProgramInfo* Device::Program(const Shader* shader, uint32_t key) {
     return p ? p : sp.first;
 }
 
-const ProgramInfo& Device::Overlay() const {
-    return *overlayProgram_;
-}
+const ProgramInfo& Device::Overlay() const { return *overlayProgram_; }
 
 GLuint Device::ShadowMap(int size) {
     if (shadowTex_ && shadowSize_ == size) return shadowTex_;
@@ -627,7 +651,8 @@ GLuint Device::ShadowMap(int size) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Debug::LogError("Shadow map framebuffer is incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Debug::LogError("Shadow map framebuffer is incomplete");
     return shadowTex_;
 }
 
@@ -651,7 +676,8 @@ void Device::SetBlend(BlendMode mode) {
         glDisable(GL_BLEND);
     } else {
         glEnable(GL_BLEND);
-        if (mode == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (mode == BlendMode::Alpha)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         else glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     }
 }
@@ -741,12 +767,12 @@ void Device::ApplyMaterial(const ProgramInfo& p, const Material* mat) {
         }
         const Vec4 val = v ? v->v : prop.defaultValue;
         switch (prop.glType) {
-            case GL_FLOAT: glUniform1f(prop.location, val.x); break;
-            case GL_INT: glUniform1i(prop.location, int(val.x + (val.x >= 0 ? 0.5f : -0.5f))); break;
-            case GL_FLOAT_VEC2: glUniform2f(prop.location, val.x, val.y); break;
-            case GL_FLOAT_VEC3: glUniform3f(prop.location, val.x, val.y, val.z); break;
-            case GL_FLOAT_VEC4: glUniform4f(prop.location, val.x, val.y, val.z, val.w); break;
-            default: break;
+        case GL_FLOAT: glUniform1f(prop.location, val.x); break;
+        case GL_INT: glUniform1i(prop.location, int(val.x + (val.x >= 0 ? 0.5f : -0.5f))); break;
+        case GL_FLOAT_VEC2: glUniform2f(prop.location, val.x, val.y); break;
+        case GL_FLOAT_VEC3: glUniform3f(prop.location, val.x, val.y, val.z); break;
+        case GL_FLOAT_VEC4: glUniform4f(prop.location, val.x, val.y, val.z, val.w); break;
+        default: break;
         }
     }
     if (p.uCameraDepth >= 0) BindTexture(kCameraDepthUnit, cameraDepthTexture ? cameraDepthTexture : white_);
@@ -803,7 +829,8 @@ void Device::SetVec4Array(GLint location, int count, const float* v) {
 void Device::DrawSubMesh(const MeshGpu& mesh, size_t sub) {
     BindVertexArray(mesh.vao);
     const auto& range = mesh.subMeshes[sub];
-    glDrawElements(GL_TRIANGLES, GLsizei(range.second), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(range.first) * 4));
+    glDrawElements(GL_TRIANGLES, GLsizei(range.second), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(size_t(range.first) * 4));
 }
 
 void Device::Finish() { glFinish(); }

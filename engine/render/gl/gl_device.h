@@ -127,10 +127,10 @@ public:
     void BeginFrame();
 
     // --- resources ---
-    MeshGpu* Mesh(const ostrel::Mesh& mesh);          // uploads when needed
-    GLuint Texture(const Texture2D& texture);         // uploads when needed
+    MeshGpu* Mesh(const ostrel::Mesh& mesh);   // uploads when needed
+    GLuint Texture(const Texture2D& texture);  // uploads when needed
     GLuint DefaultTexture(ostrel::DefaultTexture d) const;
-    TargetGpu& Target(RenderTexture& rt);             // creates / resizes
+    TargetGpu& Target(RenderTexture& rt);  // creates / resizes
     void ReleaseTarget(const RenderTexture& rt);
     // The shader's program for a variant key (see namespace variant); each variant, and a
     // shader registered after start-up, is compiled on first use. A variant that fails to

@@ -4,8 +4,8 @@
 
 namespace ostrel::gl {
 
-extern const char* const kGlslFrameBlock;      // #version + the frame uniforms
-extern const char* const kGlslSurfaceVertex;   // vertex inputs, uModel, OstrelShadowCoord
-extern const char* const kGlslFragment;        // OstrelLighting, OstrelFog, OstrelNoise3, bump
+extern const char* const kGlslFrameBlock;     // #version + the frame uniforms
+extern const char* const kGlslSurfaceVertex;  // vertex inputs, uModel, OstrelShadowCoord
+extern const char* const kGlslFragment;       // OstrelLighting, OstrelFog, OstrelNoise3, bump
 
 }  // namespace ostrel::gl

@@ -12,8 +12,7 @@
 
 namespace ostrel::gl {
 
-template <class Record>
-class SlotPool {
+template <class Record> class SlotPool {
 public:
     using Owner = decltype(Record::owner);
 

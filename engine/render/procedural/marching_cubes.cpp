@@ -70,7 +70,10 @@ struct CaseTable {
                         int best = -1, bestDist = 99;
                         for (int j = 0; j < nx; ++j) {
                             const int dist = (exit[j] / 16 - ke + 4) % 4;
-                            if (dist < bestDist) { bestDist = dist; best = j; }
+                            if (dist < bestDist) {
+                                bestDist = dist;
+                                best = j;
+                            }
                         }
                         next[size_t(enter[i] % 16)] = exit[best] % 16;
                     }
@@ -114,8 +117,7 @@ const CaseTable& Table() {
     return table;
 }
 
-template <typename F>
-void ParallelFor(int count, int threads, F&& body) {
+template <typename F> void ParallelFor(int count, int threads, F&& body) {
     if (threads <= 1 || count < 4) {
         for (int i = 0; i < count; ++i) body(i);
         return;
@@ -169,8 +171,8 @@ MeshPtr Polygonise(const Sdf& sdf, const Bounds& boxIn, const PolygoniseSettings
         ParallelFor(bz, threads, [&](int k) {
             for (int j = 0; j < by; ++j)
                 for (int i = 0; i < bx; ++i) {
-                    const Vec3 c = origin + Vec3{float(i * B) + B * 0.5f, float(j * B) + B * 0.5f,
-                                                 float(k * B) + B * 0.5f} * h;
+                    const Vec3 c = origin +
+                                   Vec3{float(i * B) + B * 0.5f, float(j * B) + B * 0.5f, float(k * B) + B * 0.5f} * h;
                     const float v = sdf.Evaluate(c);
                     const size_t bi = (size_t(k) * size_t(by) + size_t(j)) * size_t(bx) + size_t(i);
                     blockValue[bi] = v;

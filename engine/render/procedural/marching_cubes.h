@@ -12,15 +12,15 @@
 namespace ostrel::procedural {
 
 struct PolygoniseSettings {
-    int resolution = 64;     // cells along the box's longest side (cells are cubes), 2..256
-    int threads = 0;         // 0 = hardware threads, capped at 8; 1 = on the calling thread
-    bool skipFarCells = true;  // skip sampling blocks whose centre is far from the surface
+    int resolution = 64;           // cells along the box's longest side (cells are cubes), 2..256
+    int threads = 0;               // 0 = hardware threads, capped at 8; 1 = on the calling thread
+    bool skipFarCells = true;      // skip sampling blocks whose centre is far from the surface
     Color color = Color::White();  // vertex colour (empty colour array when white)
 };
 
 struct PolygoniseStats {
     int cellsX = 0, cellsY = 0, cellsZ = 0;
-    size_t samples = 0;      // field evaluations on the grid (without normals)
+    size_t samples = 0;  // field evaluations on the grid (without normals)
 };
 
 MeshPtr Polygonise(const Sdf& sdf, const Bounds& box, const PolygoniseSettings& settings = {},

@@ -43,8 +43,7 @@ void MeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
 void MeshBuilder::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud) {
     Vec3 n = Vec3::Normalize(Vec3::Cross(b - a, c - a));
     if (n.SqrLength() == 0) n = Vec3::Normalize(Vec3::Cross(c - a, d - a));
-    uint32_t i0 = AddVertex(a, n, ua), i1 = AddVertex(b, n, ub), i2 = AddVertex(c, n, uc),
-             i3 = AddVertex(d, n, ud);
+    uint32_t i0 = AddVertex(a, n, ua), i1 = AddVertex(b, n, ub), i2 = AddVertex(c, n, uc), i3 = AddVertex(d, n, ud);
     AddTriangle(i0, i1, i2);
     AddTriangle(i0, i2, i3);
 }
@@ -88,7 +87,10 @@ struct Emit {
     void ConvexPolygon(const std::vector<Vec3>& pts, const std::vector<Vec2>& uvs, Vec3 n) {
         Vec3 c;
         Vec2 uc;
-        for (size_t i = 0; i < pts.size(); ++i) { c += pts[i]; uc += uvs[i]; }
+        for (size_t i = 0; i < pts.size(); ++i) {
+            c += pts[i];
+            uc += uvs[i];
+        }
         c = c / float(pts.size());
         uc = uc / float(pts.size());
         uint32_t ic = V(c, n, uc);
@@ -122,8 +124,8 @@ void MeshBuilder::AddBox(const BoxDesc& box) {
         const float hr = std::fabs(Vec3::Dot(h, right));
         const float hu = std::fabs(Vec3::Dot(h, up));
         const Vec3 fc = box.center + axes[axis] * (sign * hn);
-        Vec3 corners[4] = {fc - right * hr - up * hu, fc - right * hr + up * hu,
-                           fc + right * hr + up * hu, fc + right * hr - up * hu};
+        Vec3 corners[4] = {fc - right * hr - up * hu, fc - right * hr + up * hu, fc + right * hr + up * hu,
+                           fc + right * hr - up * hu};
         Vec2 uv[4];
         for (int k = 0; k < 4; ++k) {
             float u, v;
@@ -148,8 +150,8 @@ void MeshBuilder::AddQuadXY(Vec3 center, Vec2 size, Vec2 uvScale) {
     const float hx = size.x * 0.5f, hy = size.y * 0.5f;
     const bool unit = uvScale.x == 0 && uvScale.y == 0;
     const float su = unit ? 1.0f : size.x * uvScale.x, sv = unit ? 1.0f : size.y * uvScale.y;
-    e.Quad(center + Vec3{-hx, -hy, 0}, center + Vec3{-hx, hy, 0}, center + Vec3{hx, hy, 0},
-           center + Vec3{hx, -hy, 0}, Vec3::Back(), {0, 0}, {0, sv}, {su, sv}, {su, 0});
+    e.Quad(center + Vec3{-hx, -hy, 0}, center + Vec3{-hx, hy, 0}, center + Vec3{hx, hy, 0}, center + Vec3{hx, -hy, 0},
+           Vec3::Back(), {0, 0}, {0, sv}, {su, sv}, {su, 0});
 }
 
 // ---------------------------------------------------------------- stair flight
@@ -173,17 +175,17 @@ void MeshBuilder::AddStairFlight(const StairFlightDesc& f) {
         const float z0 = float(k) * f.run, z1 = z0 + f.run;
         const float y0 = float(k) * f.rise, y1 = y0 + f.rise;
         // Riser (faces -Z).
-        e.Quad({-hw, y0, z0}, {-hw, y1 - c, z0}, {hw, y1 - c, z0}, {hw, y0, z0}, Vec3::Back(),
-               {-hw * su, y0 * sv}, {-hw * su, (y1 - c) * sv}, {hw * su, (y1 - c) * sv}, {hw * su, y0 * sv});
+        e.Quad({-hw, y0, z0}, {-hw, y1 - c, z0}, {hw, y1 - c, z0}, {hw, y0, z0}, Vec3::Back(), {-hw * su, y0 * sv},
+               {-hw * su, (y1 - c) * sv}, {hw * su, (y1 - c) * sv}, {hw * su, y0 * sv});
         if (c > 0) {
             const Vec3 nn = Vec3::Normalize({0, 1, -1});
             const float s0 = (y1 - c) * sv, s1 = s0 + c * 1.41421356f * sv;
-            e.Quad({-hw, y1 - c, z0}, {-hw, y1, z0 + c}, {hw, y1, z0 + c}, {hw, y1 - c, z0}, nn,
-                   {-hw * su, s0}, {-hw * su, s1}, {hw * su, s1}, {hw * su, s0});
+            e.Quad({-hw, y1 - c, z0}, {-hw, y1, z0 + c}, {hw, y1, z0 + c}, {hw, y1 - c, z0}, nn, {-hw * su, s0},
+                   {-hw * su, s1}, {hw * su, s1}, {hw * su, s0});
         }
         // Tread (faces +Y).
-        e.Quad({-hw, y1, z0 + c}, {-hw, y1, z1}, {hw, y1, z1}, {hw, y1, z0 + c}, Vec3::Up(),
-               {-hw * su, (z0 + c) * sv}, {-hw * su, z1 * sv}, {hw * su, z1 * sv}, {hw * su, (z0 + c) * sv});
+        e.Quad({-hw, y1, z0 + c}, {-hw, y1, z1}, {hw, y1, z1}, {hw, y1, z0 + c}, Vec3::Up(), {-hw * su, (z0 + c) * sv},
+               {-hw * su, z1 * sv}, {hw * su, z1 * sv}, {hw * su, (z0 + c) * sv});
         // Side columns, both sides. Outline (z, y) clockwise seen from +X; the corner points of
         // the neighbouring columns are repeated so the side has no T-junctions.
         std::vector<Vec2> outline;
@@ -255,8 +257,8 @@ void MeshBuilder::AddCylinder(float radius, float height, int segments, bool cap
         const Vec3 out = Vec3::Normalize(p0 + p1);
         e.Tri(bottomRing[size_t(i)], topRing[size_t(i)], topRing[size_t(i + 1)], p0, p0 + Vec3{0, height, 0},
               p1 + Vec3{0, height, 0}, out);
-        e.Tri(bottomRing[size_t(i)], topRing[size_t(i + 1)], bottomRing[size_t(i + 1)], p0,
-              p1 + Vec3{0, height, 0}, p1, out);
+        e.Tri(bottomRing[size_t(i)], topRing[size_t(i + 1)], bottomRing[size_t(i + 1)], p0, p1 + Vec3{0, height, 0}, p1,
+              out);
     }
     if (caps) {
         for (int cap = 0; cap < 2; ++cap) {
@@ -538,7 +540,10 @@ std::vector<uint32_t> TriangulatePolygon(const std::vector<Vec2>& poly) {
             for (size_t k = 0; k < idx.size(); ++k) {
                 const size_t kp = (k + idx.size() - 1) % idx.size(), kn = (k + 1) % idx.size();
                 const float ar = std::fabs(Cross2(poly[idx[k]] - poly[idx[kp]], poly[idx[kn]] - poly[idx[k]]));
-                if (ar < bestArea) { bestArea = ar; best = k; }
+                if (ar < bestArea) {
+                    bestArea = ar;
+                    best = k;
+                }
             }
             idx.erase(idx.begin() + long(best));
         }

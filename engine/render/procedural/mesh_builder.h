@@ -18,12 +18,12 @@ namespace ostrel::procedural {
 struct BoxDesc {
     Vec3 center;
     Vec3 size{1, 1, 1};
-    Vec2 uvScale{1, 1};          // UV per metre
+    Vec2 uvScale{1, 1};  // UV per metre
     Vec2 uvOffset;
     // UVs from world-space coordinates (after the builder's matrix) so neighbouring boxes line
     // up; otherwise from the box's own corner (v = 0 at its bottom edge).
     bool worldAlignedUVs = false;
-    bool insideOut = false;      // faces point inwards (a room seen from inside)
+    bool insideOut = false;  // faces point inwards (a room seen from inside)
 };
 
 enum class StairUnderside {
@@ -41,8 +41,8 @@ struct StairFlightDesc {
     float run = 0.28f;
     float width = 1.2f;
     StairUnderside underside = StairUnderside::Sloped;
-    float thickness = 0.16f;     // soffit thickness perpendicular to the pitch
-    float nosing = 0.0f;         // worn edge: chamfer of each tread's front edge (metres)
+    float thickness = 0.16f;  // soffit thickness perpendicular to the pitch
+    float nosing = 0.0f;      // worn edge: chamfer of each tread's front edge (metres)
     Vec2 uvScale{1, 1};
 };
 
@@ -100,8 +100,7 @@ MeshPtr Quad(Vec2 size = {1, 1});
 MeshPtr StairFlight(const StairFlightDesc& flight);
 MeshPtr Cylinder(float radius, float height, int segments = 16, bool caps = true);
 MeshPtr Rail(Vec3 a, Vec3 b, float radius, int segments = 12);
-MeshPtr Extrude(const std::vector<Vec2>& profile, const std::vector<Vec3>& path,
-                const ExtrudeOptions& options = {});
+MeshPtr Extrude(const std::vector<Vec2>& profile, const std::vector<Vec3>& path, const ExtrudeOptions& options = {});
 
 // Triangulates a simple polygon (either winding) by ear clipping; returns index triples into
 // `polygon`, each triangle wound like the polygon. Degenerate input gives what it can.

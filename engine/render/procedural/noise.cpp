@@ -28,9 +28,9 @@ struct GradientTables {
             const float a = (float(i) + 0.5f) * (2 * Mathf::PI / 32);
             g2[i] = {std::cos(a), std::sin(a)};
         }
-        const Vec3 edges[16] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1},
-                                {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1},
-                                {1, 1, 0}, {-1, 1, 0}, {0, -1, 1}, {0, -1, -1}};
+        const Vec3 edges[16] = {{1, 1, 0},  {-1, 1, 0},  {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
+                                {1, 0, -1}, {-1, 0, -1}, {0, 1, 1},  {0, -1, 1},  {0, 1, -1}, {0, -1, -1},
+                                {1, 1, 0},  {-1, 1, 0},  {0, -1, 1}, {0, -1, -1}};
         for (int i = 0; i < 16; ++i) g3[i] = Vec3::Normalize(edges[i]);
         for (int i = 0; i < 16; ++i) {
             const Vec3 d{(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f};
@@ -55,7 +55,9 @@ inline Vec2 OctaveOffset2(uint32_t seed, int o) {
     return o == 0 ? Vec2{} : Vec2{HashToUnit(h) * 0.8f + 0.1f, HashToUnit(h * 0x2C1B3C6Du + 1) * 0.8f + 0.1f};
 }
 
-inline uint32_t OctaveSeed(uint32_t seed, int o) { return seed + uint32_t(o) * 0x9E3779B9u + 0x632BE5ABu * uint32_t(o != 0); }
+inline uint32_t OctaveSeed(uint32_t seed, int o) {
+    return seed + uint32_t(o) * 0x9E3779B9u + 0x632BE5ABu * uint32_t(o != 0);
+}
 
 }  // namespace
 
@@ -186,18 +188,18 @@ namespace {
 
 float Octave2(NoiseKind kind, Vec2 p, uint32_t seed, int period, int periodY) {
     switch (kind) {
-        case NoiseKind::Value: return ValueNoise2(p, seed, period, periodY) * 2 - 1;
-        case NoiseKind::Gradient: return GradientNoise2(p, seed, period, periodY);
-        case NoiseKind::Worley: return std::clamp(1 - 2 * Worley2(p, seed, period, periodY).f1, -1.0f, 1.0f);
+    case NoiseKind::Value: return ValueNoise2(p, seed, period, periodY) * 2 - 1;
+    case NoiseKind::Gradient: return GradientNoise2(p, seed, period, periodY);
+    case NoiseKind::Worley: return std::clamp(1 - 2 * Worley2(p, seed, period, periodY).f1, -1.0f, 1.0f);
     }
     return 0;
 }
 
 float Octave3(NoiseKind kind, Vec3 p, uint32_t seed) {
     switch (kind) {
-        case NoiseKind::Value: return ValueNoise3(p, seed) * 2 - 1;
-        case NoiseKind::Gradient: return GradientNoise3(p, seed);
-        case NoiseKind::Worley: return std::clamp(1 - 2 * Worley3(p, seed).f1, -1.0f, 1.0f);
+    case NoiseKind::Value: return ValueNoise3(p, seed) * 2 - 1;
+    case NoiseKind::Gradient: return GradientNoise3(p, seed);
+    case NoiseKind::Worley: return std::clamp(1 - 2 * Worley3(p, seed).f1, -1.0f, 1.0f);
     }
     return 0;
 }

@@ -24,10 +24,10 @@ float GradientNoise2(Vec2 p, uint32_t seed, int period = 0, int periodY = -1);
 float GradientNoise3(Vec3 p, uint32_t seed);
 
 struct WorleyResult {
-    float f1 = 0;         // distance to the nearest feature point
-    float f2 = 0;         // distance to the second nearest
-    uint32_t id = 0;      // hash of the nearest feature's cell (stable per cell)
-    Vec2 nearest;         // nearest feature point (2D only)
+    float f1 = 0;     // distance to the nearest feature point
+    float f2 = 0;     // distance to the second nearest
+    uint32_t id = 0;  // hash of the nearest feature's cell (stable per cell)
+    Vec2 nearest;     // nearest feature point (2D only)
 };
 WorleyResult Worley2(Vec2 p, uint32_t seed, int period = 0, int periodY = -1);
 WorleyResult Worley3(Vec3 p, uint32_t seed);
@@ -42,11 +42,9 @@ struct FbmSettings {
 };
 
 // Fractal sum of octaves, normalised to [-1, 1]. Value noise maps to 2v - 1, Worley to 1 - 2·f1.
-float Fbm2(Vec2 p, uint32_t seed, const FbmSettings& settings = {}, int period = 0,
-           int periodY = -1);
+float Fbm2(Vec2 p, uint32_t seed, const FbmSettings& settings = {}, int period = 0, int periodY = -1);
 float Fbm3(Vec3 p, uint32_t seed, const FbmSettings& settings = {});
 // Ridged fBm in [0, 1]: sharp crests where gradient noise crosses zero (cracks, veins).
-float Ridged2(Vec2 p, uint32_t seed, const FbmSettings& settings = {}, int period = 0,
-              int periodY = -1);
+float Ridged2(Vec2 p, uint32_t seed, const FbmSettings& settings = {}, int period = 0, int periodY = -1);
 
 }  // namespace ostrel::procedural

@@ -9,20 +9,31 @@
 namespace ostrel::procedural {
 
 enum class SdfOp {
-    Sphere, Ellipsoid, Capsule, Box, RoundCone,
-    Union, SmoothUnion, Subtraction, SmoothSubtraction, Intersection, SmoothIntersection,
-    Transform, Inflate, Displace,
+    Sphere,
+    Ellipsoid,
+    Capsule,
+    Box,
+    RoundCone,
+    Union,
+    SmoothUnion,
+    Subtraction,
+    SmoothSubtraction,
+    Intersection,
+    SmoothIntersection,
+    Transform,
+    Inflate,
+    Displace,
 };
 
 struct Sdf::Node {
     SdfOp op;
-    Vec3 a, b;            // centre / end points / radii / half extents
-    float r0 = 0, r1 = 0; // radii, rounding, blend k, amplitude
-    float k = 0;          // blend width / frequency / scale
+    Vec3 a, b;             // centre / end points / radii / half extents
+    float r0 = 0, r1 = 0;  // radii, rounding, blend k, amplitude
+    float k = 0;           // blend width / frequency / scale
     uint32_t seed = 0;
-    Quat inv;             // inverse rotation (Transform)
+    Quat inv;  // inverse rotation (Transform)
     std::shared_ptr<const Node> left, right;
-    Vec3 bmin, bmax;      // conservative bounds of the surface
+    Vec3 bmin, bmax;  // conservative bounds of the surface
 };
 
 namespace {
@@ -63,74 +74,72 @@ float EvalUnion(const Sdf::Node& n, Vec3 p, float k) {
 
 float Eval(const Sdf::Node& n, Vec3 p) {
     switch (n.op) {
-        case SdfOp::Sphere: return Length(p - n.a) - n.r0;
-        case SdfOp::Ellipsoid: {
-            // Gradient-corrected ellipsoid bound: exact on the surface, close elsewhere.
-            const Vec3 q = p - n.a;
-            const Vec3 s{q.x / n.b.x, q.y / n.b.y, q.z / n.b.z};
-            const Vec3 s2{q.x / (n.b.x * n.b.x), q.y / (n.b.y * n.b.y), q.z / (n.b.z * n.b.z)};
-            const float k0 = Length(s), k1 = Length(s2);
-            if (k1 < 1e-12f) return -std::min({n.b.x, n.b.y, n.b.z});
-            return k0 * (k0 - 1.0f) / k1;
-        }
-        case SdfOp::Capsule: {
-            const Vec3 pa = p - n.a, ba = n.b - n.a;
-            const float bb = Vec3::Dot(ba, ba);
-            const float h = bb > 0 ? std::clamp(Vec3::Dot(pa, ba) / bb, 0.0f, 1.0f) : 0.0f;
-            return Length(pa - ba * h) - n.r0;
-        }
-        case SdfOp::Box: {
-            const Vec3 q0 = p - n.a;
-            const Vec3 q{std::fabs(q0.x) - n.b.x + n.r0, std::fabs(q0.y) - n.b.y + n.r0,
-                         std::fabs(q0.z) - n.b.z + n.r0};
-            const Vec3 qp{std::max(q.x, 0.0f), std::max(q.y, 0.0f), std::max(q.z, 0.0f)};
-            return Length(qp) + std::min(std::max({q.x, q.y, q.z}), 0.0f) - n.r0;
-        }
-        case SdfOp::RoundCone: {
-            // Exact round cone between spheres (a, r0) and (b, r1).
-            const Vec3 ba = n.b - n.a;
-            const float l2 = Vec3::Dot(ba, ba);
-            const float rr = n.r0 - n.r1;
-            const float a2 = l2 - rr * rr;
-            const float il2 = 1.0f / l2;
-            const Vec3 pa = p - n.a;
-            const float y = Vec3::Dot(pa, ba);
-            const float z = y - l2;
-            const Vec3 xv = pa * l2 - ba * y;
-            const float x2 = Vec3::Dot(xv, xv);
-            const float y2 = y * y * l2;
-            const float z2 = z * z * l2;
-            const float kk = (rr >= 0 ? 1.0f : -1.0f) * rr * rr * x2;
-            if ((z >= 0 ? 1.0f : -1.0f) * a2 * z2 > kk) return std::sqrt(x2 + z2) * il2 - n.r1;
-            if ((y >= 0 ? 1.0f : -1.0f) * a2 * y2 < kk) return std::sqrt(x2 + y2) * il2 - n.r0;
-            return (std::sqrt(x2 * a2 * il2) + y * rr) * il2 - n.r0;
-        }
-        case SdfOp::Union: return EvalUnion(n, p, 0);
-        case SdfOp::SmoothUnion: return EvalUnion(n, p, n.k);
-        case SdfOp::Subtraction: {
-            const float a = Eval(*n.left, p);
-            if (BoxDistance(p, n.right->bmin, n.right->bmax) > std::max(0.0f, -a)) return a;
-            return std::max(a, -Eval(*n.right, p));
-        }
-        case SdfOp::SmoothSubtraction: {
-            const float a = Eval(*n.left, p);
-            if (BoxDistance(p, n.right->bmin, n.right->bmax) > std::max(0.0f, -a) + n.k) return a;
-            return -SmoothMin(-a, Eval(*n.right, p), n.k);
-        }
-        case SdfOp::Intersection: return std::max(Eval(*n.left, p), Eval(*n.right, p));
-        case SdfOp::SmoothIntersection:
-            return -SmoothMin(-Eval(*n.left, p), -Eval(*n.right, p), n.k);
-        case SdfOp::Transform: {
-            const Vec3 q = n.inv * (p - n.a) / n.k;
-            return Eval(*n.left, q) * n.k;
-        }
-        case SdfOp::Inflate: return Eval(*n.left, p) - n.r0;
-        case SdfOp::Displace: {
-            const float d = Eval(*n.left, p);
-            // Far from the surface the lumps do not matter.
-            if (std::fabs(d) > n.r0 * 4 + 0.05f) return d;
-            return d + n.r0 * GradientNoise3(p * n.k, n.seed);
-        }
+    case SdfOp::Sphere: return Length(p - n.a) - n.r0;
+    case SdfOp::Ellipsoid: {
+        // Gradient-corrected ellipsoid bound: exact on the surface, close elsewhere.
+        const Vec3 q = p - n.a;
+        const Vec3 s{q.x / n.b.x, q.y / n.b.y, q.z / n.b.z};
+        const Vec3 s2{q.x / (n.b.x * n.b.x), q.y / (n.b.y * n.b.y), q.z / (n.b.z * n.b.z)};
+        const float k0 = Length(s), k1 = Length(s2);
+        if (k1 < 1e-12f) return -std::min({n.b.x, n.b.y, n.b.z});
+        return k0 * (k0 - 1.0f) / k1;
+    }
+    case SdfOp::Capsule: {
+        const Vec3 pa = p - n.a, ba = n.b - n.a;
+        const float bb = Vec3::Dot(ba, ba);
+        const float h = bb > 0 ? std::clamp(Vec3::Dot(pa, ba) / bb, 0.0f, 1.0f) : 0.0f;
+        return Length(pa - ba * h) - n.r0;
+    }
+    case SdfOp::Box: {
+        const Vec3 q0 = p - n.a;
+        const Vec3 q{std::fabs(q0.x) - n.b.x + n.r0, std::fabs(q0.y) - n.b.y + n.r0, std::fabs(q0.z) - n.b.z + n.r0};
+        const Vec3 qp{std::max(q.x, 0.0f), std::max(q.y, 0.0f), std::max(q.z, 0.0f)};
+        return Length(qp) + std::min(std::max({q.x, q.y, q.z}), 0.0f) - n.r0;
+    }
+    case SdfOp::RoundCone: {
+        // Exact round cone between spheres (a, r0) and (b, r1).
+        const Vec3 ba = n.b - n.a;
+        const float l2 = Vec3::Dot(ba, ba);
+        const float rr = n.r0 - n.r1;
+        const float a2 = l2 - rr * rr;
+        const float il2 = 1.0f / l2;
+        const Vec3 pa = p - n.a;
+        const float y = Vec3::Dot(pa, ba);
+        const float z = y - l2;
+        const Vec3 xv = pa * l2 - ba * y;
+        const float x2 = Vec3::Dot(xv, xv);
+        const float y2 = y * y * l2;
+        const float z2 = z * z * l2;
+        const float kk = (rr >= 0 ? 1.0f : -1.0f) * rr * rr * x2;
+        if ((z >= 0 ? 1.0f : -1.0f) * a2 * z2 > kk) return std::sqrt(x2 + z2) * il2 - n.r1;
+        if ((y >= 0 ? 1.0f : -1.0f) * a2 * y2 < kk) return std::sqrt(x2 + y2) * il2 - n.r0;
+        return (std::sqrt(x2 * a2 * il2) + y * rr) * il2 - n.r0;
+    }
+    case SdfOp::Union: return EvalUnion(n, p, 0);
+    case SdfOp::SmoothUnion: return EvalUnion(n, p, n.k);
+    case SdfOp::Subtraction: {
+        const float a = Eval(*n.left, p);
+        if (BoxDistance(p, n.right->bmin, n.right->bmax) > std::max(0.0f, -a)) return a;
+        return std::max(a, -Eval(*n.right, p));
+    }
+    case SdfOp::SmoothSubtraction: {
+        const float a = Eval(*n.left, p);
+        if (BoxDistance(p, n.right->bmin, n.right->bmax) > std::max(0.0f, -a) + n.k) return a;
+        return -SmoothMin(-a, Eval(*n.right, p), n.k);
+    }
+    case SdfOp::Intersection: return std::max(Eval(*n.left, p), Eval(*n.right, p));
+    case SdfOp::SmoothIntersection: return -SmoothMin(-Eval(*n.left, p), -Eval(*n.right, p), n.k);
+    case SdfOp::Transform: {
+        const Vec3 q = n.inv * (p - n.a) / n.k;
+        return Eval(*n.left, q) * n.k;
+    }
+    case SdfOp::Inflate: return Eval(*n.left, p) - n.r0;
+    case SdfOp::Displace: {
+        const float d = Eval(*n.left, p);
+        // Far from the surface the lumps do not matter.
+        if (std::fabs(d) > n.r0 * 4 + 0.05f) return d;
+        return d + n.r0 * GradientNoise3(p * n.k, n.seed);
+    }
     }
     return 1e30f;
 }
@@ -271,9 +280,7 @@ Sdf Sdf::Rotated(Quat rotation, Vec3 pivot) const {
     return Transformed(pivot - Quat::Normalize(rotation) * pivot, rotation, 1);
 }
 
-Sdf Sdf::Scaled(float scale, Vec3 pivot) const {
-    return Transformed(pivot * (1 - scale), Quat::Identity(), scale);
-}
+Sdf Sdf::Scaled(float scale, Vec3 pivot) const { return Transformed(pivot * (1 - scale), Quat::Identity(), scale); }
 
 Sdf Sdf::Inflated(float radius) const {
     if (empty()) return *this;

@@ -56,8 +56,7 @@ int Threads(int rows) {
     return int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
 }
 
-template <typename F>
-void ParallelRows(int rows, F&& body) {
+template <typename F> void ParallelRows(int rows, F&& body) {
     const int threads = Threads(rows);
     if (threads <= 1) {
         for (int y = 0; y < rows; ++y) body(y);
@@ -73,8 +72,7 @@ void ParallelRows(int rows, F&& body) {
 }
 
 // Fills every pixel from f(u, v) -> Color (alpha included); v = 0 is the bottom row.
-template <typename F>
-void Fill(Texture2D& tex, F&& f) {
+template <typename F> void Fill(Texture2D& tex, F&& f) {
     const int n = tex.width();
     auto& px = tex.pixels();
     ParallelRows(n, [&](int y) {
@@ -108,8 +106,8 @@ struct ConcreteSample {
 ConcreteSample Concrete(float u, float v, uint32_t seed) {
     const Vec2 p{u, v};
     float grey = 0.50f + 0.10f * Fbm2(p * 6, seed, Oct(5), 6);
-    grey += 0.05f * Fbm2(p * 2, seed + 11, Oct(2), 2);                       // form-work blotches
-    grey += 0.10f * (ValueNoise2(p * 160, seed + 12, 160) - 0.5f);           // aggregate speckle
+    grey += 0.05f * Fbm2(p * 2, seed + 11, Oct(2), 2);              // form-work blotches
+    grey += 0.10f * (ValueNoise2(p * 160, seed + 12, 160) - 0.5f);  // aggregate speckle
     grey += 0.05f * (ValueNoise2(p * 320, seed + 13, 320) - 0.5f);
     float height = 0.8f + 0.2f * Fbm2(p * 12, seed + 14, Oct(3), 12);
     // Air-bubble pits: a few cells of a fine cellular pattern hold a round pit.
@@ -230,8 +228,7 @@ struct MaskCanvas {
         g = std::max(g, value);
     }
     // Visits the pixels within `radius` (uv) of (cx, cy), wrapping; f(dx, dy, u, v) -> value.
-    template <typename F>
-    void Stamp(float cx, float cy, float rx, float ry, F&& f) {
+    template <typename F> void Stamp(float cx, float cy, float rx, float ry, F&& f) {
         const int x0 = int(std::floor((cx - rx) * float(n))), x1 = int(std::ceil((cx + rx) * float(n)));
         const int y0 = int(std::floor((cy - ry) * float(n))), y1 = int(std::ceil((cy + ry) * float(n)));
         for (int y = y0; y <= y1; ++y)
@@ -294,7 +291,10 @@ void HandPrint(MaskCanvas& c, Rng& rng, float cx, float cy) {
     const float ang = rng.Range(-0.6f, 0.6f);
     const float ca = std::cos(ang), sa = std::sin(ang);
     const uint32_t patchSeed = rng.Next();
-    struct Seg { Vec2 a, b; float r; };
+    struct Seg {
+        Vec2 a, b;
+        float r;
+    };
     std::vector<Seg> parts;
     // Palm as a fat segment, four fingers and a thumb, in palm units (y along the fingers).
     parts.push_back({{0, -0.3f}, {0, 0.4f}, 1.0f});
@@ -311,7 +311,10 @@ void HandPrint(MaskCanvas& c, Rng& rng, float cx, float cy) {
             const Vec2 pa{lx - g.a.x, ly - g.a.y}, ba = g.b - g.a;
             const float h = Sat(Vec2::Dot(pa, ba) / Vec2::Dot(ba, ba));
             const Vec2 q{pa.x - ba.x * h, pa.y - ba.y * h};
-            if (q.SqrLength() < g.r * g.r) { in = true; break; }
+            if (q.SqrLength() < g.r * g.r) {
+                in = true;
+                break;
+            }
         }
         if (!in) return 0.0f;
         // Prints are patchy: the skin leaves gaps.
@@ -466,7 +469,8 @@ TexturePtr MakeWoodTexture(int size, uint32_t seed) {
         const float warp = Fbm2({u * 2, v * 6}, seed, Oct(4), 2, 6);
         const float rings = 0.5f + 0.5f * std::sin((v * 14 + warp * 1.6f) * 2 * Mathf::PI);
         const float fibre = GradientNoise2({u * 10, v * 320}, seed + 1, 10, 320);
-        Color c = Mix(Color{0.20f, 0.105f, 0.05f, 1}, Color{0.40f, 0.235f, 0.11f, 1}, rings * 0.7f + 0.15f + 0.15f * fibre);
+        Color c = Mix(Color{0.20f, 0.105f, 0.05f, 1}, Color{0.40f, 0.235f, 0.11f, 1},
+                      rings * 0.7f + 0.15f + 0.15f * fibre);
         // Varnish worn through by hands: lighter, greyer wood.
         const float worn = Smooth(0.25f, 0.6f, Fbm2(p * 3, seed + 2, Oct(4), 3));
         c = Mix(c, Color{0.48f, 0.37f, 0.26f, 1}, worn * 0.55f);

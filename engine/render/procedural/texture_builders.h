@@ -22,10 +22,10 @@ TexturePtr MakeConcreteTexture(int size = 512, uint32_t seed = 1);
 
 struct PaintedWallSettings {
     // The texture spans the wall from floor (v = 0) to ceiling (v = 1).
-    float paintLine = 0.45f;     // top of the green paint, fraction of the height
-    float stripeWidth = 0.02f;   // the dark stripe above the paint line, fraction of the height
-    Color lowerPaint{0.37f, 0.47f, 0.34f};   // sick institutional green
-    Color upperPaint{0.80f, 0.78f, 0.72f};   // dirty whitewash
+    float paintLine = 0.45f;                // top of the green paint, fraction of the height
+    float stripeWidth = 0.02f;              // the dark stripe above the paint line, fraction of the height
+    Color lowerPaint{0.37f, 0.47f, 0.34f};  // sick institutional green
+    Color upperPaint{0.80f, 0.78f, 0.72f};  // dirty whitewash
     Color stripe{0.17f, 0.19f, 0.15f};
 };
 // Lower half green oil paint with chips down to concrete and scuffs near the floor, a dark

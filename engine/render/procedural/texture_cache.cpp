@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
-#include <atomic>
 #include <cstring>
 #include <fstream>
 
@@ -39,8 +39,7 @@ static_assert(sizeof(Header) == 88);
 
 std::string SafeName(const std::string& name) {
     std::string out;
-    for (char c : name)
-        out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+    for (char c : name) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
     return out.empty() ? "texture" : out;
 }
 

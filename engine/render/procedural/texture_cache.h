@@ -19,10 +19,10 @@
 namespace ostrel::procedural {
 
 struct TextureCacheKey {
-    std::string name;        // what the texture is ("concrete"); letters, digits, '-', '_'
-    uint32_t generator = 1;  // bump when the generator's output changes
-    uint64_t parameters = 0; // a hash of everything else the output depends on (seed, options)
-    int size = 0;            // width = height
+    std::string name;         // what the texture is ("concrete"); letters, digits, '-', '_'
+    uint32_t generator = 1;   // bump when the generator's output changes
+    uint64_t parameters = 0;  // a hash of everything else the output depends on (seed, options)
+    int size = 0;             // width = height
 };
 
 class TextureCache {

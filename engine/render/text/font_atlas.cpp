@@ -45,11 +45,11 @@ struct FontAtlas::Impl {
     std::vector<unsigned char> ttf;
     stbtt_fontinfo info{};
     bool hasFont = false;
-    float scale = 1;  // font units to bake pixels
-    std::vector<int> dense;                        // code point -> glyph index + 1 (0 = none)
-    std::unordered_map<char32_t, int> sparse;      // the same above kDenseLimit
+    float scale = 1;                           // font units to bake pixels
+    std::vector<int> dense;                    // code point -> glyph index + 1 (0 = none)
+    std::unordered_map<char32_t, int> sparse;  // the same above kDenseLimit
     std::vector<Glyph> glyphs;
-    int fallback = 0;                              // index of '?'
+    int fallback = 0;  // index of '?'
 
     int IndexOf(char32_t cp) const {
         if (cp < kDenseLimit) return cp < dense.size() ? dense[cp] - 1 : -1;

@@ -28,12 +28,12 @@ struct CodePointRange {
 const std::vector<CodePointRange>& DefaultCodePointRanges();
 
 struct FontBakeSettings {
-    std::string path;                 // .ttf file
+    std::string path;  // .ttf file
     // Em size in pixels at which glyphs are rasterised. With 2× oversampling (80 texels per em)
     // the default ranges of DejaVu Sans, regular or bold, fit one 2048² page at 40 px.
     float pixelSize = 40.0f;
-    int oversample = 2;               // horizontal and vertical oversampling (1..4)
-    int pageSize = 2048;              // width = height of each atlas page
+    int oversample = 2;   // horizontal and vertical oversampling (1..4)
+    int pageSize = 2048;  // width = height of each atlas page
     // Empty texels between glyphs. 8 keeps neighbours apart down to the third mip level
     // (text drawn at an eighth of the bake size).
     int padding = 8;
@@ -42,10 +42,10 @@ struct FontBakeSettings {
 
 struct Glyph {
     char32_t codePoint = 0;
-    int page = 0;          // atlas page (= text sub-mesh index)
-    Vec2 uvMin, uvMax;     // atlas UVs of the bottom-left and top-right corners (v up)
-    Vec2 quadMin, quadMax; // quad corners relative to the pen on the baseline, bake pixels, y up
-    float advance = 0;     // pen advance in bake pixels
+    int page = 0;           // atlas page (= text sub-mesh index)
+    Vec2 uvMin, uvMax;      // atlas UVs of the bottom-left and top-right corners (v up)
+    Vec2 quadMin, quadMax;  // quad corners relative to the pen on the baseline, bake pixels, y up
+    float advance = 0;      // pen advance in bake pixels
     bool hasBitmap() const { return quadMax.x > quadMin.x && quadMax.y > quadMin.y; }
 };
 
@@ -56,8 +56,7 @@ public:
     FontAtlas& operator=(const FontAtlas&) = delete;
 
     // Bakes a font; nullptr (and an error in `error`) when the file is missing or unusable.
-    static std::unique_ptr<FontAtlas> Bake(const FontBakeSettings& settings,
-                                           std::string* error = nullptr);
+    static std::unique_ptr<FontAtlas> Bake(const FontBakeSettings& settings, std::string* error = nullptr);
     // DejaVu Sans / DejaVu Sans Bold, baked once per process on first use. Never null: a
     // missing font file logs an error once and gives an atlas holding only a box glyph for '?'.
     static const FontAtlas& Default();

@@ -13,9 +13,7 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kEllipsis = 0x2026;
 
-bool IsSpace(char32_t c) {
-    return c == ' ' || c == '\t' || c == 0xA0 || c == 0x2007 || c == 0x202F || c == '\r';
-}
+bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0xA0 || c == 0x2007 || c == 0x202F || c == '\r'; }
 bool IsBreakingSpace(char32_t c) { return c == ' ' || c == '\t'; }
 bool IsHyphen(char32_t c) { return c == '-' || c == 0x2010 || c == 0x2012 || c == 0x2013 || c == 0x2014; }
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x200B; }
@@ -32,10 +30,22 @@ void Decode(std::string_view s, std::vector<Decoded>& out) {
         const auto b0 = static_cast<unsigned char>(s[i]);
         int len = 0;
         char32_t cp = 0, min = 0;
-        if (b0 < 0x80) { len = 1; cp = b0; }
-        else if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; min = 0x80; }
-        else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; min = 0x800; }
-        else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; min = 0x10000; }
+        if (b0 < 0x80) {
+            len = 1;
+            cp = b0;
+        } else if ((b0 & 0xE0) == 0xC0) {
+            len = 2;
+            cp = b0 & 0x1F;
+            min = 0x80;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            len = 3;
+            cp = b0 & 0x0F;
+            min = 0x800;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            len = 4;
+            cp = b0 & 0x07;
+            min = 0x10000;
+        }
         bool ok = len > 0 && i + size_t(len) <= s.size();
         for (int k = 1; ok && k < len; ++k) {
             const auto b = static_cast<unsigned char>(s[i + size_t(k)]);
@@ -118,8 +128,7 @@ void TextLayout::Clear() {
     truncated = false;
 }
 
-void LayoutText(const FontAtlas& font, std::string_view utf8, const TextLayoutSettings& s,
-                TextLayout& out) {
+void LayoutText(const FontAtlas& font, std::string_view utf8, const TextLayoutSettings& s, TextLayout& out) {
     out.Clear();
     out.subMeshes.resize(size_t(std::max(1, font.pageCount())));
     for (size_t i = 0; i < out.subMeshes.size(); ++i) out.subMeshes[i].page = int(i);
@@ -152,8 +161,7 @@ void LayoutText(const FontAtlas& font, std::string_view utf8, const TextLayoutSe
     // Width of [first, end) with trailing spaces dropped.
     auto spanWidth = [&](int first, int end) {
         int last = end - 1;
-        while (last >= first && (IsSpace(sc.cps[size_t(last)].cp) || sc.cps[size_t(last)].cp == '\n'))
-            --last;
+        while (last >= first && (IsSpace(sc.cps[size_t(last)].cp) || sc.cps[size_t(last)].cp == '\n')) --last;
         float w = 0;
         for (int i = first; i <= last; ++i) w += sc.adv[size_t(i)] + (i > first ? sc.kern[size_t(i)] : 0);
         return std::max(0.0f, w);
@@ -229,15 +237,15 @@ void LayoutText(const FontAtlas& font, std::string_view utf8, const TextLayoutSe
     float top = 0;
     if (s.rect.height > 0) {
         switch (s.alignV) {
-            case TextAlignV::Top: top = s.rect.y + s.rect.height; break;
-            case TextAlignV::Middle: top = s.rect.y + (s.rect.height + blockHeight) * 0.5f; break;
-            case TextAlignV::Bottom: top = s.rect.y + blockHeight; break;
+        case TextAlignV::Top: top = s.rect.y + s.rect.height; break;
+        case TextAlignV::Middle: top = s.rect.y + (s.rect.height + blockHeight) * 0.5f; break;
+        case TextAlignV::Bottom: top = s.rect.y + blockHeight; break;
         }
     } else {
         switch (s.alignV) {
-            case TextAlignV::Top: top = s.rect.y; break;
-            case TextAlignV::Middle: top = s.rect.y + blockHeight * 0.5f; break;
-            case TextAlignV::Bottom: top = s.rect.y + blockHeight; break;
+        case TextAlignV::Top: top = s.rect.y; break;
+        case TextAlignV::Middle: top = s.rect.y + blockHeight * 0.5f; break;
+        case TextAlignV::Bottom: top = s.rect.y + blockHeight; break;
         }
     }
 
@@ -249,8 +257,7 @@ void LayoutText(const FontAtlas& font, std::string_view utf8, const TextLayoutSe
         LineSpan sp = spans[size_t(ellipsisLine)];
         int cut = sp.end;
         while (cut > sp.first && s.rect.width > 0 && spanWidth(sp.first, cut) + ew > maxWidth) --cut;
-        while (cut > sp.first && (IsSpace(sc.cps[size_t(cut - 1)].cp) || sc.cps[size_t(cut - 1)].cp == '\n'))
-            --cut;
+        while (cut > sp.first && (IsSpace(sc.cps[size_t(cut - 1)].cp) || sc.cps[size_t(cut - 1)].cp == '\n')) --cut;
         ellipsisCut = cut;
     }
 
@@ -341,8 +348,7 @@ TextLayout LayoutText(const FontAtlas& font, std::string_view utf8, const TextLa
     return out;
 }
 
-Vec2 MeasureText(const FontAtlas& font, std::string_view utf8, const TextLayoutSettings& settings,
-                 float wrapWidth) {
+Vec2 MeasureText(const FontAtlas& font, std::string_view utf8, const TextLayoutSettings& settings, float wrapWidth) {
     thread_local TextLayout scratch;
     TextLayoutSettings s = settings;
     s.rect = TextRect{0, 0, wrapWidth, 0};

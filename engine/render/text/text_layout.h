@@ -35,14 +35,14 @@ struct TextRect {
 };
 
 struct TextLayoutSettings {
-    float fontSize = 32.0f;           // em size in output units
-    Color color = Color::White();     // vertex colour of every quad
+    float fontSize = 32.0f;        // em size in output units
+    Color color = Color::White();  // vertex colour of every quad
     TextAlignH alignH = TextAlignH::Left;
     TextAlignV alignV = TextAlignV::Top;
     TextRect rect;
-    bool wordWrap = true;             // wrap inside rect.width (when > 0)
-    float lineSpacing = 1.0f;         // multiplier of the font's line height
-    float characterSpacing = 0.0f;    // extra advance per character, in em
+    bool wordWrap = true;           // wrap inside rect.width (when > 0)
+    float lineSpacing = 1.0f;       // multiplier of the font's line height
+    float characterSpacing = 0.0f;  // extra advance per character, in em
     TextOverflow overflow = TextOverflow::Overflow;
     bool kerning = true;
 };
@@ -54,53 +54,50 @@ struct TextVertex {
 };
 
 struct TextCharacterInfo {
-    char32_t character = 0;        // the input code point (not the fallback)
-    int sourceIndex = 0;           // byte offset in the UTF-8 input
-    bool isVisible = false;        // has a quad: a glyph with ink, not whitespace, not truncated
-    int vertexIndex = -1;          // first of its 4 vertices in subMeshes[subMeshIndex]; -1 if none
-    int subMeshIndex = 0;          // sub-mesh (= atlas page / material) of its quad
+    char32_t character = 0;  // the input code point (not the fallback)
+    int sourceIndex = 0;     // byte offset in the UTF-8 input
+    bool isVisible = false;  // has a quad: a glyph with ink, not whitespace, not truncated
+    int vertexIndex = -1;    // first of its 4 vertices in subMeshes[subMeshIndex]; -1 if none
+    int subMeshIndex = 0;    // sub-mesh (= atlas page / material) of its quad
     int lineNumber = 0;
-    Vec2 bottomLeft, topRight;     // its quad's corners (zero size for invisible characters)
-    float penX = 0, advance = 0;   // pen position on the baseline and advance (for carets)
+    Vec2 bottomLeft, topRight;    // its quad's corners (zero size for invisible characters)
+    float penX = 0, advance = 0;  // pen position on the baseline and advance (for carets)
     float baseline = 0;
 };
 
 struct TextLineInfo {
     int firstCharacter = 0;
-    int characterCount = 0;        // including the trailing space or line break
-    float width = 0;               // ink advance width, trailing spaces excluded
-    float left = 0;                // x of the line's start after alignment
-    float baseline = 0;            // y of the baseline
-    float top = 0, bottom = 0;     // the line's slot
+    int characterCount = 0;     // including the trailing space or line break
+    float width = 0;            // ink advance width, trailing spaces excluded
+    float left = 0;             // x of the line's start after alignment
+    float baseline = 0;         // y of the baseline
+    float top = 0, bottom = 0;  // the line's slot
 };
 
 struct TextSubMesh {
-    int page = 0;                  // atlas page drawn with this sub-mesh
+    int page = 0;                      // atlas page drawn with this sub-mesh
     std::vector<TextVertex> vertices;  // 4 per visible character
 };
 
 struct TextLayout {
-    std::vector<TextSubMesh> subMeshes;          // index = atlas page; empty pages kept empty
-    std::vector<TextCharacterInfo> characters;   // one per input code point
-    std::vector<TextLineInfo> lines;             // at least one (an empty text has one line)
-    float preferredWidth = 0;    // widest line with no wrapping (hard breaks only)
-    float preferredHeight = 0;   // height of all lines as wrapped inside rect.width
-    float renderedWidth = 0;     // widest laid-out line
-    bool truncated = false;      // overflow dropped some lines
+    std::vector<TextSubMesh> subMeshes;         // index = atlas page; empty pages kept empty
+    std::vector<TextCharacterInfo> characters;  // one per input code point
+    std::vector<TextLineInfo> lines;            // at least one (an empty text has one line)
+    float preferredWidth = 0;                   // widest line with no wrapping (hard breaks only)
+    float preferredHeight = 0;                  // height of all lines as wrapped inside rect.width
+    float renderedWidth = 0;                    // widest laid-out line
+    bool truncated = false;                     // overflow dropped some lines
     int visibleCount() const;
-    void Clear();                // keeps capacity
+    void Clear();  // keeps capacity
 };
 
 // Lays `utf8` out into `out`, reusing its storage (no allocation once warm).
-void LayoutText(const FontAtlas& font, std::string_view utf8, const TextLayoutSettings& settings,
-                TextLayout& out);
-TextLayout LayoutText(const FontAtlas& font, std::string_view utf8,
-                      const TextLayoutSettings& settings);
+void LayoutText(const FontAtlas& font, std::string_view utf8, const TextLayoutSettings& settings, TextLayout& out);
+TextLayout LayoutText(const FontAtlas& font, std::string_view utf8, const TextLayoutSettings& settings);
 
 // Width of the longest line with no wrapping, and the height of the text wrapped in `wrapWidth`
 // (0 = no wrapping): what a layout would report as preferredWidth / preferredHeight.
-Vec2 MeasureText(const FontAtlas& font, std::string_view utf8, const TextLayoutSettings& settings,
-                 float wrapWidth);
+Vec2 MeasureText(const FontAtlas& font, std::string_view utf8, const TextLayoutSettings& settings, float wrapWidth);
 
 // Appends the two triangles of each of `quadCount` quads (starting at vertex `firstVertex`).
 void AppendQuadIndices(std::vector<uint32_t>& indices, uint32_t firstVertex, int quadCount);

@@ -55,13 +55,9 @@ TextLayoutSettings TextMesh::Settings() const {
     return s;
 }
 
-float TextMesh::preferredWidth() const {
-    return MeasureText(fontAtlas(), text, Settings(), wordWrap ? width : 0).x;
-}
+float TextMesh::preferredWidth() const { return MeasureText(fontAtlas(), text, Settings(), wordWrap ? width : 0).x; }
 
-float TextMesh::preferredHeight() const {
-    return MeasureText(fontAtlas(), text, Settings(), wordWrap ? width : 0).y;
-}
+float TextMesh::preferredHeight() const { return MeasureText(fontAtlas(), text, Settings(), wordWrap ? width : 0).y; }
 
 bool TextMesh::Changed() const {
     return !built_ || builtText_ != text || builtFont_ != &fontAtlas() || !SameSettings(builtSettings_, Settings());

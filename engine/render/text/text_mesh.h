@@ -28,18 +28,18 @@ public:
     explicit TextMesh(std::string text);
 
     std::string text;
-    float fontSize = 0.5f;                         // em size in local units
+    float fontSize = 0.5f;  // em size in local units
     Color color = Color::White();
     TextAlignH alignment = TextAlignH::Center;
     TextAlignV verticalAlignment = TextAlignV::Middle;
-    float width = 0;                               // wrapping and alignment box width
-    float height = 0;                              // box height (vertical alignment, overflow)
+    float width = 0;   // wrapping and alignment box width
+    float height = 0;  // box height (vertical alignment, overflow)
     bool wordWrap = true;
     float lineSpacing = 1.0f;
-    float characterSpacing = 0.0f;                 // extra advance in em
+    float characterSpacing = 0.0f;  // extra advance in em
     TextOverflow overflow = TextOverflow::Overflow;
-    bool bold = false;                             // DejaVu Sans Bold
-    const FontAtlas* font = nullptr;               // overrides `bold` when set
+    bool bold = false;                // DejaVu Sans Bold
+    const FontAtlas* font = nullptr;  // overrides `bold` when set
 
     const FontAtlas& fontAtlas() const;
 
@@ -56,8 +56,8 @@ public:
         std::vector<Vec3> vertices;
         std::vector<Vec2> uvs;
         std::vector<Color> colors;
-        MeshPtr mesh;          // the renderer's mesh (shared by every sub-mesh)
-        int firstVertex = 0;   // where this sub-mesh's vertices start in `mesh`
+        MeshPtr mesh;         // the renderer's mesh (shared by every sub-mesh)
+        int firstVertex = 0;  // where this sub-mesh's vertices start in `mesh`
     };
 
     int characterCount() const { return int(layout_.characters.size()); }

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/render/procedural/marching_cubes.h"
-#include "engine/render/procedural/sdf.h"
 #include "engine/render/procedural/noise.h"
+#include "engine/render/procedural/sdf.h"
 #include "game/content/creatures/creature_rig.h"
 
 namespace kelvane::content {
@@ -46,8 +46,10 @@ MeshPtr MakePrint() {
     for (int k = 0; k < 4; ++k) {
         const Vec3 top{dripX[k], -0.18f, 0};
         s = Sdf::SmoothUnion(s, Flat(top, top + Vec3{0.004f, -dripLen[k], 0}, 0.0065f), 0.01f);
-        s = Sdf::SmoothUnion(s, Sdf::Intersection(Sdf::Sphere(top + Vec3{0.004f, -dripLen[k], 0}, 0.0095f),
-                                                  Sdf::Box({0, 0, 0}, {1, 1, kDepth})), 0.004f);
+        s = Sdf::SmoothUnion(s,
+                             Sdf::Intersection(Sdf::Sphere(top + Vec3{0.004f, -dripLen[k], 0}, 0.0095f),
+                                               Sdf::Box({0, 0, 0}, {1, 1, kDepth})),
+                             0.004f);
     }
     s = s.Displaced(0.0012f, 60.0f, 2101);
     procedural::PolygoniseSettings ps;
@@ -88,8 +90,10 @@ BloodyHandsModel MakeHands() {
     m->SetFloat("_Shininess", 36.0f);
     h.material = m;
     // Climbing the wall in a rough line, as if something pulled itself along it.
-    h.placements = {{{-0.55f, 1.05f, 0}, -12, 1.0f, false}, {{-0.18f, 1.42f, 0}, 8, 1.05f, true},
-                    {{0.2f, 1.2f, 0}, -4, 0.95f, false},   {{0.55f, 1.62f, 0}, 18, 1.0f, true},
+    h.placements = {{{-0.55f, 1.05f, 0}, -12, 1.0f, false},
+                    {{-0.18f, 1.42f, 0}, 8, 1.05f, true},
+                    {{0.2f, 1.2f, 0}, -4, 0.95f, false},
+                    {{0.55f, 1.62f, 0}, 18, 1.0f, true},
                     {{0.82f, 0.95f, 0}, -25, 0.9f, false}};
     return h;
 }

@@ -17,11 +17,11 @@ struct HandPrintPlacement {
     ostrel::Vec3 position;  // on the wall plane z = 0, metres
     float angle;            // degrees about the wall's normal, 0 = fingers up
     float scale;
-    bool right;             // mirrored: a right hand
+    bool right;  // mirrored: a right hand
 };
 
 struct BloodyHandsModel {
-    ostrel::MeshPtr print;              // a left hand, fingers up, the drag running down
+    ostrel::MeshPtr print;  // a left hand, fingers up, the drag running down
     ostrel::MaterialPtr material;
     std::vector<HandPrintPlacement> placements;  // the template's arrangement
 };

@@ -92,10 +92,8 @@ MeshPtr TaperedTube(const std::vector<Vec3>& points, const std::vector<float>& r
         for (int s = 0; s < sides; ++s) {
             const uint32_t a = ring(i, s), b = ring(i, s + 1);
             const Vec3 pa = mesh->positions[a], pb = mesh->positions[b], pc = mesh->positions[c];
-            if (Vec3::Dot(Vec3::Cross(pb - pa, pc - pa), out) >= 0)
-                idx.insert(idx.end(), {a, b, c});
-            else
-                idx.insert(idx.end(), {a, c, b});
+            if (Vec3::Dot(Vec3::Cross(pb - pa, pc - pa), out) >= 0) idx.insert(idx.end(), {a, b, c});
+            else idx.insert(idx.end(), {a, c, b});
         }
     }
     mesh->MarkDirty();

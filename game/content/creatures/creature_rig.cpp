@@ -67,21 +67,17 @@ void AppendMesh(Mesh& dst, const Mesh& src) {
     dst.normals.resize(before);
     if (src.normals.size() == src.positions.size())
         dst.normals.insert(dst.normals.end(), src.normals.begin(), src.normals.end());
-    else
-        dst.normals.resize(dst.positions.size(), Vec3{0, 1, 0});
+    else dst.normals.resize(dst.positions.size(), Vec3{0, 1, 0});
     if (!dst.colors.empty() || !src.colors.empty()) {
         dst.colors.resize(before, Color::White());
         if (src.colors.size() == src.positions.size())
             dst.colors.insert(dst.colors.end(), src.colors.begin(), src.colors.end());
-        else
-            dst.colors.resize(dst.positions.size(), Color::White());
+        else dst.colors.resize(dst.positions.size(), Color::White());
     }
     if (!dst.uvs.empty() || !src.uvs.empty()) {
         dst.uvs.resize(before);
-        if (src.uvs.size() == src.positions.size())
-            dst.uvs.insert(dst.uvs.end(), src.uvs.begin(), src.uvs.end());
-        else
-            dst.uvs.resize(dst.positions.size());
+        if (src.uvs.size() == src.positions.size()) dst.uvs.insert(dst.uvs.end(), src.uvs.begin(), src.uvs.end());
+        else dst.uvs.resize(dst.positions.size());
     }
     if (dst.subMeshes.empty()) dst.subMeshes.emplace_back();
     for (const auto& sm : src.subMeshes)
@@ -94,12 +90,9 @@ void BoxMapUVs(Mesh& mesh, float scale) {
         const Vec3 p = mesh.positions[i] * scale;
         const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3{0, 1, 0};
         const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-        if (ax >= ay && ax >= az)
-            mesh.uvs[i] = {p.z, p.y};
-        else if (ay >= az)
-            mesh.uvs[i] = {p.x, p.z};
-        else
-            mesh.uvs[i] = {p.x, p.y};
+        if (ax >= ay && ax >= az) mesh.uvs[i] = {p.z, p.y};
+        else if (ay >= az) mesh.uvs[i] = {p.x, p.z};
+        else mesh.uvs[i] = {p.x, p.y};
     }
 }
 

@@ -27,9 +27,9 @@ namespace kelvane::content {
 
 struct BoneDef {
     std::string name;
-    int parent = -1;   // index into the skeleton, −1 for the root bone
-    ostrel::Vec3 head; // the joint it turns about, in the body's rest space
-    ostrel::Vec3 tail; // where it ends
+    int parent = -1;    // index into the skeleton, −1 for the root bone
+    ostrel::Vec3 head;  // the joint it turns about, in the body's rest space
+    ostrel::Vec3 tail;  // where it ends
 };
 
 class Skeleton {
@@ -50,9 +50,9 @@ private:
 struct CreatureBody {
     std::string name;
     Skeleton skeleton;
-    ostrel::MeshPtr mesh;                       // bind pose with its skin
-    ostrel::MaterialPtr material;               // shared by every instance
-    ostrel::AnimatorControllerPtr controller;   // null for a body that does not move
+    ostrel::MeshPtr mesh;                      // bind pose with its skin
+    ostrel::MaterialPtr material;              // shared by every instance
+    ostrel::AnimatorControllerPtr controller;  // null for a body that does not move
     size_t triangles() const;
 };
 

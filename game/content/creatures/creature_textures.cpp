@@ -29,8 +29,7 @@ FbmSettings Octaves(int n, float gain = 0.5f) {
     return s;
 }
 
-template <typename F>
-TexturePtr Build(int size, const char* name, F&& f) {
+template <typename F> TexturePtr Build(int size, const char* name, F&& f) {
     size = std::clamp(size, 4, 2048);
     auto t = std::make_shared<Texture2D>(size, size);
     t->name = name;

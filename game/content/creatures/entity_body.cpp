@@ -56,12 +56,18 @@ Sdf EntityHead(const HumanJoints& j) {
     Sdf jaw = Sdf::RoundCone(c + Vec3{0, -0.05f, 0.04f}, c + Vec3{0, -0.2f, 0.07f}, 0.08f, 0.042f);
     Sdf head = Sdf::SmoothUnion(skull, jaw, 0.06f);
     // Brow ridge and cheekbones overhang the hollow so it stays in shadow.
-    head = Sdf::SmoothUnion(head, Sdf::Capsule(c + Vec3{-0.068f, 0.05f, 0.108f}, c + Vec3{0.068f, 0.05f, 0.108f}, 0.02f), 0.03f);
+    head = Sdf::SmoothUnion(head,
+                            Sdf::Capsule(c + Vec3{-0.068f, 0.05f, 0.108f}, c + Vec3{0.068f, 0.05f, 0.108f}, 0.02f),
+                            0.03f);
     for (float s : {-1.0f, 1.0f})
-        head = Sdf::SmoothUnion(head, Sdf::Capsule(c + Vec3{0.072f * s, -0.04f, 0.085f}, c + Vec3{0.058f * s, -0.1f, 0.07f}, 0.018f), 0.03f);
+        head = Sdf::SmoothUnion(head,
+                                Sdf::Capsule(c + Vec3{0.072f * s, -0.04f, 0.085f}, c + Vec3{0.058f * s, -0.1f, 0.07f},
+                                             0.018f),
+                                0.03f);
     head = Sdf::SmoothSubtraction(head, Sdf::Ellipsoid(kHollow, kHollowRadii), 0.02f);
     // Deeper pits where eyes would be, and the gape of the mouth running into the hollow.
-    for (float s : {-1.0f, 1.0f}) head = Sdf::SmoothSubtraction(head, Sdf::Sphere(c + Vec3{0.04f * s, 0.01f, 0.13f}, 0.032f), 0.012f);
+    for (float s : {-1.0f, 1.0f})
+        head = Sdf::SmoothSubtraction(head, Sdf::Sphere(c + Vec3{0.04f * s, 0.01f, 0.13f}, 0.032f), 0.012f);
     head = Sdf::SmoothSubtraction(head, Sdf::Ellipsoid(c + Vec3{0, -0.15f, 0.11f}, {0.03f, 0.05f, 0.05f}), 0.015f);
     head = head.Displaced(0.0035f, 20.0f, 1701);
     return head.Rotated(kHeadTilt, j.head);
@@ -76,7 +82,10 @@ Sdf EntityTorso(const HumanJoints& j) {
     for (int k = 0; k < 6; ++k) {
         const float y = 1.87f - 0.052f * float(k);
         for (float side : {-1.0f, 1.0f})
-            ribs = Sdf::SmoothUnion(ribs, Sdf::Capsule({0.03f * side, y - 0.035f, 0.098f}, {0.15f * side, y + 0.01f, 0.02f}, 0.014f), 0.012f);
+            ribs = Sdf::SmoothUnion(ribs,
+                                    Sdf::Capsule({0.03f * side, y - 0.035f, 0.098f}, {0.15f * side, y + 0.01f, 0.02f},
+                                                 0.014f),
+                                    0.012f);
     }
     s = Sdf::SmoothUnion(s, ribs, 0.06f);
     // A hollow belly under the ribs.
@@ -84,18 +93,26 @@ Sdf EntityTorso(const HumanJoints& j) {
     // Spine knobs down the back, collarbones, the neck's tendons.
     for (float y = 1.3f; y < 1.97f; y += 0.055f) s = Sdf::SmoothUnion(s, Sdf::Sphere({0, y, -0.075f}, 0.02f), 0.02f);
     for (float side : {-1.0f, 1.0f}) {
-        s = Sdf::SmoothUnion(s, Sdf::Capsule({0.03f * side, 1.95f, 0.07f}, Mx(j.shoulder, -side) + Vec3{0, 0.02f, 0.03f}, 0.017f), 0.02f);
-        s = Sdf::SmoothUnion(s, Sdf::RoundCone({0.05f * side, 1.98f, 0.0f}, Mx(j.shoulder, -side), 0.04f, 0.035f), 0.04f);
+        s = Sdf::SmoothUnion(s,
+                             Sdf::Capsule({0.03f * side, 1.95f, 0.07f}, Mx(j.shoulder, -side) + Vec3{0, 0.02f, 0.03f},
+                                          0.017f),
+                             0.02f);
+        s = Sdf::SmoothUnion(s, Sdf::RoundCone({0.05f * side, 1.98f, 0.0f}, Mx(j.shoulder, -side), 0.04f, 0.035f),
+                             0.04f);
     }
     Sdf neck = Sdf::RoundCone({0, 1.93f, 0.02f}, j.head + Vec3{0, 0.05f, 0.0f}, 0.045f, 0.036f);
     for (float side : {-1.0f, 1.0f})
-        neck = Sdf::SmoothUnion(neck, Sdf::Capsule({0.032f * side, 1.95f, 0.06f}, {0.016f * side, 2.13f, 0.15f}, 0.012f), 0.015f);
+        neck = Sdf::SmoothUnion(neck,
+                                Sdf::Capsule({0.032f * side, 1.95f, 0.06f}, {0.016f * side, 2.13f, 0.15f}, 0.012f),
+                                0.015f);
     s = Sdf::SmoothUnion(s, neck, 0.04f);
     // Shoulder knobs and the tops of the thighs, where the limb tubes enter the body.
     for (float side : {-1.0f, 1.0f}) {
         auto m = [&](Vec3 v) { return Mx(v, -side); };
         s = Sdf::SmoothUnion(s, Sdf::Sphere(m(j.shoulder), 0.046f), 0.04f);
-        s = Sdf::SmoothUnion(s, Sdf::RoundCone(m(j.hip) + Vec3{0, 0.04f, 0}, m(j.hip) - Vec3{0, 0.07f, 0}, 0.06f, 0.055f), 0.04f);
+        s = Sdf::SmoothUnion(s,
+                             Sdf::RoundCone(m(j.hip) + Vec3{0, 0.04f, 0}, m(j.hip) - Vec3{0, 0.07f, 0}, 0.06f, 0.055f),
+                             0.04f);
     }
     return s.Displaced(0.003f, 16.0f, 1702);
 }
@@ -124,20 +141,37 @@ MeshPtr EntityLimbs(const HumanJoints& j) {
     for (float side : {-1.0f, 1.0f}) {
         auto m = [&](Vec3 v) { return Mx(v, -side); };
         const Vec3 sh = m(j.shoulder), el = m(j.elbow), wr = m(j.wrist);
-        AppendMesh(*all, *LimbTube({{lerp(sh, el, -0.02f), 0.03f}, {lerp(sh, el, 0.25f), 0.031f}, {lerp(sh, el, 0.6f), 0.026f},
-                                    {lerp(sh, el, 0.88f), 0.024f}, {el, 0.033f}, {lerp(el, wr, 0.1f), 0.027f},
-                                    {lerp(el, wr, 0.4f), 0.024f}, {lerp(el, wr, 0.8f), 0.018f}, {wr, 0.022f},
+        AppendMesh(*all, *LimbTube({{lerp(sh, el, -0.02f), 0.03f},
+                                    {lerp(sh, el, 0.25f), 0.031f},
+                                    {lerp(sh, el, 0.6f), 0.026f},
+                                    {lerp(sh, el, 0.88f), 0.024f},
+                                    {el, 0.033f},
+                                    {lerp(el, wr, 0.1f), 0.027f},
+                                    {lerp(el, wr, 0.4f), 0.024f},
+                                    {lerp(el, wr, 0.8f), 0.018f},
+                                    {wr, 0.022f},
                                     {lerp(wr, m(j.fingertips), 0.12f), 0.0f}}));
         const Vec3 hp = m(j.hip), kn = m(j.knee), an = m(j.ankle);
-        AppendMesh(*all, *LimbTube({{hp + Vec3{0, 0.02f, 0}, 0.05f}, {lerp(hp, kn, 0.3f), 0.047f}, {lerp(hp, kn, 0.7f), 0.036f},
-                                    {lerp(hp, kn, 0.9f), 0.036f}, {kn, 0.047f}, {lerp(kn, an, 0.1f), 0.036f},
-                                    {lerp(kn, an, 0.35f), 0.032f}, {lerp(kn, an, 0.75f), 0.022f}, {lerp(kn, an, 0.92f), 0.02f},
-                                    {an, 0.028f}, {an - Vec3{0, 0.03f, 0}, 0.0f}}));
+        AppendMesh(*all, *LimbTube({{hp + Vec3{0, 0.02f, 0}, 0.05f},
+                                    {lerp(hp, kn, 0.3f), 0.047f},
+                                    {lerp(hp, kn, 0.7f), 0.036f},
+                                    {lerp(hp, kn, 0.9f), 0.036f},
+                                    {kn, 0.047f},
+                                    {lerp(kn, an, 0.1f), 0.036f},
+                                    {lerp(kn, an, 0.35f), 0.032f},
+                                    {lerp(kn, an, 0.75f), 0.022f},
+                                    {lerp(kn, an, 0.92f), 0.02f},
+                                    {an, 0.028f},
+                                    {an - Vec3{0, 0.03f, 0}, 0.0f}}));
         const Vec3 toes = m(j.toes);
         const Vec3 heel = an + Vec3{0, -0.06f, -0.04f};
-        AppendMesh(*all, *LimbTube({{heel - Vec3{0, 0, 0.015f}, 0.0f}, {heel, 0.026f}, {lerp(an, toes, 0.25f) + Vec3{0, -0.02f, 0}, 0.026f},
-                                    {lerp(an, toes, 0.6f) + Vec3{0, -0.01f, 0}, 0.02f}, {lerp(an, toes, 0.8f), 0.017f},
-                                    {toes + Vec3{0, 0.004f, 0}, 0.011f}, {toes + Vec3{0, 0.004f, 0.02f}, 0.0f}}));
+        AppendMesh(*all, *LimbTube({{heel - Vec3{0, 0, 0.015f}, 0.0f},
+                                    {heel, 0.026f},
+                                    {lerp(an, toes, 0.25f) + Vec3{0, -0.02f, 0}, 0.026f},
+                                    {lerp(an, toes, 0.6f) + Vec3{0, -0.01f, 0}, 0.02f},
+                                    {lerp(an, toes, 0.8f), 0.017f},
+                                    {toes + Vec3{0, 0.004f, 0}, 0.011f},
+                                    {toes + Vec3{0, 0.004f, 0.02f}, 0.0f}}));
     }
     return all;
 }
@@ -164,7 +198,8 @@ MeshPtr EntityFingers(const HumanJoints& j) {
             const bool thumb = f == 4;
             const float spread = thumb ? 0.036f : -0.03f + 0.02f * float(f);
             const Vec3 base = w + d * (thumb ? 0.035f : 0.105f) + Vec3{0, 0, spread} + inward * (thumb ? 0.012f : 0.0f);
-            Vec3 dir = Vec3::Normalize(d + Vec3{0, 0, spread * (thumb ? 6.0f : 2.5f)} + inward * (thumb ? 0.5f : 0.05f));
+            Vec3 dir = Vec3::Normalize(d + Vec3{0, 0, spread * (thumb ? 6.0f : 2.5f)} +
+                                       inward * (thumb ? 0.5f : 0.05f));
             const float len = thumb ? 0.17f : (f == 1 || f == 2 ? 0.3f : 0.26f);
             const float segs[3] = {0.4f, 0.33f, 0.27f};
             std::vector<Vec3> pts{base};
@@ -195,7 +230,8 @@ float FaceMask(Vec3 p) {
     const Vec3 head = EntityJoints().head;
     const Vec3 local = Quat::Inverse(kHeadTilt) * (p - head) + head;
     const Vec3 q = local - kHollow;
-    const float r = std::sqrt((q.x * q.x) / (kHollowRadii.x * kHollowRadii.x) + (q.y * q.y) / (kHollowRadii.y * kHollowRadii.y) +
+    const float r = std::sqrt((q.x * q.x) / (kHollowRadii.x * kHollowRadii.x) +
+                              (q.y * q.y) / (kHollowRadii.y * kHollowRadii.y) +
                               (q.z * q.z) / (kHollowRadii.z * kHollowRadii.z));
     // The cavity's own surface lies at r ≈ 1: black there, a soft rim out to 1.3.
     if (r >= 1.3f) return 1.0f;
@@ -216,16 +252,26 @@ Color EntitySkinPaint(const Sdf& whole, Vec3 p, Vec3 n) {
 AnimationClipPtr EntityIdle(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kEntityIdle, true);
     // A slow sway from the ankles, the head twitching twice a cycle.
-    AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 2}}, {"Hips", 2, {0, 0, -2}}, {"Hips", 4, {0, 0, 2}},
-                        {"Spine", 0, {4, 0, 0}}, {"Spine", 4, {4, 0, 0}},
-                        {"Chest", 0, {9, 0, -1}}, {"Chest", 1, {7, 0, 0}}, {"Chest", 2, {9, 0, 1}}, {"Chest", 3, {7, 0, 0}}, {"Chest", 4, {9, 0, -1}},
-                        {"Neck", 0, {10, 0, 0}}, {"Neck", 4, {10, 0, 0}},
-                        {"Head", 0, {-28, 0, 0}}, {"Head", 1.2f, {-28, 5, 6}}, {"Head", 1.26f, {-24, -8, -14}}, {"Head", 2.4f, {-25, -6, -12}},
-                        {"Head", 2.46f, {-28, 0, 0}}, {"Head", 3.3f, {-30, 3, 4}}, {"Head", 3.34f, {-22, 12, 20}}, {"Head", 3.8f, {-23, 10, 18}}, {"Head", 4, {-28, 0, 0}}});
-    AddMirroredKeys(*c, s, {{"UpperArm", 0, {-3, 0, 2}}, {"UpperArm", 2, {2, 0, 1}}, {"UpperArm", 4, {-3, 0, 2}},
-                            {"ForeArm", 0, {-6, 0, 0}}, {"ForeArm", 2, {-10, 0, 0}}, {"ForeArm", 4, {-6, 0, 0}},
-                            {"Hand", 0, {-4, 0, 8}}, {"Hand", 1.5f, {-14, 0, 16}}, {"Hand", 2.2f, {-2, 0, 4}}, {"Hand", 4, {-4, 0, 8}},
-                            {"Thigh", 0, {0, 0, 0}}, {"Thigh", 4, {0, 0, 0}}});
+    AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 2}},         {"Hips", 2, {0, 0, -2}},       {"Hips", 4, {0, 0, 2}},
+                        {"Spine", 0, {4, 0, 0}},        {"Spine", 4, {4, 0, 0}},       {"Chest", 0, {9, 0, -1}},
+                        {"Chest", 1, {7, 0, 0}},        {"Chest", 2, {9, 0, 1}},       {"Chest", 3, {7, 0, 0}},
+                        {"Chest", 4, {9, 0, -1}},       {"Neck", 0, {10, 0, 0}},       {"Neck", 4, {10, 0, 0}},
+                        {"Head", 0, {-28, 0, 0}},       {"Head", 1.2f, {-28, 5, 6}},   {"Head", 1.26f, {-24, -8, -14}},
+                        {"Head", 2.4f, {-25, -6, -12}}, {"Head", 2.46f, {-28, 0, 0}},  {"Head", 3.3f, {-30, 3, 4}},
+                        {"Head", 3.34f, {-22, 12, 20}}, {"Head", 3.8f, {-23, 10, 18}}, {"Head", 4, {-28, 0, 0}}});
+    AddMirroredKeys(*c, s,
+                    {{"UpperArm", 0, {-3, 0, 2}},
+                     {"UpperArm", 2, {2, 0, 1}},
+                     {"UpperArm", 4, {-3, 0, 2}},
+                     {"ForeArm", 0, {-6, 0, 0}},
+                     {"ForeArm", 2, {-10, 0, 0}},
+                     {"ForeArm", 4, {-6, 0, 0}},
+                     {"Hand", 0, {-4, 0, 8}},
+                     {"Hand", 1.5f, {-14, 0, 16}},
+                     {"Hand", 2.2f, {-2, 0, 4}},
+                     {"Hand", 4, {-4, 0, 8}},
+                     {"Thigh", 0, {0, 0, 0}},
+                     {"Thigh", 4, {0, 0, 0}}});
     return c;
 }
 
@@ -233,21 +279,24 @@ AnimationClipPtr EntityRun(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kEntityRun, true);
     const float T = 0.72f, h = T / 2, q = T / 4;
     // Long loping strides, bent low over the stairs, arms trailing and flailing.
-    AddBoneKeys(*c, s, {{"Hips", 0, {18, 6, 0}}, {"Hips", h, {18, -6, 0}}, {"Hips", T, {18, 6, 0}},
-                        {"Chest", 0, {22, -8, 0}}, {"Chest", h, {22, 8, 0}}, {"Chest", T, {22, -8, 0}},
-                        {"Neck", 0, {-16, 0, 0}}, {"Neck", T, {-16, 0, 0}},
-                        {"Head", 0, {-14, 0, -12}}, {"Head", q, {-18, 0, -6}}, {"Head", h, {-14, 0, -12}}, {"Head", h + q, {-18, 0, -6}}, {"Head", T, {-14, 0, -12}},
-                        {"Thigh_L", 0, {-55, 0, 0}}, {"Thigh_L", h, {30, 0, 0}}, {"Thigh_L", T, {-55, 0, 0}},
-                        {"Thigh_R", 0, {30, 0, 0}}, {"Thigh_R", h, {-55, 0, 0}}, {"Thigh_R", T, {30, 0, 0}},
-                        {"Shin_L", 0, {30, 0, 0}}, {"Shin_L", q, {15, 0, 0}}, {"Shin_L", h, {80, 0, 0}}, {"Shin_L", h + q, {95, 0, 0}}, {"Shin_L", T, {30, 0, 0}},
-                        {"Shin_R", 0, {80, 0, 0}}, {"Shin_R", q, {95, 0, 0}}, {"Shin_R", h, {30, 0, 0}}, {"Shin_R", h + q, {15, 0, 0}}, {"Shin_R", T, {80, 0, 0}},
-                        {"Foot_L", 0, {-10, 0, 0}}, {"Foot_L", h, {30, 0, 0}}, {"Foot_L", T, {-10, 0, 0}},
-                        {"Foot_R", 0, {30, 0, 0}}, {"Foot_R", h, {-10, 0, 0}}, {"Foot_R", T, {30, 0, 0}},
-                        {"UpperArm_L", 0, {40, 0, -14}}, {"UpperArm_L", h, {-50, 0, -20}}, {"UpperArm_L", T, {40, 0, -14}},
-                        {"UpperArm_R", 0, {-50, 0, 20}}, {"UpperArm_R", h, {40, 0, 14}}, {"UpperArm_R", T, {-50, 0, 20}},
-                        {"ForeArm_L", 0, {-10, 0, 0}}, {"ForeArm_L", h, {-40, 0, 0}}, {"ForeArm_L", T, {-10, 0, 0}},
-                        {"ForeArm_R", 0, {-40, 0, 0}}, {"ForeArm_R", h, {-10, 0, 0}}, {"ForeArm_R", T, {-40, 0, 0}},
-                        {"Hand_L", 0, {10, 0, 10}}, {"Hand_L", T, {10, 0, 10}}, {"Hand_R", 0, {10, 0, -10}}, {"Hand_R", T, {10, 0, -10}}});
+    AddBoneKeys(*c, s,
+                {{"Hips", 0, {18, 6, 0}},          {"Hips", h, {18, -6, 0}},        {"Hips", T, {18, 6, 0}},
+                 {"Chest", 0, {22, -8, 0}},        {"Chest", h, {22, 8, 0}},        {"Chest", T, {22, -8, 0}},
+                 {"Neck", 0, {-16, 0, 0}},         {"Neck", T, {-16, 0, 0}},        {"Head", 0, {-14, 0, -12}},
+                 {"Head", q, {-18, 0, -6}},        {"Head", h, {-14, 0, -12}},      {"Head", h + q, {-18, 0, -6}},
+                 {"Head", T, {-14, 0, -12}},       {"Thigh_L", 0, {-55, 0, 0}},     {"Thigh_L", h, {30, 0, 0}},
+                 {"Thigh_L", T, {-55, 0, 0}},      {"Thigh_R", 0, {30, 0, 0}},      {"Thigh_R", h, {-55, 0, 0}},
+                 {"Thigh_R", T, {30, 0, 0}},       {"Shin_L", 0, {30, 0, 0}},       {"Shin_L", q, {15, 0, 0}},
+                 {"Shin_L", h, {80, 0, 0}},        {"Shin_L", h + q, {95, 0, 0}},   {"Shin_L", T, {30, 0, 0}},
+                 {"Shin_R", 0, {80, 0, 0}},        {"Shin_R", q, {95, 0, 0}},       {"Shin_R", h, {30, 0, 0}},
+                 {"Shin_R", h + q, {15, 0, 0}},    {"Shin_R", T, {80, 0, 0}},       {"Foot_L", 0, {-10, 0, 0}},
+                 {"Foot_L", h, {30, 0, 0}},        {"Foot_L", T, {-10, 0, 0}},      {"Foot_R", 0, {30, 0, 0}},
+                 {"Foot_R", h, {-10, 0, 0}},       {"Foot_R", T, {30, 0, 0}},       {"UpperArm_L", 0, {40, 0, -14}},
+                 {"UpperArm_L", h, {-50, 0, -20}}, {"UpperArm_L", T, {40, 0, -14}}, {"UpperArm_R", 0, {-50, 0, 20}},
+                 {"UpperArm_R", h, {40, 0, 14}},   {"UpperArm_R", T, {-50, 0, 20}}, {"ForeArm_L", 0, {-10, 0, 0}},
+                 {"ForeArm_L", h, {-40, 0, 0}},    {"ForeArm_L", T, {-10, 0, 0}},   {"ForeArm_R", 0, {-40, 0, 0}},
+                 {"ForeArm_R", h, {-10, 0, 0}},    {"ForeArm_R", T, {-40, 0, 0}},   {"Hand_L", 0, {10, 0, 10}},
+                 {"Hand_L", T, {10, 0, 10}},       {"Hand_R", 0, {10, 0, -10}},     {"Hand_R", T, {10, 0, -10}}});
     AddHipsOffset(*c, s, 0, {0, -0.12f, 0.05f});
     AddHipsOffset(*c, s, q, {0, -0.04f, 0.05f});
     AddHipsOffset(*c, s, h, {0, -0.12f, 0.05f});
@@ -259,11 +308,26 @@ AnimationClipPtr EntityRun(const Skeleton& s) {
 AnimationClipPtr EntityStare(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kEntityStare, true);
     // Dead still but for shallow breaths; the head tilts further and further, then snaps back.
-    AddBoneKeys(*c, s, {{"Chest", 0, {8, 0, 0}}, {"Chest", 1.5f, {10, 0, 0}}, {"Chest", 3, {8, 0, 0}}, {"Chest", 4.5f, {10, 0, 0}}, {"Chest", 6, {8, 0, 0}},
-                        {"Neck", 0, {8, 0, 0}}, {"Neck", 6, {8, 0, 0}},
-                        {"Head", 0, {-10, 0, 0}}, {"Head", 5.0f, {-4, 0, -34}}, {"Head", 5.08f, {-14, 6, 8}}, {"Head", 5.6f, {-12, 3, 3}}, {"Head", 6, {-10, 0, 0}}});
-    AddMirroredKeys(*c, s, {{"UpperArm", 0, {0, 0, 4}}, {"UpperArm", 6, {0, 0, 4}},
-                            {"Hand", 0, {-6, 0, 10}}, {"Hand", 2.5f, {-18, 0, 20}}, {"Hand", 2.6f, {-6, 0, 10}}, {"Hand", 6, {-6, 0, 10}}});
+    AddBoneKeys(*c, s,
+                {{"Chest", 0, {8, 0, 0}},
+                 {"Chest", 1.5f, {10, 0, 0}},
+                 {"Chest", 3, {8, 0, 0}},
+                 {"Chest", 4.5f, {10, 0, 0}},
+                 {"Chest", 6, {8, 0, 0}},
+                 {"Neck", 0, {8, 0, 0}},
+                 {"Neck", 6, {8, 0, 0}},
+                 {"Head", 0, {-10, 0, 0}},
+                 {"Head", 5.0f, {-4, 0, -34}},
+                 {"Head", 5.08f, {-14, 6, 8}},
+                 {"Head", 5.6f, {-12, 3, 3}},
+                 {"Head", 6, {-10, 0, 0}}});
+    AddMirroredKeys(*c, s,
+                    {{"UpperArm", 0, {0, 0, 4}},
+                     {"UpperArm", 6, {0, 0, 4}},
+                     {"Hand", 0, {-6, 0, 10}},
+                     {"Hand", 2.5f, {-18, 0, 20}},
+                     {"Hand", 2.6f, {-6, 0, 10}},
+                     {"Hand", 6, {-6, 0, 10}}});
     return c;
 }
 
@@ -271,15 +335,34 @@ AnimationClipPtr EntityLunge(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kEntityLunge, false);
     // From standing to arms thrown forward at the viewer, body pitched in, head jutting.
     const float T = 0.45f;
-    AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 0}}, {"Hips", T, {14, 0, 0}},
-                        {"Chest", 0, {0, 0, 0}}, {"Chest", 0.15f, {30, 0, 0}}, {"Chest", T, {24, 0, 0}},
-                        {"Neck", 0, {0, 0, 0}}, {"Neck", T, {12, 0, 0}},
-                        {"Head", 0, {0, 0, 0}}, {"Head", 0.2f, {-20, 0, -25}}, {"Head", T, {-32, 0, -18}},
-                        {"Thigh_L", 0, {0, 0, 0}}, {"Thigh_L", T, {-40, 0, 0}}, {"Shin_L", 0, {0, 0, 0}}, {"Shin_L", T, {35, 0, 0}},
-                        {"Thigh_R", 0, {0, 0, 0}}, {"Thigh_R", T, {20, 0, 0}}, {"Shin_R", 0, {0, 0, 0}}, {"Shin_R", T, {20, 0, 0}}});
-    AddMirroredKeys(*c, s, {{"UpperArm", 0, {0, 0, 0}}, {"UpperArm", 0.18f, {-135, 0, -25}}, {"UpperArm", T, {-125, 0, -16}},
-                            {"ForeArm", 0, {0, 0, 0}}, {"ForeArm", 0.18f, {-30, 0, 0}}, {"ForeArm", T, {-8, 0, 0}},
-                            {"Hand", 0, {0, 0, 0}}, {"Hand", T, {30, 0, 0}}});
+    AddBoneKeys(*c, s,
+                {{"Hips", 0, {0, 0, 0}},
+                 {"Hips", T, {14, 0, 0}},
+                 {"Chest", 0, {0, 0, 0}},
+                 {"Chest", 0.15f, {30, 0, 0}},
+                 {"Chest", T, {24, 0, 0}},
+                 {"Neck", 0, {0, 0, 0}},
+                 {"Neck", T, {12, 0, 0}},
+                 {"Head", 0, {0, 0, 0}},
+                 {"Head", 0.2f, {-20, 0, -25}},
+                 {"Head", T, {-32, 0, -18}},
+                 {"Thigh_L", 0, {0, 0, 0}},
+                 {"Thigh_L", T, {-40, 0, 0}},
+                 {"Shin_L", 0, {0, 0, 0}},
+                 {"Shin_L", T, {35, 0, 0}},
+                 {"Thigh_R", 0, {0, 0, 0}},
+                 {"Thigh_R", T, {20, 0, 0}},
+                 {"Shin_R", 0, {0, 0, 0}},
+                 {"Shin_R", T, {20, 0, 0}}});
+    AddMirroredKeys(*c, s,
+                    {{"UpperArm", 0, {0, 0, 0}},
+                     {"UpperArm", 0.18f, {-135, 0, -25}},
+                     {"UpperArm", T, {-125, 0, -16}},
+                     {"ForeArm", 0, {0, 0, 0}},
+                     {"ForeArm", 0.18f, {-30, 0, 0}},
+                     {"ForeArm", T, {-8, 0, 0}},
+                     {"Hand", 0, {0, 0, 0}},
+                     {"Hand", T, {30, 0, 0}}});
     AddHipsOffset(*c, s, 0, {0, 0, 0});
     AddHipsOffset(*c, s, T, {0, -0.1f, 0.35f});
     return c;
@@ -397,12 +480,21 @@ MeshPtr GlimpseLimbs(const Skeleton& s) {
     all->subMeshes.emplace_back();
     auto lerp = [](Vec3 a, Vec3 b, float t) { return a + (b - a) * t; };
     const Vec3 sh = Bone(s, "UpperArm").head, el = Bone(s, "ForeArm").head, wr = Bone(s, "Hand").head;
-    AppendMesh(*all, *LimbTube({{lerp(sh, el, -0.02f), 0.03f}, {lerp(sh, el, 0.3f), 0.03f}, {lerp(sh, el, 0.85f), 0.024f},
-                                {el, 0.033f}, {lerp(el, wr, 0.12f), 0.027f}, {lerp(el, wr, 0.5f), 0.023f},
-                                {lerp(el, wr, 0.85f), 0.018f}, {wr, 0.022f}, {lerp(wr, Bone(s, "Hand").tail, 0.12f), 0.0f}}));
+    AppendMesh(*all, *LimbTube({{lerp(sh, el, -0.02f), 0.03f},
+                                {lerp(sh, el, 0.3f), 0.03f},
+                                {lerp(sh, el, 0.85f), 0.024f},
+                                {el, 0.033f},
+                                {lerp(el, wr, 0.12f), 0.027f},
+                                {lerp(el, wr, 0.5f), 0.023f},
+                                {lerp(el, wr, 0.85f), 0.018f},
+                                {wr, 0.022f},
+                                {lerp(wr, Bone(s, "Hand").tail, 0.12f), 0.0f}}));
     const Vec3 hs = Bone(s, "HangArm").head, he = Bone(s, "HangForeArm").head, ht = Bone(s, "HangForeArm").tail;
-    AppendMesh(*all, *LimbTube({{lerp(hs, he, -0.02f), 0.03f}, {lerp(hs, he, 0.4f), 0.029f}, {he, 0.033f},
-                                {lerp(he, ht, 0.5f), 0.023f}, {ht, 0.0f}}));
+    AppendMesh(*all, *LimbTube({{lerp(hs, he, -0.02f), 0.03f},
+                                {lerp(hs, he, 0.4f), 0.029f},
+                                {he, 0.033f},
+                                {lerp(he, ht, 0.5f), 0.023f},
+                                {ht, 0.0f}}));
     // Fingers curled down over the edge as if holding on to a door frame.
     const BoneDef& hand = Bone(s, "Hand");
     const Vec3 w = hand.head, d = Vec3::Normalize(hand.tail - hand.head);
@@ -431,13 +523,14 @@ MeshPtr GlimpseLimbs(const Skeleton& s) {
 AnimationClipPtr GlimpseLean(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kGlimpseLean, true);
     // Craning in and out a little, the head rolling, the fingers creeping along the edge.
-    AddBoneKeys(*c, s, {{"Spine", 0, {0, 0, 0}}, {"Spine", 2, {0, 0, -3}}, {"Spine", 4, {0, 0, 0}},
-                        {"Neck", 0, {0, 0, 0}}, {"Neck", 1.6f, {0, -4, -5}}, {"Neck", 2.8f, {0, 3, 2}}, {"Neck", 4, {0, 0, 0}},
-                        {"Head", 0, {0, 0, 0}}, {"Head", 1.0f, {0, 0, 10}}, {"Head", 1.05f, {0, 6, -8}}, {"Head", 2.5f, {0, 4, -6}},
-                        {"Head", 3.2f, {0, -4, 14}}, {"Head", 4, {0, 0, 0}},
-                        {"Hand", 0, {0, 0, 0}}, {"Hand", 1.2f, {0, 0, 14}}, {"Hand", 1.5f, {0, 0, 2}}, {"Hand", 2.7f, {0, 0, 16}},
-                        {"Hand", 3.0f, {0, 0, 0}}, {"Hand", 4, {0, 0, 0}},
-                        {"HangArm", 0, {0, 0, 0}}, {"HangArm", 2, {-6, 0, 4}}, {"HangArm", 4, {0, 0, 0}}});
+    AddBoneKeys(*c, s, {{"Spine", 0, {0, 0, 0}},     {"Spine", 2, {0, 0, -3}},    {"Spine", 4, {0, 0, 0}},
+                        {"Neck", 0, {0, 0, 0}},      {"Neck", 1.6f, {0, -4, -5}}, {"Neck", 2.8f, {0, 3, 2}},
+                        {"Neck", 4, {0, 0, 0}},      {"Head", 0, {0, 0, 0}},      {"Head", 1.0f, {0, 0, 10}},
+                        {"Head", 1.05f, {0, 6, -8}}, {"Head", 2.5f, {0, 4, -6}},  {"Head", 3.2f, {0, -4, 14}},
+                        {"Head", 4, {0, 0, 0}},      {"Hand", 0, {0, 0, 0}},      {"Hand", 1.2f, {0, 0, 14}},
+                        {"Hand", 1.5f, {0, 0, 2}},   {"Hand", 2.7f, {0, 0, 16}},  {"Hand", 3.0f, {0, 0, 0}},
+                        {"Hand", 4, {0, 0, 0}},      {"HangArm", 0, {0, 0, 0}},   {"HangArm", 2, {-6, 0, 4}},
+                        {"HangArm", 4, {0, 0, 0}}});
     return c;
 }
 

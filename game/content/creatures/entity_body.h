@@ -15,7 +15,7 @@ inline constexpr const char* kEntityRun = "Run";      // loping along the stairs
 inline constexpr const char* kEntityStare = "Stare";  // dead still, the head slowly tilting
 inline constexpr const char* kEntityLunge = "Lunge";  // arms thrown at the viewer (holds its end)
 // State of the glimpse model.
-inline constexpr const char* kGlimpseLean = "Lean";   // craning in, fingers creeping (default)
+inline constexpr const char* kGlimpseLean = "Lean";  // craning in, fingers creeping (default)
 
 const CreatureBody& EntityBody();
 const CreatureBody& GlimpseBody();

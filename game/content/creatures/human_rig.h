@@ -25,7 +25,6 @@ struct HumanJoints {
     ostrel::Vec3 hip, knee, ankle, toes;                 // left leg
 };
 
-
 Skeleton BuildHumanSkeleton(const HumanJoints& j);
 
 // One keyframe of one bone: Euler degrees away from rest at time t.

@@ -66,7 +66,8 @@ Sdf SoldierShape(const HumanJoints& j) {
     // A steel helmet: a deep dome over the ears with a flared brim, lower at the back.
     Sdf dome = Sdf::Intersection(Sdf::Ellipsoid({0, 1.735f, 0.015f}, {0.128f, 0.13f, 0.142f}),
                                  Sdf::Box({0, 1.86f, 0.015f}, {0.2f, 0.12f, 0.2f}));
-    Sdf brim = Sdf::Ellipsoid({0, 1.75f, 0.02f}, {0.16f, 0.014f, 0.175f}).Rotated(Quat::Euler(-6, 0, 0), {0, 1.75f, 0.02f});
+    Sdf brim =
+        Sdf::Ellipsoid({0, 1.75f, 0.02f}, {0.16f, 0.014f, 0.175f}).Rotated(Quat::Euler(-6, 0, 0), {0, 1.75f, 0.02f});
     s = Sdf::Union(s, Sdf::SmoothUnion(dome, brim, 0.015f));
     for (float side : {-1.0f, 1.0f}) {
         auto m = [&](Vec3 v) { return Mx(v, -side); };
@@ -74,8 +75,12 @@ Sdf SoldierShape(const HumanJoints& j) {
         s = Sdf::SmoothUnion(s, Sdf::RoundCone(m(j.shoulder), m(j.elbow), 0.062f, 0.05f), 0.03f);
         s = Sdf::SmoothUnion(s, Sdf::RoundCone(m(j.elbow), m(j.wrist), 0.05f, 0.042f), 0.02f);
         const Vec3 d = Vec3::Normalize(m(j.fingertips) - m(j.wrist));
-        s = Sdf::SmoothUnion(s, Sdf::RoundCone(m(j.wrist) + d * 0.02f, m(j.fingertips) - d * 0.03f, 0.03f, 0.026f), 0.02f);
-        s = Sdf::SmoothUnion(s, Sdf::RoundCone(m(j.wrist) + d * 0.04f, m(j.wrist) + d * 0.1f + Vec3{0, 0, 0.035f}, 0.014f, 0.011f), 0.01f);
+        s = Sdf::SmoothUnion(s, Sdf::RoundCone(m(j.wrist) + d * 0.02f, m(j.fingertips) - d * 0.03f, 0.03f, 0.026f),
+                             0.02f);
+        s = Sdf::SmoothUnion(s,
+                             Sdf::RoundCone(m(j.wrist) + d * 0.04f, m(j.wrist) + d * 0.1f + Vec3{0, 0, 0.035f}, 0.014f,
+                                            0.011f),
+                             0.01f);
         s = Sdf::SmoothUnion(s, Sdf::RoundCone(m(j.hip), m(j.knee), 0.085f, 0.06f), 0.05f);
         s = Sdf::SmoothUnion(s, Sdf::RoundCone(m(j.knee), m(j.ankle) + Vec3{0, 0.12f, 0}, 0.058f, 0.05f), 0.03f);
         // Boots to mid-calf.
@@ -89,47 +94,102 @@ Color SoldierPaint(const Sdf& whole, const HumanJoints& j, Vec3 p, Vec3 n) {
     const float shade = 0.5f + 0.5f * Openness(whole, p, n, 0.04f);
     Color c{0.22f, 0.24f, 0.17f, 1};  // olive wool
     const bool arm = std::fabs(p.x) > 0.19f && p.y < 1.45f && p.y > 0.7f;
-    const bool sling = std::fabs((p.y - 1.47f) + (p.x + 0.15f) * (0.39f / 0.3f)) < 0.022f && p.z > 0.05f && p.y > 1.06f && p.y < 1.5f;
+    const bool sling = std::fabs((p.y - 1.47f) + (p.x + 0.15f) * (0.39f / 0.3f)) < 0.022f && p.z > 0.05f &&
+                       p.y > 1.06f && p.y < 1.5f;
     if (p.y > 1.735f - 0.02f * std::max(0.0f, -p.z / 0.14f) && !arm) c = {0.14f, 0.16f, 0.11f, 1};  // helmet
     else if (p.y > 1.52f && !arm) {
         c = {0.58f, 0.5f, 0.45f, 1};  // face and neck, blanched
         // Eyes and mouth in shadow under the brim.
         if (p.z > 0.07f && std::fabs(p.y - 1.713f) < 0.018f && std::fabs(std::fabs(p.x) - 0.032f) < 0.02f) c = c * 0.3f;
         if (p.z > 0.08f && std::fabs(p.y - 1.635f) < 0.007f && std::fabs(p.x) < 0.028f) c = c * 0.45f;
-    }
-    else if (sling) c = {0.16f, 0.11f, 0.06f, 1};                                    // the sling
-    else if (arm && p.y < j.wrist.y + 0.01f) c = {0.55f, 0.46f, 0.41f, 1};         // hands
-    else if (p.y < j.ankle.y + 0.23f) c = {0.07f, 0.06f, 0.055f, 1};              // boots
-    else if (p.y > 1.02f && p.y < 1.08f && !arm) c = {0.19f, 0.12f, 0.07f, 1};   // belt
+    } else if (sling) c = {0.16f, 0.11f, 0.06f, 1};                             // the sling
+    else if (arm && p.y < j.wrist.y + 0.01f) c = {0.55f, 0.46f, 0.41f, 1};      // hands
+    else if (p.y < j.ankle.y + 0.23f) c = {0.07f, 0.06f, 0.055f, 1};            // boots
+    else if (p.y > 1.02f && p.y < 1.08f && !arm) c = {0.19f, 0.12f, 0.07f, 1};  // belt
     return c * shade + Color{0, 0, 0, 1.0f - shade};
 }
 
 AnimationClipPtr SoldierIdle(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kSoldierIdle, true);
     // Standing guard: breathing, weight shifting, looking about.
-    AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 1.5f}}, {"Hips", 2.5f, {0, 0, -1.5f}}, {"Hips", 5, {0, 0, 1.5f}},
-                        {"Chest", 0, {-1, 0, 0}}, {"Chest", 1.25f, {1, 0, 0}}, {"Chest", 2.5f, {-1, 0, 0}}, {"Chest", 3.75f, {1, 0, 0}}, {"Chest", 5, {-1, 0, 0}},
-                        {"Head", 0, {0, 0, 0}}, {"Head", 1.5f, {0, 25, 0}}, {"Head", 2.5f, {0, 25, 0}}, {"Head", 3.5f, {5, -15, 0}}, {"Head", 5, {0, 0, 0}}});
-    AddMirroredKeys(*c, s, {{"UpperArm", 0, {0, 0, 3}}, {"UpperArm", 5, {0, 0, 3}}, {"ForeArm", 0, {-12, 0, 0}}, {"ForeArm", 5, {-12, 0, 0}}});
+    AddBoneKeys(*c, s,
+                {{"Hips", 0, {0, 0, 1.5f}},
+                 {"Hips", 2.5f, {0, 0, -1.5f}},
+                 {"Hips", 5, {0, 0, 1.5f}},
+                 {"Chest", 0, {-1, 0, 0}},
+                 {"Chest", 1.25f, {1, 0, 0}},
+                 {"Chest", 2.5f, {-1, 0, 0}},
+                 {"Chest", 3.75f, {1, 0, 0}},
+                 {"Chest", 5, {-1, 0, 0}},
+                 {"Head", 0, {0, 0, 0}},
+                 {"Head", 1.5f, {0, 25, 0}},
+                 {"Head", 2.5f, {0, 25, 0}},
+                 {"Head", 3.5f, {5, -15, 0}},
+                 {"Head", 5, {0, 0, 0}}});
+    AddMirroredKeys(*c, s,
+                    {{"UpperArm", 0, {0, 0, 3}},
+                     {"UpperArm", 5, {0, 0, 3}},
+                     {"ForeArm", 0, {-12, 0, 0}},
+                     {"ForeArm", 5, {-12, 0, 0}}});
     return c;
 }
 
 AnimationClipPtr SoldierDead(const Skeleton& s) {
     auto c = std::make_shared<AnimationClip>(kSoldierDead, false);
     // Hit in the chest: jerks back, the knees give, he topples onto his back and lies still.
-    AddBoneKeys(*c, s, {{"Hips", 0, {0, 0, 0}}, {"Hips", 0.2f, {-4, 0, 0}}, {"Hips", 0.6f, {6, 0, 0}}, {"Hips", 1.0f, {-45, 6, 4}}, {"Hips", 1.3f, {-86, 10, 6}},
-                        {"Hips", 1.45f, {-80, 10, 6}}, {"Hips", 1.6f, {-88, 10, 6}},
-                        {"Spine", 0, {0, 0, 0}}, {"Spine", 0.2f, {8, 0, 0}}, {"Spine", 0.6f, {-10, 0, 0}}, {"Spine", 1.3f, {4, 0, 0}}, {"Spine", 1.6f, {2, 0, 0}},
-                        {"Chest", 0, {0, 0, 0}}, {"Chest", 0.12f, {14, 0, 0}}, {"Chest", 0.6f, {-14, 0, 0}}, {"Chest", 1.3f, {0, 0, 0}}, {"Chest", 1.6f, {4, 0, 0}},
-                        {"Head", 0, {0, 0, 0}}, {"Head", 0.15f, {20, 0, 0}}, {"Head", 0.6f, {-15, 0, 0}}, {"Head", 1.35f, {25, 0, 0}}, {"Head", 1.6f, {8, 35, 10}},
-                        {"Thigh_L", 0, {0, 0, 0}}, {"Thigh_L", 0.6f, {-45, 0, -4}}, {"Thigh_L", 1.3f, {-20, 0, -10}}, {"Thigh_L", 1.6f, {-6, 0, -12}},
-                        {"Thigh_R", 0, {0, 0, 0}}, {"Thigh_R", 0.6f, {-30, 0, 4}}, {"Thigh_R", 1.3f, {-35, 0, 8}}, {"Thigh_R", 1.6f, {-28, 0, 10}},
-                        {"Shin_L", 0, {0, 0, 0}}, {"Shin_L", 0.6f, {70, 0, 0}}, {"Shin_L", 1.3f, {30, 0, 0}}, {"Shin_L", 1.6f, {10, 0, 0}},
-                        {"Shin_R", 0, {0, 0, 0}}, {"Shin_R", 0.6f, {55, 0, 0}}, {"Shin_R", 1.3f, {60, 0, 0}}, {"Shin_R", 1.6f, {48, 0, 0}},
-                        {"UpperArm_L", 0, {0, 0, 0}}, {"UpperArm_L", 0.15f, {-20, 0, -15}}, {"UpperArm_L", 0.9f, {-60, 0, -40}}, {"UpperArm_L", 1.6f, {-10, 0, -70}},
-                        {"UpperArm_R", 0, {0, 0, 0}}, {"UpperArm_R", 0.15f, {-30, 0, 10}}, {"UpperArm_R", 0.9f, {-40, 0, 30}}, {"UpperArm_R", 1.6f, {-5, 0, 35}},
-                        {"ForeArm_L", 0, {0, 0, 0}}, {"ForeArm_L", 0.9f, {-50, 0, 0}}, {"ForeArm_L", 1.6f, {-20, 0, 0}},
-                        {"ForeArm_R", 0, {0, 0, 0}}, {"ForeArm_R", 0.9f, {-70, 0, 0}}, {"ForeArm_R", 1.6f, {-55, 0, 0}}});
+    AddBoneKeys(*c, s,
+                {{"Hips", 0, {0, 0, 0}},
+                 {"Hips", 0.2f, {-4, 0, 0}},
+                 {"Hips", 0.6f, {6, 0, 0}},
+                 {"Hips", 1.0f, {-45, 6, 4}},
+                 {"Hips", 1.3f, {-86, 10, 6}},
+                 {"Hips", 1.45f, {-80, 10, 6}},
+                 {"Hips", 1.6f, {-88, 10, 6}},
+                 {"Spine", 0, {0, 0, 0}},
+                 {"Spine", 0.2f, {8, 0, 0}},
+                 {"Spine", 0.6f, {-10, 0, 0}},
+                 {"Spine", 1.3f, {4, 0, 0}},
+                 {"Spine", 1.6f, {2, 0, 0}},
+                 {"Chest", 0, {0, 0, 0}},
+                 {"Chest", 0.12f, {14, 0, 0}},
+                 {"Chest", 0.6f, {-14, 0, 0}},
+                 {"Chest", 1.3f, {0, 0, 0}},
+                 {"Chest", 1.6f, {4, 0, 0}},
+                 {"Head", 0, {0, 0, 0}},
+                 {"Head", 0.15f, {20, 0, 0}},
+                 {"Head", 0.6f, {-15, 0, 0}},
+                 {"Head", 1.35f, {25, 0, 0}},
+                 {"Head", 1.6f, {8, 35, 10}},
+                 {"Thigh_L", 0, {0, 0, 0}},
+                 {"Thigh_L", 0.6f, {-45, 0, -4}},
+                 {"Thigh_L", 1.3f, {-20, 0, -10}},
+                 {"Thigh_L", 1.6f, {-6, 0, -12}},
+                 {"Thigh_R", 0, {0, 0, 0}},
+                 {"Thigh_R", 0.6f, {-30, 0, 4}},
+                 {"Thigh_R", 1.3f, {-35, 0, 8}},
+                 {"Thigh_R", 1.6f, {-28, 0, 10}},
+                 {"Shin_L", 0, {0, 0, 0}},
+                 {"Shin_L", 0.6f, {70, 0, 0}},
+                 {"Shin_L", 1.3f, {30, 0, 0}},
+                 {"Shin_L", 1.6f, {10, 0, 0}},
+                 {"Shin_R", 0, {0, 0, 0}},
+                 {"Shin_R", 0.6f, {55, 0, 0}},
+                 {"Shin_R", 1.3f, {60, 0, 0}},
+                 {"Shin_R", 1.6f, {48, 0, 0}},
+                 {"UpperArm_L", 0, {0, 0, 0}},
+                 {"UpperArm_L", 0.15f, {-20, 0, -15}},
+                 {"UpperArm_L", 0.9f, {-60, 0, -40}},
+                 {"UpperArm_L", 1.6f, {-10, 0, -70}},
+                 {"UpperArm_R", 0, {0, 0, 0}},
+                 {"UpperArm_R", 0.15f, {-30, 0, 10}},
+                 {"UpperArm_R", 0.9f, {-40, 0, 30}},
+                 {"UpperArm_R", 1.6f, {-5, 0, 35}},
+                 {"ForeArm_L", 0, {0, 0, 0}},
+                 {"ForeArm_L", 0.9f, {-50, 0, 0}},
+                 {"ForeArm_L", 1.6f, {-20, 0, 0}},
+                 {"ForeArm_R", 0, {0, 0, 0}},
+                 {"ForeArm_R", 0.9f, {-70, 0, 0}},
+                 {"ForeArm_R", 1.6f, {-55, 0, 0}}});
     AddHipsOffset(*c, s, 0, {0, 0, 0});
     AddHipsOffset(*c, s, 0.2f, {0, 0, -0.05f});
     AddHipsOffset(*c, s, 0.6f, {0, -0.32f, -0.05f});
@@ -204,7 +264,8 @@ BloodPool MakeBloodPool() {
     Sdf pool = Sdf::Ellipsoid({0, 0, 0}, {0.55f, 0.004f, 0.4f});
     const Vec3 lobes[] = {{0.45f, 0, 0.2f}, {-0.5f, 0, -0.1f}, {0.1f, 0, -0.42f}, {-0.2f, 0, 0.38f}, {0.7f, 0, -0.15f}};
     const float sizes[] = {0.25f, 0.3f, 0.2f, 0.22f, 0.12f};
-    for (int i = 0; i < 5; ++i) pool = Sdf::SmoothUnion(pool, Sdf::Ellipsoid(lobes[i], {sizes[i], 0.004f, sizes[i] * 0.8f}), 0.08f);
+    for (int i = 0; i < 5; ++i)
+        pool = Sdf::SmoothUnion(pool, Sdf::Ellipsoid(lobes[i], {sizes[i], 0.004f, sizes[i] * 0.8f}), 0.08f);
     procedural::PolygoniseSettings ps;
     ps.resolution = 96;
     Bounds box = pool.bounds();

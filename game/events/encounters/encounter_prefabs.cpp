@@ -44,13 +44,13 @@ template <typename Rush> void BuildRush(GameObject& root, const Box& trigger, co
     auto& ev = root.AddComponent<Rush>();
     SetUpEncounter(ev);
     ev.chaseClip = content::GameSound("chase");
-    for (size_t i = 0; i < path.size(); ++i) ev.pathPoints.push_back(&Marker(root, "PathPoint" + std::to_string(i), path[i]));
+    for (size_t i = 0; i < path.size(); ++i)
+        ev.pathPoints.push_back(&Marker(root, "PathPoint" + std::to_string(i), path[i]));
     AddTrigger(root, trigger);
 }
 
-template <typename Jumpscare>
-void BuildJumpscare(GameObject& root, const Box& trigger, ostrel::Vec3 spawn, float skipDelayDistance,
-                    ostrel::Vec2 delayInterval) {
+template <typename Jumpscare> void BuildJumpscare(GameObject& root, const Box& trigger, ostrel::Vec3 spawn,
+                                                  float skipDelayDistance, ostrel::Vec2 delayInterval) {
     auto& ev = root.AddComponent<Jumpscare>();
     SetUpEncounter(ev);
     ev.spawnPosition = &Marker(root, "SpawnPosition", spawn);
@@ -64,52 +64,54 @@ void BuildJumpscare(GameObject& root, const Box& trigger, ostrel::Vec3 spawn, fl
 
 const ostrel::Prefab& FrontRushTemplate() {
     static const ostrel::Prefab prefab{kFrontRushPrefab, [](GameObject& root) {
-        BuildRush<FrontRushEvent>(root, kTopOfFlightDown, FrontRushPath());
-    }};
+                                           BuildRush<FrontRushEvent>(root, kTopOfFlightDown, FrontRushPath());
+                                       }};
     return prefab;
 }
 
 const ostrel::Prefab& BackRushTemplate() {
     static const ostrel::Prefab prefab{kBackRushPrefab, [](GameObject& root) {
-        BuildRush<BackRushEvent>(root, kOnFlightIntoLanding, BackRushPath());
-    }};
+                                           BuildRush<BackRushEvent>(root, kOnFlightIntoLanding, BackRushPath());
+                                       }};
     return prefab;
 }
 
 const ostrel::Prefab& BehindYouTemplate() {
     static const ostrel::Prefab prefab{kBehindYouPrefab, [](GameObject& root) {
-        auto& ev = root.AddComponent<BehindYouEvent>();
-        SetUpEncounter(ev);
-        ev.chaseClip = content::GameSound("chase");
-        AddTrigger(root, kLowOnFlightDown);
-    }};
+                                           auto& ev = root.AddComponent<BehindYouEvent>();
+                                           SetUpEncounter(ev);
+                                           ev.chaseClip = content::GameSound("chase");
+                                           AddTrigger(root, kLowOnFlightDown);
+                                       }};
     return prefab;
 }
 
 const ostrel::Prefab& DontBlinkTemplate() {
     static const ostrel::Prefab prefab{kDontBlinkPrefab, [](GameObject& root) {
-        auto& ev = root.AddComponent<DontBlinkEvent>();
-        SetUpEncounter(ev);
-        ev.chaseClip = content::GameSound("chase");
-        ev.spawnPoint = &Marker(root, "SpawnPoint", BelowTurn());
-        AddTrigger(root, kTopOfFlightDown);
-    }};
+                                           auto& ev = root.AddComponent<DontBlinkEvent>();
+                                           SetUpEncounter(ev);
+                                           ev.chaseClip = content::GameSound("chase");
+                                           ev.spawnPoint = &Marker(root, "SpawnPoint", BelowTurn());
+                                           AddTrigger(root, kTopOfFlightDown);
+                                       }};
     return prefab;
 }
 
 const ostrel::Prefab& FrontJumpscareTemplate() {
-    static const ostrel::Prefab prefab{kFrontJumpscarePrefab, [](GameObject& root) {
-        // Walking down towards it brings it on; a player who stops to look gets the full stare.
-        BuildJumpscare<FrontJumpscareEvent>(root, kTopOfFlightDown, BelowTurn(), 3.5f, {5, 8});
-    }};
+    static const ostrel::Prefab prefab{
+        kFrontJumpscarePrefab, [](GameObject& root) {
+            // Walking down towards it brings it on; a player who stops to look gets the full stare.
+            BuildJumpscare<FrontJumpscareEvent>(root, kTopOfFlightDown, BelowTurn(), 3.5f, {5, 8});
+        }};
     return prefab;
 }
 
 const ostrel::Prefab& BackJumpscareTemplate() {
-    static const ostrel::Prefab prefab{kBackJumpscarePrefab, [](GameObject& root) {
-        // A short stare: the player turning into the next flight faces it through the stairs.
-        BuildJumpscare<BackJumpscareEvent>(root, kOnFlightIntoLanding, HalfLandingBehind(), 1.5f, {2, 3.5f});
-    }};
+    static const ostrel::Prefab prefab{
+        kBackJumpscarePrefab, [](GameObject& root) {
+            // A short stare: the player turning into the next flight faces it through the stairs.
+            BuildJumpscare<BackJumpscareEvent>(root, kOnFlightIntoLanding, HalfLandingBehind(), 1.5f, {2, 3.5f});
+        }};
     return prefab;
 }
 

@@ -30,8 +30,7 @@ Routine JumpscareEvent::JumpscareSequence() {
 
     // Appear, fully visible from the first frame.
     if (!spawnPosition || !Appear(spawnPosition->position(), 1)) {
-        if (!spawnPosition)
-            Debug::LogWarning("[Event] '" + EventLabel() + "': no spawn position");
+        if (!spawnPosition) Debug::LogWarning("[Event] '" + EventLabel() + "': no spawn position");
         phase_ = Phase::Ended;
         Destroy(&gameObject());
         co_return;

@@ -23,9 +23,7 @@ float YawDelta(float fromYaw, float toYaw) {
     return delta;
 }
 
-float TurnSpeed(float yawDelta, float deltaTime) {
-    return deltaTime > 0 ? std::fabs(yawDelta) / deltaTime : 0.0f;
-}
+float TurnSpeed(float yawDelta, float deltaTime) { return deltaTime > 0 ? std::fabs(yawDelta) / deltaTime : 0.0f; }
 
 float Yaw(const ostrel::Quat& rotation) { return rotation.EulerAngles().y; }
 

@@ -20,8 +20,7 @@ void RushEvent::ActivateEvent() {
     started_ = true;
     LogStart();
     if (pathPoints.empty() || !pathPoints.front()) {
-        Debug::LogWarning("[Event] '" + EventLabel() +
-                          "': a rush needs at least one path point");
+        Debug::LogWarning("[Event] '" + EventLabel() + "': a rush needs at least one path point");
         finished_ = true;
         return;
     }

@@ -23,7 +23,7 @@ public:
     std::vector<ostrel::Ref<ostrel::Transform>> pathPoints;  // [0] appears, then runs through [1..]
     ostrel::Vec2 delayInterval{2, 4};                        // the hold before the rush (min, max)
     float rushSpeed = 20.0f;
-    float thresholdDistance = 1.0f;                          // catch distance, camera to entity
+    float thresholdDistance = 1.0f;  // catch distance, camera to entity
     float fadeDuration = 1.0f;
     ostrel::AudioClipPtr chaseClip;
 

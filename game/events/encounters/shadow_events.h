@@ -97,9 +97,9 @@ private:
 class ShadowJumpscare : public ShadowEvent {
 public:
     // --- template-set ---
-    float attackDuration = 1.0f;   // the attack pose held at full visibility
+    float attackDuration = 1.0f;  // the attack pose held at full visibility
     float fadeOutDuration = 0.5f;
-    float spawnDistance = 1.5f;    // in front of the camera
+    float spawnDistance = 1.5f;  // in front of the camera
     // The figure's head stands at that point: its root (its feet) goes this far below it.
     float headHeight = 0.0f;
     ostrel::AudioClipPtr jumpscareClip;

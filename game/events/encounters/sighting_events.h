@@ -73,7 +73,7 @@ class SideGlimpseEvent : public StaircaseEvent {
 public:
     // --- template-set ---
     const ostrel::Prefab* kelvane_1Prefab = nullptr;  // the second entity model
-    float spawnDistance = 5.0f;           // depth in front of the camera at which it is held
+    float spawnDistance = 5.0f;                       // depth in front of the camera at which it is held
     float modelScale = 1.0f;
     float screenEdgeMargin = 0.1f;        // from the right edge, as a fraction of the width
     float lerpSpeed = 10.0f;              // how fast it follows its held position

@@ -71,8 +71,7 @@ ostrel::MaterialPtr ArrowMaterial() {
     return mat;
 }
 
-template <typename Sighting>
-Sighting& BuildSighting(GameObject& root, const Box& trigger, Vec3 spawn, Vec3 end) {
+template <typename Sighting> Sighting& BuildSighting(GameObject& root, const Box& trigger, Vec3 spawn, Vec3 end) {
     auto& ev = root.AddComponent<Sighting>();
     ev.kelvanePrefab = ostrel::PrefabRegistry::Find(kKelvanePrefab);
     ev.spawnPosition = &Marker(root, "SpawnPosition", spawn);
@@ -91,78 +90,85 @@ Quat Facing(Vec3 from, Vec3 to) {
 
 const ostrel::Prefab& BehindEncounterTemplate() {
     static const ostrel::Prefab prefab{kBehindEncounterPrefab, [](GameObject& root) {
-        // The player steps onto the half-landing below; the entity stands up behind, at the door.
-        auto& ev = BuildSighting<BehindEncounterEvent>(root, kOntoHalfLandingBelow, BeforeTheDoor(), BehindTheDoor());
-        // A slow glide back through the door rather than a dart: 1.6 units over the second.
-        ev.moveSpeed = 2.0f;
-        auto& arrow = GameObject::Create("WallArrow", &root.transform());
-        arrow.transform().SetLocalPosition(Local(kArrowOnFrontWall));
-        arrow.AddComponent<ostrel::MeshRenderer>(ArrowMesh(), ArrowMaterial());
-        ev.wallArrow = &arrow;
-    }};
+                                           // The player steps onto the half-landing below; the entity stands up behind,
+                                           // at the door.
+                                           auto& ev = BuildSighting<BehindEncounterEvent>(root, kOntoHalfLandingBelow,
+                                                                                          BeforeTheDoor(),
+                                                                                          BehindTheDoor());
+                                           // A slow glide back through the door rather than a dart: 1.6 units over the
+                                           // second.
+                                           ev.moveSpeed = 2.0f;
+                                           auto& arrow = GameObject::Create("WallArrow", &root.transform());
+                                           arrow.transform().SetLocalPosition(Local(kArrowOnFrontWall));
+                                           arrow.AddComponent<ostrel::MeshRenderer>(ArrowMesh(), ArrowMaterial());
+                                           ev.wallArrow = &arrow;
+                                       }};
     return prefab;
 }
 
 const ostrel::Prefab& DownEncounterTemplate() {
     static const ostrel::Prefab prefab{kDownEncounterPrefab, [](GameObject& root) {
-        // Seen from the top of the flight down, standing at the turn below; it slides away
-        // round the corner and down the next flight.
-        auto& ev = BuildSighting<DownEncounterEvent>(root, encounter_layout::kTopOfFlightDown, DownOnTheTurn(),
-                                                     DownTheNextFlight());
-        ev.moveSpeed = 4.0f;
-    }};
+                                           // Seen from the top of the flight down, standing at the turn below; it
+                                           // slides away round the corner and down the next flight.
+                                           auto& ev = BuildSighting<DownEncounterEvent>(
+                                               root, encounter_layout::kTopOfFlightDown, DownOnTheTurn(),
+                                               DownTheNextFlight());
+                                           ev.moveSpeed = 4.0f;
+                                       }};
     return prefab;
 }
 
 const ostrel::Prefab& SideGlimpseTemplate() {
     static const ostrel::Prefab prefab{kSideGlimpsePrefab, [](GameObject& root) {
-        auto& ev = root.AddComponent<SideGlimpseEvent>();
-        ev.kelvane_1Prefab = ostrel::PrefabRegistry::Find(kKelvaneGlimpsePrefab);
-        AddTrigger(root, kAcrossLanding);
-    }};
+                                           auto& ev = root.AddComponent<SideGlimpseEvent>();
+                                           ev.kelvane_1Prefab = ostrel::PrefabRegistry::Find(kKelvaneGlimpsePrefab);
+                                           AddTrigger(root, kAcrossLanding);
+                                       }};
     return prefab;
 }
 
 const ostrel::Prefab& ShadowWalkTemplate() {
     static const ostrel::Prefab prefab{kShadowWalkPrefab, [](GameObject& root) {
-        auto& ev = root.AddComponent<ShadowWalkEvent>();
-        ev.shadowPrefab = ostrel::PrefabRegistry::Find(kShadowPrefab);
-        int i = 0;
-        for (const Walk& w : kShadowWalks) {
-            PathAB path;
-            path.startPoint = &Marker(root, "PathStart" + std::to_string(i), w.from);
-            path.endPoint = &Marker(root, "PathEnd" + std::to_string(i), w.to);
-            path.duration = w.duration;
-            ev.possiblePaths.push_back(path);
-            ++i;
-        }
-        AddTrigger(root, encounter_layout::kTopOfFlightDown);
-    }};
+                                           auto& ev = root.AddComponent<ShadowWalkEvent>();
+                                           ev.shadowPrefab = ostrel::PrefabRegistry::Find(kShadowPrefab);
+                                           int i = 0;
+                                           for (const Walk& w : kShadowWalks) {
+                                               PathAB path;
+                                               path.startPoint = &Marker(root, "PathStart" + std::to_string(i), w.from);
+                                               path.endPoint = &Marker(root, "PathEnd" + std::to_string(i), w.to);
+                                               path.duration = w.duration;
+                                               ev.possiblePaths.push_back(path);
+                                               ++i;
+                                           }
+                                           AddTrigger(root, encounter_layout::kTopOfFlightDown);
+                                       }};
     return prefab;
 }
 
 const ostrel::Prefab& ShadowStareTemplate() {
     static const ostrel::Prefab prefab{kShadowStarePrefab, [](GameObject& root) {
-        auto& ev = root.AddComponent<ShadowStareEvent>();
-        ev.shadowPrefab = ostrel::PrefabRegistry::Find(kShadowPrefab);
-        int i = 0;
-        for (Vec3 spot : kStareSpots)
-            ev.shadowsSpawns.push_back(&Marker(root, "ShadowSpot" + std::to_string(i++), spot, Facing(spot, kStareAt)));
-        ev.shadowStareInterval = {3, 5};
-        AddTrigger(root, encounter_layout::kTopOfFlightDown);
-    }};
+                                           auto& ev = root.AddComponent<ShadowStareEvent>();
+                                           ev.shadowPrefab = ostrel::PrefabRegistry::Find(kShadowPrefab);
+                                           int i = 0;
+                                           for (Vec3 spot : kStareSpots)
+                                               ev.shadowsSpawns.push_back(&Marker(root,
+                                                                                  "ShadowSpot" + std::to_string(i++),
+                                                                                  spot, Facing(spot, kStareAt)));
+                                           ev.shadowStareInterval = {3, 5};
+                                           AddTrigger(root, encounter_layout::kTopOfFlightDown);
+                                       }};
     return prefab;
 }
 
 const ostrel::Prefab& ShadowJumpscareTemplate() {
     static const ostrel::Prefab prefab{kShadowJumpscarePrefab, [](GameObject& root) {
-        auto& ev = root.AddComponent<ShadowJumpscare>();
-        ev.shadowPrefab = ostrel::PrefabRegistry::Find(kShadowPrefab);
-        ev.jumpscareClip = content::GameSound("jumpscare");
-        // The figure is held by its head (its origin is at its feet).
-        ev.headHeight = 1.6f;
-        AddTrigger(root, encounter_layout::kLowOnFlightDown);
-    }};
+                                           auto& ev = root.AddComponent<ShadowJumpscare>();
+                                           ev.shadowPrefab = ostrel::PrefabRegistry::Find(kShadowPrefab);
+                                           ev.jumpscareClip = content::GameSound("jumpscare");
+                                           // The figure is held by its head (its origin is at its feet).
+                                           ev.headHeight = 1.6f;
+                                           AddTrigger(root, encounter_layout::kLowOnFlightDown);
+                                       }};
     return prefab;
 }
 

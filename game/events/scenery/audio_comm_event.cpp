@@ -70,13 +70,15 @@ const ostrel::Prefab& AudioCommEvent::Template(int message) {
         for (size_t m = 0; m < radio::kMessages.size(); ++m) {
             const std::string name = "RadioComm_" + std::string(radio::kMessages[m].file).substr(5);
             list.push_back({name, [m](ostrel::GameObject& root) {
-                auto& ev = root.AddComponent<AudioCommEvent>();
-                ev.id = int(m);
-                for (size_t l = 0; l < 4; ++l) ev.langStrs[l] = std::string(radio::kMessages[m].text[l]);
-                // The message comes as the player reaches the landing.
-                auto& volume = root.AddComponent<ostrel::BoxCollider>(ostrel::Vec3{0, 1.1f, 0}, ostrel::Vec3{3.2f, 2.2f, 2.4f});
-                volume.isTrigger = true;
-            }});
+                                auto& ev = root.AddComponent<AudioCommEvent>();
+                                ev.id = int(m);
+                                for (size_t l = 0; l < 4; ++l)
+                                    ev.langStrs[l] = std::string(radio::kMessages[m].text[l]);
+                                // The message comes as the player reaches the landing.
+                                auto& volume = root.AddComponent<ostrel::BoxCollider>(ostrel::Vec3{0, 1.1f, 0},
+                                                                                      ostrel::Vec3{3.2f, 2.2f, 2.4f});
+                                volume.isTrigger = true;
+                            }});
         }
         return list;
     }();

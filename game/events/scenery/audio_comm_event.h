@@ -16,11 +16,11 @@ namespace kelvane {
 
 class AudioCommEvent : public StaircaseEvent {
 public:
-    int id = -1;                               // radio message id; negative: no message
-    std::array<std::string, 4> langStrs;       // transcript by text language
-    ostrel::Vec2 delayRandInterval{1, 3};      // seconds from activation to the message
-    bool initOnStart = false;                  // placed by hand in a scene: initialise itself
-    EventDataPtr initOnStartED;                // the record used with initOnStart
+    int id = -1;                           // radio message id; negative: no message
+    std::array<std::string, 4> langStrs;   // transcript by text language
+    ostrel::Vec2 delayRandInterval{1, 3};  // seconds from activation to the message
+    bool initOnStart = false;              // placed by hand in a scene: initialise itself
+    EventDataPtr initOnStartED;            // the record used with initOnStart
 
     void Start() override;
     void Initialize(EventDataPtr data) override;

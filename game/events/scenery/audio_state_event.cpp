@@ -14,12 +14,12 @@ void AudioStateEvent::Initialize(EventDataPtr data) { StaircaseEvent::Initialize
 void AudioStateEvent::ActivateEvent() {
     if (AmbienceManager* amb = AmbienceManager::Instance.get()) {
         switch (type) {
-            case AudioEventType::StartCrying: amb->StartCryingSounds(); break;
-            case AudioEventType::ExpandCrying: amb->ExpandCryingCollection(); break;
-            case AudioEventType::LowerAmbiencePitch: amb->LowerAmbiencePitch(); break;
-            case AudioEventType::StartWhispering: amb->StartWhisperingAudio(); break;
-            case AudioEventType::StartScreaming: amb->StartScreamingAudio(); break;
-            default: break;  // an unknown stored value calls nothing
+        case AudioEventType::StartCrying: amb->StartCryingSounds(); break;
+        case AudioEventType::ExpandCrying: amb->ExpandCryingCollection(); break;
+        case AudioEventType::LowerAmbiencePitch: amb->LowerAmbiencePitch(); break;
+        case AudioEventType::StartWhispering: amb->StartWhisperingAudio(); break;
+        case AudioEventType::StartScreaming: amb->StartScreamingAudio(); break;
+        default: break;  // an unknown stored value calls nothing
         }
     }
     ostrel::Destroy(&gameObject());
@@ -28,11 +28,12 @@ void AudioStateEvent::ActivateEvent() {
 const ostrel::Prefab& AudioStateEvent::Template(AudioEventType type) {
     static const auto make = [](AudioEventType t, const char* name) {
         return ostrel::Prefab{name, [t](ostrel::GameObject& root) {
-            root.AddComponent<AudioStateEvent>().type = t;
-            // The whole landing: the step happens as the player walks onto the floor.
-            auto& volume = root.AddComponent<ostrel::BoxCollider>(ostrel::Vec3{0, 1.1f, 0}, ostrel::Vec3{3.2f, 2.2f, 2.4f});
-            volume.isTrigger = true;
-        }};
+                                  root.AddComponent<AudioStateEvent>().type = t;
+                                  // The whole landing: the step happens as the player walks onto the floor.
+                                  auto& volume = root.AddComponent<ostrel::BoxCollider>(ostrel::Vec3{0, 1.1f, 0},
+                                                                                        ostrel::Vec3{3.2f, 2.2f, 2.4f});
+                                  volume.isTrigger = true;
+                              }};
     };
     static const std::array<ostrel::Prefab, 5> prefabs{
         make(AudioEventType::StartCrying, "AudioState_StartCrying"),

@@ -20,7 +20,7 @@ namespace kelvane {
 class GoAwayTextEvent : public StaircaseEvent {
 public:
     std::vector<ostrel::Ref<ostrel::GameObject>> text;  // the pieces of writing
-    ostrel::Vec2 goAwayTextInterval{2.5f, 4.0f};       // stay after the light comes back: x..y s
+    ostrel::Vec2 goAwayTextInterval{2.5f, 4.0f};        // stay after the light comes back: x..y s
 
     void Awake() override;
 

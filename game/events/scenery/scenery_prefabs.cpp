@@ -10,6 +10,7 @@
 #include "engine/render/text/text_mesh.h"
 #include "game/content/creatures/soldier_body.h"
 #include "game/content/game_sounds.h"
+#include "game/content/stair_layout.h"
 #include "game/content/stair_materials.h"
 #include "game/effects/glitch_text_effect.h"
 #include "game/events/scenery/bloody_hands_event.h"
@@ -17,15 +18,14 @@
 #include "game/events/scenery/falling_rock_event.h"
 #include "game/events/scenery/flashlight_failure_event.h"
 #include "game/events/scenery/glimpse_into_hell_event.h"
-#include "game/events/scenery/placed_prop_event.h"
 #include "game/events/scenery/go_away_text_event.h"
+#include "game/events/scenery/placed_prop_event.h"
 #include "game/events/scenery/scenery_models.h"
 #include "game/events/scenery/soldier_event.h"
 #include "game/events/scenery/wall_writing.h"
 #include "game/localisation/global_lang_data.h"
 #include "game/player/interactables.h"
 #include "game/player/test_interactables.h"
-#include "game/content/stair_layout.h"
 
 namespace kelvane {
 
@@ -243,16 +243,19 @@ void RegisterSceneryPrefabs() {
     PrefabRegistry::Register({"SoldierEvent", BuildSoldier});
     PrefabRegistry::Register({"FlashlightFailureEvent", BuildFlashlightFailure});
     for (int id = 0; id < DocumentCntrl::kDocumentCount; ++id)
-        PrefabRegistry::Register({"Document_" + std::to_string(id), [id](GameObject& root) { BuildDocument(root, id); }});
+        PrefabRegistry::Register(
+            {"Document_" + std::to_string(id), [id](GameObject& root) { BuildDocument(root, id); }});
     PrefabRegistry::Register({"HoleInWall", BuildHole});
     PrefabRegistry::Register({"PhoneOnWall", BuildPhone});
     // A stool over the well, bobbing slowly; a dark stone turning above the landing.
     PrefabRegistry::Register({"HoveringStool", [](GameObject& root) {
-        BuildHovering(root, scenery::StoolMesh(), scenery::StoolMaterial(), F(0, 1.7f, 1.3f), 0.35f, 0.8f, 22);
-    }});
+                                  BuildHovering(root, scenery::StoolMesh(), scenery::StoolMaterial(), F(0, 1.7f, 1.3f),
+                                                0.35f, 0.8f, 22);
+                              }});
     PrefabRegistry::Register({"HoveringStone", [](GameObject& root) {
-        BuildHovering(root, scenery::StoneMesh(), scenery::StoneMaterial(), F(0.1f, 2.45f, -0.45f), 0.18f, 1.3f, 40);
-    }});
+                                  BuildHovering(root, scenery::StoneMesh(), scenery::StoneMaterial(),
+                                                F(0.1f, 2.45f, -0.45f), 0.18f, 1.3f, 40);
+                              }});
 }
 
 }  // namespace kelvane

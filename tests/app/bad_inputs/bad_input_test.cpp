@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Outcome {
-    int exitCode = -1;  // -1: killed
+    int exitCode = -1;   // -1: killed
     std::string output;  // stdout and stderr
 };
 
@@ -45,8 +45,9 @@ void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, st
 
 Outcome RunGame(const Launch& l, const fs::path& logFile) {
     std::vector<std::string> env;
-    std::map<std::string, std::optional<std::string>> vars = {
-        {"SDL_AUDIODRIVER", "dummy"}, {"KELVANE_ASSETS", KELVANE_ASSETS_DIR}, {"HOME", ::getenv("HOME")}};
+    std::map<std::string, std::optional<std::string>> vars = {{"SDL_AUDIODRIVER", "dummy"},
+                                                              {"KELVANE_ASSETS", KELVANE_ASSETS_DIR},
+                                                              {"HOME", ::getenv("HOME")}};
     for (const auto& [k, v] : l.env) vars[k] = v;
     if (const char* path = ::getenv("PATH")) vars.emplace("PATH", path);
     for (const auto& [k, v] : vars)
@@ -111,7 +112,7 @@ struct Row {
     std::function<void(const fs::path& data)> setup;
     Launch launch;  // --data-dir is added
     int exitCode;
-    std::string message;  // a line part the run must print ("" = none required)
+    std::string message;          // a line part the run must print ("" = none required)
     bool recordKeptForNextStart;  // the next ordinary start still reads maxFloorsCompleted 41
 };
 
@@ -123,28 +124,71 @@ TEST(BadInputs, EachEndsInAClearMessageAndAUsableGameWithTheRecordIntact) {
         return a;
     };
     const std::vector<Row> rows = {
-        {"store is a FIFO", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "prefs.json").c_str(), 0600), 0);
-                                                    WriteFile(d / "prefs.json.bak", StoreText()); },
-         {headless}, 0, "not a regular file", true},
-        {"store of 100 MB", [](const fs::path& d) { WriteFile(d / "prefs.json", StoreText(std::string(100 << 20, ' ') + kRecord));
-                                                    WriteFile(d / "prefs.json.bak", StoreText()); },
-         {headless}, 0, "larger than 4 MB", true},
-        {"damaged store, good backup", [](const fs::path& d) { WriteFile(d / "prefs.json", "{\"GAME_DA");
-                                                               WriteFile(d / "prefs.json.bak", StoreText()); },
-         {headless}, 0, "Settings restored from prefs.json.bak", true},
-        {"file-size limit on every write", [](const fs::path& d) { WriteFile(d / "prefs.json", StoreText()); },
-         {headless, {}, 64}, 0, "", true},
-        {"SIGTERM in a headless run", [](const fs::path& d) { WriteFile(d / "prefs.json", StoreText()); },
-         {{"--headless", "--scene", "2"}, {}, std::nullopt, 3.0}, 0, "ending on signal 15", true},
+        {"store is a FIFO",
+         [](const fs::path& d) {
+             ASSERT_EQ(::mkfifo((d / "prefs.json").c_str(), 0600), 0);
+             WriteFile(d / "prefs.json.bak", StoreText());
+         },
+         {headless},
+         0,
+         "not a regular file",
+         true},
+        {"store of 100 MB",
+         [](const fs::path& d) {
+             WriteFile(d / "prefs.json", StoreText(std::string(100 << 20, ' ') + kRecord));
+             WriteFile(d / "prefs.json.bak", StoreText());
+         },
+         {headless},
+         0,
+         "larger than 4 MB",
+         true},
+        {"damaged store, good backup",
+         [](const fs::path& d) {
+             WriteFile(d / "prefs.json", "{\"GAME_DA");
+             WriteFile(d / "prefs.json.bak", StoreText());
+         },
+         {headless},
+         0,
+         "Settings restored from prefs.json.bak",
+         true},
+        {"file-size limit on every write",
+         [](const fs::path& d) { WriteFile(d / "prefs.json", StoreText()); },
+         {headless, {}, 64},
+         0,
+         "",
+         true},
+        {"SIGTERM in a headless run",
+         [](const fs::path& d) { WriteFile(d / "prefs.json", StoreText()); },
+         {{"--headless", "--scene", "2"}, {}, std::nullopt, 3.0},
+         0,
+         "ending on signal 15",
+         true},
         {"--headless=no", nullptr, {{"--headless=no", "--frames", "5"}}, 2, "Use --help", false},
-        {"--screenshot into a missing folder", nullptr, {{"--screenshot", "/nonexistent/dir/x.png", "--frames", "5"}}, 2,
-         "there is no folder /nonexistent/dir", false},
-        {"--screenshot with --headless", nullptr, {with(headless, {"--screenshot", "x.png"})}, 2, "needs a window", false},
-        {"no assets folder", [](const fs::path& d) { WriteFile(d / "prefs.json", StoreText()); },
-         {headless, {{"KELVANE_ASSETS", "/nonexistent/assets"}}}, 0, "No assets folder at /nonexistent/assets", true},
-        {"no display and no --headless", nullptr,
-         {{"--frames", "5"}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}},
-         1, "no display", false},
+        {"--screenshot into a missing folder",
+         nullptr,
+         {{"--screenshot", "/nonexistent/dir/x.png", "--frames", "5"}},
+         2,
+         "there is no folder /nonexistent/dir",
+         false},
+        {"--screenshot with --headless",
+         nullptr,
+         {with(headless, {"--screenshot", "x.png"})},
+         2,
+         "needs a window",
+         false},
+        {"no assets folder",
+         [](const fs::path& d) { WriteFile(d / "prefs.json", StoreText()); },
+         {headless, {{"KELVANE_ASSETS", "/nonexistent/assets"}}},
+         0,
+         "No assets folder at /nonexistent/assets",
+         true},
+        {"no display and no --headless",
+         nullptr,
+         {{"--frames", "5"},
+          {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}}},
+         1,
+         "no display",
+         false},
     };
     int index = 0;
     for (const Row& row : rows) {

@@ -80,8 +80,8 @@ TEST(AnimatorMaterialTrack, AMissingTargetIsReportedAndTheRestStillAnimates) {
     root.AddComponent<Animator>(c);
     h.StepSeconds(0.5);
     EXPECT_TRUE(h.log().Contains("Animator on Shadow: clip \"c\" animates \"Missing/Leg\", which does not exist"));
-    EXPECT_TRUE(h.log().Contains(
-        "Animator on Shadow: clip \"c\" animates \"Body\", which has no renderer with a material"));
+    EXPECT_TRUE(
+        h.log().Contains("Animator on Shadow: clip \"c\" animates \"Body\", which has no renderer with a material"));
     EXPECT_NEAR(arm.transform().localPosition().y, 2.0f, 0.1f);
 }
 

@@ -42,12 +42,14 @@ TEST(AudioDevice, TheSdlThreadReportsPositionsBackSoIsPlayingEndsOnTime) {
     EXPECT_TRUE(src.isPlaying());
     float lastTime = 0.0f;
     bool advanced = false;
-    ASSERT_TRUE(h.StepUntil([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (src.time() > lastTime) advanced = true;
-        lastTime = std::max(lastTime, src.time());
-        return !src.isPlaying();
-    }, 5000));
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (src.time() > lastTime) advanced = true;
+            lastTime = std::max(lastTime, src.time());
+            return !src.isPlaying();
+        },
+        5000));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_TRUE(advanced);
     EXPECT_GT(wall, 0.25);

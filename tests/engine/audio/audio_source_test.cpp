@@ -15,9 +15,7 @@ using audio_test::MixRecorder;
 
 namespace {
 
-AudioSource& MakeSource(const char* name = "Source") {
-    return GameObject::Create(name).AddComponent<AudioSource>();
-}
+AudioSource& MakeSource(const char* name = "Source") { return GameObject::Create(name).AddComponent<AudioSource>(); }
 
 // Frames needed for `seconds` at the harness frame time, rounding up.
 int FramesFor(double seconds, double frameSeconds) { return int(std::ceil(seconds / frameSeconds - 1e-9)); }
@@ -91,8 +89,7 @@ TEST(AudioSource, PitchChangesHowLongTheClipPlays) {
         src.Play();
         int frames = 0;
         h.StepUntil([&] { return !src.isPlaying() || ++frames > 100000; });
-        EXPECT_NEAR(frames / 60.0, c.expectSeconds, 1.0 / 60.0 + 1e-9)
-            << "pitch " << c.pitch << " rate " << c.clipRate;
+        EXPECT_NEAR(frames / 60.0, c.expectSeconds, 1.0 / 60.0 + 1e-9) << "pitch " << c.pitch << " rate " << c.clipRate;
     }
 }
 
@@ -408,18 +405,18 @@ TEST(AudioSource, MixGainIsListenerTimesMasterTimesBusTimesSource) {
     struct Case {
         float listener, master, musicBus, effectsBus, voiceBus;
     };
-    for (const Case& c : {Case{1, 1, 0.5f, 1, 1}, Case{1, 1, 1, 0, 1}, Case{1, 1, 1, 1, 0.25f},
-                          Case{1, 0.5f, 1, 1, 1}, Case{0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, Case{1, 0, 1, 1, 1}}) {
+    for (const Case& c : {Case{1, 1, 0.5f, 1, 1}, Case{1, 1, 1, 0, 1}, Case{1, 1, 1, 1, 0.25f}, Case{1, 0.5f, 1, 1, 1},
+                          Case{0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, Case{1, 0, 1, 1, 1}}) {
         AudioListener::SetVolume(c.listener);
         AudioListener::SetMasterVolume(c.master);
         AudioListener::SetBusVolume(AudioBus::Music, c.musicBus);
         AudioListener::SetBusVolume(AudioBus::Effects, c.effectsBus);
         AudioListener::SetBusVolume(AudioBus::Voice, c.voiceBus);
         h.Step(3);
-        const float expected =
-            c.listener * c.master * (0.1f * c.musicBus + 0.05f * c.effectsBus + 0.1f * c.voiceBus) * centre;
-        EXPECT_NEAR(rec.lastLeft(), expected, 1e-4) << c.listener << " " << c.master << " " << c.musicBus
-                                                    << " " << c.effectsBus << " " << c.voiceBus;
+        const float expected = c.listener * c.master * (0.1f * c.musicBus + 0.05f * c.effectsBus + 0.1f * c.voiceBus) *
+                               centre;
+        EXPECT_NEAR(rec.lastLeft(), expected, 1e-4)
+            << c.listener << " " << c.master << " " << c.musicBus << " " << c.effectsBus << " " << c.voiceBus;
     }
     // Out-of-range values clamp; NaN reads as unity.
     AudioListener::SetMasterVolume(3.0f);

@@ -129,7 +129,8 @@ TEST(Synth, AdsrAndEnvelopeShapes) {
     struct {
         double t;
         float want;
-    } points[] = {{0.0, 0.0f}, {0.05, 0.5f}, {0.1, 1.0f}, {0.2, 0.75f}, {0.5, 0.5f}, {1.0, 0.5f}, {1.2, 0.25f}, {1.4, 0.0f}};
+    } points[] = {{0.0, 0.0f}, {0.05, 0.5f}, {0.1, 1.0f},  {0.2, 0.75f},
+                  {0.5, 0.5f}, {1.0, 0.5f},  {1.2, 0.25f}, {1.4, 0.0f}};
     for (auto p : points) EXPECT_NEAR(e.Value(p.t, 1.0), p.want, 1e-3) << p.t;
     EXPECT_NEAR(e.Value(0.15, 0.05), 0.375f, 1e-3) << "release from the level reached";
     const Envelope lin({{0, 0}, {1, 1}, {2, 0.5f}});

@@ -19,7 +19,9 @@ namespace {
 std::vector<uint8_t> MakeWav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
                              const std::vector<uint8_t>& data, bool extensible = false) {
     std::vector<uint8_t> o;
-    auto put = [&](uint32_t v, int n) { for (int i = 0; i < n; ++i) o.push_back(uint8_t(v >> (8 * i))); };
+    auto put = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) o.push_back(uint8_t(v >> (8 * i)));
+    };
     auto tag = [&](const char* t) { o.insert(o.end(), t, t + 4); };
     const uint32_t fmtLen = extensible ? 40 : 16;
     tag("RIFF");

@@ -12,8 +12,12 @@ struct Probe : Component {
     int* ticks = nullptr;
     int updates = 0;
     void Update() override { ++updates; }
-    void OnDestroy() override { if (onDestroy) ++*onDestroy; }
-    void Tick() { if (ticks) ++*ticks; }
+    void OnDestroy() override {
+        if (onDestroy) ++*onDestroy;
+    }
+    void Tick() {
+        if (ticks) ++*ticks;
+    }
     Routine Count() {
         for (;;) {
             if (ticks) ++*ticks;

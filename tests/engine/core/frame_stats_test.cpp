@@ -29,7 +29,8 @@ TEST(FrameStats, PercentilesCpuAndAllocationsAfterTheWarmUp) {
     EXPECT_DOUBLE_EQ(r.cpuMsPerFrame, 2.0);
     EXPECT_DOUBLE_EQ(r.allocationsPerFrame, 1.0);
 
-    const auto j = nlohmann::json::parse(s.ToJson({.targetFps = 120, .floorReached = 14, .width = 1280, .height = 720}));
+    const auto j = nlohmann::json::parse(
+        s.ToJson({.targetFps = 120, .floorReached = 14, .width = 1280, .height = 720}));
     for (const char* key : {"frameCount", "seconds", "frameTimeMeanMs", "frameTimeMedianMs", "frameTimeP95Ms",
                             "frameTimeP99Ms", "frameTimeMaxMs", "fps", "cpuMsPerFrame", "allocationsPerFrame",
                             "peakRssMb", "targetFps", "floorReached", "width", "height"})

@@ -15,7 +15,11 @@ struct Caller : Component {
 };
 class Invokes : public ::testing::Test {
 protected:
-    Harness h{[] { HarnessDesc d; d.frameSeconds = 0.05; return d; }()};
+    Harness h{[] {
+        HarnessDesc d;
+        d.frameSeconds = 0.05;
+        return d;
+    }()};
     Caller& c = GameObject::Create("c").AddComponent<Caller>();
 };
 }  // namespace

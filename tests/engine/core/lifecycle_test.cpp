@@ -11,7 +11,9 @@ std::vector<std::string>* g_events = nullptr;
 
 struct Recorder : Component {
     std::string tag = "r";
-    void Note(const char* what) { if (g_events) g_events->push_back(tag + what); }
+    void Note(const char* what) {
+        if (g_events) g_events->push_back(tag + what);
+    }
     void Awake() override { Note(".Awake"); }
     void OnEnable() override { Note(".OnEnable"); }
     void Start() override { Note(".Start"); }

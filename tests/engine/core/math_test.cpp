@@ -17,7 +17,10 @@ void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
 }  // namespace
 
 TEST(Conventions, EulerAnglesRotateForwardAsDocumented) {
-    struct Case { Vec3 euler; Vec3 forward; };
+    struct Case {
+        Vec3 euler;
+        Vec3 forward;
+    };
     for (Case c : {Case{{90, 0, 0}, {0, -1, 0}}, Case{{-90, 0, 0}, {0, 1, 0}}, Case{{0, 90, 0}, {1, 0, 0}},
                    Case{{0, -90, 0}, {-1, 0, 0}}, Case{{0, 180, 0}, {0, 0, -1}}, Case{{0, 0, 90}, {0, 0, 1}}}) {
         ExpectVec(Quat::Euler(c.euler) * Vec3::Forward(), c.forward);
@@ -98,14 +101,22 @@ TEST(RandomDraws, StayInsideTheirDocumentedBounds) {
 
 TEST(RandomDraws, AreReproducibleFromASeed) {
     std::vector<float> a, b;
-    { Harness h; for (int i = 0; i < 5; ++i) a.push_back(Random::Value()); }
-    { Harness h; for (int i = 0; i < 5; ++i) b.push_back(Random::Value()); }
+    {
+        Harness h;
+        for (int i = 0; i < 5; ++i) a.push_back(Random::Value());
+    }
+    {
+        Harness h;
+        for (int i = 0; i < 5; ++i) b.push_back(Random::Value());
+    }
     EXPECT_EQ(a, b);
 }
 
 TEST(Curves, InterpolateLinearlyAndClampOutsideTheKeys) {
     AnimationCurve c{{0, 0}, {1, 10}, {3, 0}};
-    struct Case { float t, v; };
+    struct Case {
+        float t, v;
+    };
     for (Case k : {Case{-5, 0}, Case{0, 0}, Case{0.5f, 5}, Case{1, 10}, Case{2, 5}, Case{3, 0}, Case{99, 0}})
         EXPECT_FLOAT_EQ(c.Evaluate(k.t), k.v) << "t=" << k.t;
     EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(1), 0);
@@ -120,17 +131,44 @@ TEST(TransformChangeCount, EveryMutatorMovesItAndReadsDoNot) {
     auto& child = GameObject::Create("c", &parent.transform());
     Transform& t = child.transform();
     const std::pair<const char*, std::function<void()>> mutators[] = {
-        {"SetLocalPosition", [&] { t.SetLocalPosition({1, 2, 3}); }},
+        {"SetLocalPosition",
+         [&] {
+             t.SetLocalPosition({1, 2, 3});
+         }},
         {"SetLocalRotation", [&] { t.SetLocalRotation(Quat::Euler(0, 30, 0)); }},
-        {"SetLocalScale", [&] { t.SetLocalScale({2, 2, 2}); }},
-        {"SetLocalEulerAngles", [&] { t.SetLocalEulerAngles({10, 0, 0}); }},
-        {"SetPosition", [&] { t.SetPosition({4, 0, 0}); }},
+        {"SetLocalScale",
+         [&] {
+             t.SetLocalScale({2, 2, 2});
+         }},
+        {"SetLocalEulerAngles",
+         [&] {
+             t.SetLocalEulerAngles({10, 0, 0});
+         }},
+        {"SetPosition",
+         [&] {
+             t.SetPosition({4, 0, 0});
+         }},
         {"SetRotation", [&] { t.SetRotation(Quat::Euler(0, 0, 45)); }},
-        {"Translate local", [&] { t.Translate({0, 1, 0}); }},
-        {"Translate world", [&] { t.Translate({0, 1, 0}, true); }},
-        {"Rotate local", [&] { t.Rotate({0, 15, 0}); }},
-        {"Rotate world", [&] { t.Rotate({0, 15, 0}, true); }},
-        {"LookAt", [&] { t.LookAt({10, 3, 7}); }},
+        {"Translate local",
+         [&] {
+             t.Translate({0, 1, 0});
+         }},
+        {"Translate world",
+         [&] {
+             t.Translate({0, 1, 0}, true);
+         }},
+        {"Rotate local",
+         [&] {
+             t.Rotate({0, 15, 0});
+         }},
+        {"Rotate world",
+         [&] {
+             t.Rotate({0, 15, 0}, true);
+         }},
+        {"LookAt",
+         [&] {
+             t.LookAt({10, 3, 7});
+         }},
         {"SetParent keeping world", [&] { t.SetParent(&other.transform()); }},
         {"SetParent keeping local", [&] { t.SetParent(&parent.transform(), false); }},
     };

@@ -53,7 +53,10 @@ TEST(Lookups, ParentLookupStartsAtSelfAndChildLookupIsDepthFirst) {
 
 TEST(Prefabs, RegistryFindsTemplatesByNameAndInstancesShareNothingButTheBuilder) {
     Harness h;
-    PrefabRegistry::Register({"Crate", [](GameObject& g) { g.AddComponent<Other>(); g.SetTag("Crate"); }});
+    PrefabRegistry::Register({"Crate", [](GameObject& g) {
+                                  g.AddComponent<Other>();
+                                  g.SetTag("Crate");
+                              }});
     const Prefab* p = PrefabRegistry::Find("Crate");
     ASSERT_NE(p, nullptr);
     GameObject& a = Instantiate(*p, {1, 0, 0});

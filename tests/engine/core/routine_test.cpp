@@ -57,7 +57,11 @@ struct Seq : Component {
 
 class Routines : public ::testing::Test {
 protected:
-    Harness h{[] { HarnessDesc d; d.frameSeconds = 0.1; return d; }()};
+    Harness h{[] {
+        HarnessDesc d;
+        d.frameSeconds = 0.1;
+        return d;
+    }()};
     Seq& seq = GameObject::Create("s").AddComponent<Seq>();
 };
 }  // namespace
@@ -68,7 +72,10 @@ TEST_F(Routines, StartRunsTheFirstPassAtOnce) {
 }
 
 TEST_F(Routines, WaitResumesInTheFirstFrameWhoseScaledTimeReachesIt) {
-    struct Case { float wait; int framesBefore; };
+    struct Case {
+        float wait;
+        int framesBefore;
+    };
     for (Case c : {Case{0.3f, 2}, Case{0.25f, 2}, Case{0.0f, 0}, Case{-1.0f, 0}}) {
         seq.log.clear();
         auto handle = seq.StartRoutine(seq.WaitThen(c.wait));

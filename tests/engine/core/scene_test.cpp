@@ -13,7 +13,9 @@ using namespace ostrel;
 namespace {
 struct Marker : Component {
     int* destroyed = nullptr;
-    void OnDestroy() override { if (destroyed) ++*destroyed; }
+    void OnDestroy() override {
+        if (destroyed) ++*destroyed;
+    }
 };
 }  // namespace
 
@@ -52,11 +54,13 @@ TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     op->allowSceneActivation = false;
     // The worker runs on its own schedule: give it real time between frames (up to 20 s).
     auto progressReaches = [&](float p) {
-        return h.StepUntil([&] {
-            if (op->progress() >= p) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            return false;
-        }, 10000);
+        return h.StepUntil(
+            [&] {
+                if (op->progress() >= p) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                return false;
+            },
+            10000);
     };
     ASSERT_TRUE(progressReaches(0.45f));
     EXPECT_LT(op->progress(), 0.9f);

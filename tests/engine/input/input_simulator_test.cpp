@@ -97,7 +97,12 @@ TEST(InputSimulator, KeyboardAxesRampAtThreeUnitsPerSecondAndSnapOnReversal) {
     EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
     // Full deflection after 1/3 s.
     int frames = 1;
-    ASSERT_TRUE(h.StepUntil([&] { ++frames; return Input::GetAxis("Horizontal") >= 1.0f; }, 60));
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            ++frames;
+            return Input::GetAxis("Horizontal") >= 1.0f;
+        },
+        60));
     EXPECT_NEAR(frames, 20, 1);
 
     // Reversing: the value jumps through zero instead of gliding back.

@@ -52,9 +52,9 @@ TEST_P(StairFlight, WalksUpAndDownSmoothlyOnTheStepsAndStaysGrounded) {
         walker->ClearLog();
         walker->direction = {0, 0, up ? 1.0f : -1.0f};
         const float goalZ = up ? kTread * kSteps + 1.5f : -1.5f;
-        ASSERT_TRUE(h.StepUntil([&] {
-            return up ? cc.transform().position().z >= goalZ : cc.transform().position().z <= goalZ;
-        }, 400)) << (up ? "did not reach the landing" : "did not get back down");
+        ASSERT_TRUE(h.StepUntil(
+            [&] { return up ? cc.transform().position().z >= goalZ : cc.transform().position().z <= goalZ; }, 400))
+            << (up ? "did not reach the landing" : "did not get back down");
 
         const auto& pos = walker->positions;
         for (size_t i = 0; i < pos.size(); ++i) {
@@ -169,15 +169,17 @@ TEST(CharacterController, ClimbsASwitchbackWithAHalfLanding) {
     auto* walker = cc.GetComponent<Walker>();
     const Vec3 waypoints[] = {{0, 0, len + 1.5f}, {3.0f, 0, len + 1.5f}, {3.0f, 0, -1.0f}};
     int next = 0;
-    bool reached = h.StepUntil([&] {
-        Vec3 p = cc.transform().position();
-        Vec3 to = waypoints[next] - Vec3{p.x, 0, p.z};
-        if (to.Length() < 0.05f && ++next == 3) return true;
-        walker->direction = Vec3::Normalize(waypoints[next] - Vec3{p.x, 0, p.z});
-        return false;
-    }, 1200);
-    ASSERT_TRUE(reached) << "stuck at waypoint " << next << " at " << cc.transform().position().x
-                         << ", " << cc.transform().position().y << ", " << cc.transform().position().z;
+    bool reached = h.StepUntil(
+        [&] {
+            Vec3 p = cc.transform().position();
+            Vec3 to = waypoints[next] - Vec3{p.x, 0, p.z};
+            if (to.Length() < 0.05f && ++next == 3) return true;
+            walker->direction = Vec3::Normalize(waypoints[next] - Vec3{p.x, 0, p.z});
+            return false;
+        },
+        1200);
+    ASSERT_TRUE(reached) << "stuck at waypoint " << next << " at " << cc.transform().position().x << ", "
+                         << cc.transform().position().y << ", " << cc.transform().position().z;
     EXPECT_NEAR(FootY(cc), 2 * top1 + cc.skinWidth, 0.01f);
     for (size_t i = 0; i < walker->positions.size(); ++i) {
         Vec3 p = walker->positions[i];
@@ -191,9 +193,9 @@ TEST(CharacterController, ClimbsASwitchbackWithAHalfLanding) {
 
 struct ObstacleCase {
     const char* name;
-    float height;      // of a box obstacle, or 0 for a ramp
+    float height;  // of a box obstacle, or 0 for a ramp
     float rampDegrees;
-    bool passes;       // the player gets onto / over it
+    bool passes;  // the player gets onto / over it
 };
 
 class Obstacles : public ::testing::TestWithParam<ObstacleCase> {};
@@ -223,14 +225,13 @@ TEST_P(Obstacles, StepsOntoLowObstaclesAndWalkableRampsOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Heights, Obstacles,
-    ::testing::Values(ObstacleCase{"CurbBelowStepOffset", 0.2f, 0, true},
-                      ObstacleCase{"BoxAboveStepOffset", 0.45f, 0, false},
-                      ObstacleCase{"TallWall", 3.0f, 0, false},
-                      ObstacleCase{"GentleRamp", 0, 25.0f, true},
-                      ObstacleCase{"SteepRamp", 0, 65.0f, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Heights, Obstacles,
+                         ::testing::Values(ObstacleCase{"CurbBelowStepOffset", 0.2f, 0, true},
+                                           ObstacleCase{"BoxAboveStepOffset", 0.45f, 0, false},
+                                           ObstacleCase{"TallWall", 3.0f, 0, false},
+                                           ObstacleCase{"GentleRamp", 0, 25.0f, true},
+                                           ObstacleCase{"SteepRamp", 0, 65.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CharacterController, NextMoveStartsFromATeleportAndLeavesGeometryItWasPutInto) {
     Harness h(OneStepPerFrame());

@@ -85,8 +85,8 @@ inline MeshCollider& AddMeshFlight(Vec3 origin, float width) {
 // Moves its controller once per physics step like the game's player does.
 class Walker : public Component {
 public:
-    Vec3 direction;        // world-space, normalised when used
-    float speed = 0.04f;   // distance per physics step
+    Vec3 direction;       // world-space, normalised when used
+    float speed = 0.04f;  // distance per physics step
     int steps = 0;
     std::vector<Vec3> positions;
     std::vector<bool> grounded;

@@ -119,8 +119,7 @@ TEST_F(RaycastTest, LayerMasksFilterAndTriggersAreNotHit) {
         {LayerMask::GetMask("Interact", "Default"), QueryTriggerInteraction::Ignore, &interact},
         {Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore, &interact},
         {Physics::kAllLayers, QueryTriggerInteraction::Ignore, &ignored},
-        {Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Collide,
-         trig.GetComponent<BoxCollider>()},
+        {Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Collide, trig.GetComponent<BoxCollider>()},
         {LayerMask::GetMask("Water"), QueryTriggerInteraction::Ignore, nullptr},
     };
     for (const Case& c : cases) {
@@ -172,8 +171,8 @@ TEST_F(RaycastTest, OverlapAndSweepQueriesFindSolidsOnTheMask) {
     EXPECT_EQ(found[0], &a);
     EXPECT_EQ(found[1], &sphere);
     EXPECT_EQ(Physics::OverlapSphere({1, 0, 0}, 1.0f, 1 << kInteract).size(), 1u);
-    EXPECT_EQ(Physics::OverlapSphere({1, 0, 0}, 1.0f, Physics::kAllLayers,
-                                     QueryTriggerInteraction::Collide).size(), 3u);
+    EXPECT_EQ(Physics::OverlapSphere({1, 0, 0}, 1.0f, Physics::kAllLayers, QueryTriggerInteraction::Collide).size(),
+              3u);
     EXPECT_FALSE(Physics::CheckSphere({1, 0, 0}, 0.4f));
     EXPECT_TRUE(Physics::CheckCapsule({0, 2, 0}, {0, 0.8f, 0}, 0.4f));
     EXPECT_FALSE(Physics::CheckCapsule({0, 2.5f, 0}, {0, 1.2f, 0}, 0.4f));

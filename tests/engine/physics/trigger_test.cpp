@@ -110,10 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GameObject& t, CharacterController&) { Destroy(t.GetComponent<BoxCollider>()); }},
         SilentCase{"TriggerDisabled",
                    [](GameObject& t, CharacterController&) { t.GetComponent<BoxCollider>()->enabled = false; }},
-        SilentCase{"PlayerDestroyed",
-                   [](GameObject&, CharacterController& p) { Destroy(&p.gameObject()); }},
-        SilentCase{"PlayerDeactivated",
-                   [](GameObject&, CharacterController& p) { p.gameObject().SetActive(false); }}),
+        SilentCase{"PlayerDestroyed", [](GameObject&, CharacterController& p) { Destroy(&p.gameObject()); }},
+        SilentCase{"PlayerDeactivated", [](GameObject&, CharacterController& p) { p.gameObject().SetActive(false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Destroys its own object and spawns a fresh trigger where it was, from inside the callback.
@@ -125,11 +123,11 @@ public:
     void OnTriggerEnter(Collider&) override {
         if (++g_respawnerCalls > 1) return;
         static const Prefab respawned{"Respawned", [](GameObject& root) {
-            auto& box = root.AddComponent<BoxCollider>();
-            box.size = {3, 1.5f, 3};
-            box.isTrigger = true;
-            root.AddComponent<TriggerLog>();
-        }};
+                                          auto& box = root.AddComponent<BoxCollider>();
+                                          box.size = {3, 1.5f, 3};
+                                          box.isTrigger = true;
+                                          root.AddComponent<TriggerLog>();
+                                      }};
         Instantiate(respawned, transform().position());
         Destroy(&gameObject());
     }

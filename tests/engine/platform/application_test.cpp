@@ -26,7 +26,6 @@ namespace {
 
 std::string ReadText(const fs::path& p) { return ostrel::testing::ReadTextFile(p); }
 
-
 Application::EnvironmentLookup Env(std::map<std::string, std::string> vars) {
     return [vars](const std::string& name) -> std::optional<std::string> {
         auto it = vars.find(name);
@@ -107,7 +106,8 @@ TEST(Application, SystemLanguageFollowsTheLocaleVariables) {
         std::string shown;
         for (const auto& [k, v] : c.env) shown += k + "=" + v + " ";
         Application::SetEnvironmentLookup(Env(c.env));
-        EXPECT_EQ(Application::systemLanguage(), c.expected) << shown << "→ " << SystemLanguageName(Application::systemLanguage());
+        EXPECT_EQ(Application::systemLanguage(), c.expected)
+            << shown << "→ " << SystemLanguageName(Application::systemLanguage());
     }
 }
 
@@ -154,7 +154,8 @@ TEST(SystemInfo, HeadlessHasTheNullDeviceUntilTheRendererReportsOne) {
         EXPECT_EQ(SystemInfo::graphicsDeviceName(), "Null Device");
         EXPECT_EQ(SystemInfo::graphicsShaderLevel(), 0);
         EXPECT_FALSE(SystemInfo::supportsComputeShaders());
-        SystemInfo::SetGraphicsInfo("llvmpipe (LLVM 15.0.6, 256 bits)", 50, true, "OpenGL 4.5 (Core Profile) Mesa 22.3.6");
+        SystemInfo::SetGraphicsInfo("llvmpipe (LLVM 15.0.6, 256 bits)", 50, true,
+                                    "OpenGL 4.5 (Core Profile) Mesa 22.3.6");
         EXPECT_EQ(SystemInfo::graphicsDeviceName(), "llvmpipe (LLVM 15.0.6, 256 bits)");
         EXPECT_EQ(SystemInfo::graphicsShaderLevel(), 50);
         EXPECT_TRUE(SystemInfo::supportsComputeShaders());

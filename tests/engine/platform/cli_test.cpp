@@ -6,9 +6,10 @@
 using namespace ostrel;
 
 TEST(CommandLineParsing, ReadsEveryFlagAndItsValue) {
-    CommandLine cl = ParseCommandLine({"--headless", "--frames", "120", "--scene=2", "--seed", "42", "--data-dir", "/tmp/d",
-                                       "--platform", "android", "--width", "1280", "--height", "720",
-                                       "--screenshot", "out.png", "--no-sound", "--fps-cap", "0", "--stats", "run.json"});
+    CommandLine cl = ParseCommandLine({"--headless", "--frames", "120",          "--scene=2", "--seed",     "42",
+                                       "--data-dir", "/tmp/d",   "--platform",   "android",   "--width",    "1280",
+                                       "--height",   "720",      "--screenshot", "out.png",   "--no-sound", "--fps-cap",
+                                       "0",          "--stats",  "run.json"});
     ASSERT_TRUE(cl.ok) << cl.error;
     EXPECT_TRUE(cl.headless);
     EXPECT_EQ(cl.frames, 120);
@@ -33,10 +34,21 @@ TEST(CommandLineParsing, ASceneMayBeNamed) {
 }
 
 TEST(CommandLineParsing, RefusesUnknownFlagsAndBadValues) {
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--scene", "-1"}, {"--scene", "Gallery!"},
-             {"--seed", "abc"}, {"--platform", "ios"}, {"--width", "10"}, {"--data-dir", ""}, {"stray"},
-             {"--fps-cap", "-1"}, {"--fps-cap", "fast"}, {"--fps-cap"}, {"--stats", ""}}) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                                               {"--frames"},
+                                                                               {"--frames", "-3"},
+                                                                               {"--frames", "12x"},
+                                                                               {"--scene", "-1"},
+                                                                               {"--scene", "Gallery!"},
+                                                                               {"--seed", "abc"},
+                                                                               {"--platform", "ios"},
+                                                                               {"--width", "10"},
+                                                                               {"--data-dir", ""},
+                                                                               {"stray"},
+                                                                               {"--fps-cap", "-1"},
+                                                                               {"--fps-cap", "fast"},
+                                                                               {"--fps-cap"},
+                                                                               {"--stats", ""}}) {
         CommandLine cl = ParseCommandLine(args);
         EXPECT_FALSE(cl.ok) << args[0];
         EXPECT_FALSE(cl.error.empty());
@@ -77,7 +89,10 @@ TEST(CommandLineParsing, AProgramAddsItsOwnFlags) {
     EXPECT_EQ(cl.frames, 3);
     EXPECT_EQ(cl.scene, 1);
 
-    struct Bad { std::vector<std::string> args; const char* error; };
+    struct Bad {
+        std::vector<std::string> args;
+        const char* error;
+    };
     for (const Bad& b : std::vector<Bad>{{{"--mode", "medium"}, "bad value for --mode (slow, fast): medium"},
                                          {{"--mode"}, "missing value for --mode"},
                                          {{"--level", "0"}, "bad value for --level: 0"},
@@ -87,6 +102,7 @@ TEST(CommandLineParsing, AProgramAddsItsOwnFlags) {
         EXPECT_EQ(bad.error, b.error);
     }
     const std::string help = parser.Help("prog");
-    for (const char* text : {"--quiet", "print nothing", "--mode slow|fast", "--level N", "0 first, 1 second", "--frames N"})
+    for (const char* text :
+         {"--quiet", "print nothing", "--mode slow|fast", "--level N", "0 first, 1 second", "--frames N"})
         EXPECT_NE(help.find(text), std::string::npos) << text;
 }

@@ -142,7 +142,7 @@ TEST_F(VideoPlayerTest, PreparePlayAndEndShowEveryFrameInTimeWithTheSound) {
     vp.Play();
     EXPECT_TRUE(vp.isPlaying());
     EXPECT_NEAR(MiddleRed(vp), RedOf(0), 10);  // the first picture at once
-    EXPECT_TRUE(TopIsWhite(vp));                // rows stored bottom first, like every texture
+    EXPECT_TRUE(TopIsWhite(vp));               // rows stored bottom first, like every texture
     auto* sound = vp.GetComponent<AudioSource>();
     ASSERT_NE(sound, nullptr);
 

@@ -55,9 +55,9 @@ TEST_F(Ads, OffThePhoneOrWithAdsSwitchedOffNothingShowsAndTheActionRunsAtOnce) {
         RuntimePlatform platform;
         bool enableMobileAds;
     };
-    for (const Case c : {Case{"desktop", RuntimePlatform::LinuxPlayer, true},
-                         Case{"web", RuntimePlatform::WebGLPlayer, true},
-                         Case{"android, ads off", RuntimePlatform::Android, false}}) {
+    for (const Case c :
+         {Case{"desktop", RuntimePlatform::LinuxPlayer, true}, Case{"web", RuntimePlatform::WebGLPlayer, true},
+          Case{"android, ads off", RuntimePlatform::Android, false}}) {
         SCOPED_TRACE(c.name);
         Harness run;
         AdsManager::ResetStatics();
@@ -149,9 +149,10 @@ TEST_F(Ads, FailureNoFillAndSlowLoadsNeverHoldTheCallerBack) {
         AdFillMode fill;
         const char* logged;  // what the controller logs on the way, if anything
     };
-    for (const Case c : {Case{"fails to show", AdFillMode::Fail, "Interstitial ad failed to open full screen content: "},
-                         Case{"no fill", AdFillMode::None, "Interstitial failed to load an ad with error: No fill"},
-                         Case{"slow", AdFillMode::Slow, nullptr}}) {
+    for (const Case c :
+         {Case{"fails to show", AdFillMode::Fail, "Interstitial ad failed to open full screen content: "},
+          Case{"no fill", AdFillMode::None, "Interstitial failed to load an ad with error: No fill"},
+          Case{"slow", AdFillMode::Slow, nullptr}}) {
         SCOPED_TRACE(c.name);
         Harness run;
         AdsManager::ResetStatics();

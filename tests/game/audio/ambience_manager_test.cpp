@@ -43,7 +43,9 @@ protected:
             ambience.loop = true;
             ambience.playOnAwake = true;
             amb = &go->AddComponent<AmbienceManager>();
-            auto src = [&](const char* n) { return &GameObject::Create(n, &go->transform()).AddComponent<AudioSource>(); };
+            auto src = [&](const char* n) {
+                return &GameObject::Create(n, &go->transform()).AddComponent<AudioSource>();
+            };
             amb->creepySoundsAudio = src("Creepy");
             amb->cryingAudio = src("Crying");
             amb->whisperingAudio = src("Whisper");
@@ -85,9 +87,12 @@ TEST_F(AmbienceTest, CreepySoundsComeWithinTheIntervalInTheirRangesUntilWhisperi
     int seen = 0;
     for (int f = 0; f < 64 * 120; ++f) {
         h.Step();
-        const int count = h.log().ContainsSubstring("[Audio] Playing creepy sound '") ? int(std::count_if(
-            h.log().lines().begin(), h.log().lines().end(),
-            [](const LogLine& l) { return l.text.rfind("[Audio] Playing creepy sound '", 0) == 0; })) : 0;
+        const int count = h.log().ContainsSubstring("[Audio] Playing creepy sound '")
+                              ? int(std::count_if(h.log().lines().begin(), h.log().lines().end(),
+                                                  [](const LogLine& l) {
+                                                      return l.text.rfind("[Audio] Playing creepy sound '", 0) == 0;
+                                                  }))
+                              : 0;
         if (count > seen) {
             seen = count;
             times.push_back(Time::timeAsDouble());
@@ -115,9 +120,10 @@ TEST_F(AmbienceTest, CreepySoundsComeWithinTheIntervalInTheirRangesUntilWhisperi
     EXPECT_TRUE(amb->whisperingAudio->isPlaying());
     const int before = seen;
     h.StepSeconds(30);
-    EXPECT_EQ(int(std::count_if(h.log().lines().begin(), h.log().lines().end(), [](const LogLine& l) {
-                  return l.text.rfind("[Audio] Playing creepy sound '", 0) == 0;
-              })),
+    EXPECT_EQ(int(std::count_if(h.log().lines().begin(), h.log().lines().end(),
+                                [](const LogLine& l) {
+                                    return l.text.rfind("[Audio] Playing creepy sound '", 0) == 0;
+                                })),
               before)
         << "whispering ends the creepy sounds for good";
     // A chosen clip plays by index; an index outside the pool plays nothing.

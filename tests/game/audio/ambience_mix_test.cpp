@@ -58,7 +58,9 @@ protected:
         }
         return perSecond;
     }
-    static double Mean(const std::vector<double>& p) { return std::accumulate(p.begin(), p.end(), 0.0) / double(p.size()); }
+    static double Mean(const std::vector<double>& p) {
+        return std::accumulate(p.begin(), p.end(), 0.0) / double(p.size());
+    }
     float peak = 0;
 };
 
@@ -84,10 +86,11 @@ TEST_F(AmbienceMixTest, EachLayerIsHeardTheRadioRidesAboveTheBedsAndNothingClips
     h.StepSeconds(10);  // the last crying clip ends
     const auto screaming = Run(30);
 
-    std::printf("mix RMS dBFS: ambience %.1f (%.1f…%.1f), +creepy %.1f, +crying %.1f, +radio %.1f, "
-                "whispering %.1f, screaming %.1f; peak %.3f\n",
-                Db(Mean(ambience)), Db(*lo), Db(*hi), Db(Mean(creepy)), Db(Mean(crying)), Db(Mean(radio)),
-                Db(Mean(whispering)), Db(Mean(screaming)), peak);
+    std::printf(
+        "mix RMS dBFS: ambience %.1f (%.1f…%.1f), +creepy %.1f, +crying %.1f, +radio %.1f, "
+        "whispering %.1f, screaming %.1f; peak %.3f\n",
+        Db(Mean(ambience)), Db(*lo), Db(*hi), Db(Mean(creepy)), Db(Mean(crying)), Db(Mean(radio)), Db(Mean(whispering)),
+        Db(Mean(screaming)), peak);
     // The drone is low but always there, and it breathes.
     EXPECT_GT(Db(*lo), -50.0);
     EXPECT_LT(Db(*hi), -20.0);

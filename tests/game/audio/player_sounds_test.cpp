@@ -12,7 +12,8 @@ namespace {
 float Rms(const ostrel::AudioClip& clip, double from, double to) {
     const auto& d = clip.data();
     const int ch = clip.channels();
-    size_t a = size_t(from * clip.sampleRate()) * size_t(ch), b = std::min(d.size(), size_t(to * clip.sampleRate()) * size_t(ch));
+    size_t a = size_t(from * clip.sampleRate()) * size_t(ch),
+           b = std::min(d.size(), size_t(to * clip.sampleRate()) * size_t(ch));
     double s = 0;
     for (size_t i = a; i < b; ++i) s += double(d[i]) * d[i];
     return b > a ? float(std::sqrt(s / double(b - a))) : 0.0f;

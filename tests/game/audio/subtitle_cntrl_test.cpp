@@ -108,7 +108,9 @@ TEST_F(SubtitleTest, TheLockHoldsATypedLineAndWhatWaitsBehindIt) {
 
 TEST_F(SubtitleTest, DeactivationEndsTheLineOnScreenAndLinesAskedMeanwhileShowWhenActiveAgain) {
     GameObject& go = subs->gameObject();
-    struct Case { bool important; };
+    struct Case {
+        bool important;
+    };
     for (Case c : {Case{false}, Case{true}}) {
         subs->ShowSubtitle("Cut off", 10, false, c.important);
         Run(0.5);

@@ -15,6 +15,7 @@
 #include "game/audio/ambience_manager.h"
 #include "game/audio/radio_messages.h"
 #include "game/audio/subtitle_cntrl.h"
+#include "game/content/stair_layout.h"
 #include "game/effects/black_panel.h"
 #include "game/events/scenery/audio_comm_event.h"
 #include "game/persistence/game_data.h"
@@ -24,7 +25,6 @@
 #include "game/scenes/scene_registry.h"
 #include "game/world/floor_counter.h"
 #include "game/world/stair_bot.h"
-#include "game/content/stair_layout.h"
 
 namespace kelvane {
 namespace {
@@ -66,9 +66,9 @@ TEST(RadioTranscriptView, TheTranscriptShowsInTheTextLanguageWhileTheVoiceLangua
     DestroyImmediate(&FindObjectOfType<StairBot>()->gameObject());
     GameHud hud = BuildGameHud();
     const float landing = stair::LandingTopY(3);
-    PlayerController& player = SpawnPlayer(
-        {stair::kFlightCenterX, landing + stair::kFlightRise + stair::kPlayerStandHeight + 0.02f, 3.25f},
-        Quat::Euler(0, 192, 0), hud);
+    PlayerController& player = SpawnPlayer({stair::kFlightCenterX,
+                                            landing + stair::kFlightRise + stair::kPlayerStandHeight + 0.02f, 3.25f},
+                                           Quat::Euler(0, 192, 0), hud);
     FloorCounter::Instance()->playerTransform = &player.transform();
     h.Step();
     hud.blackPanel->FadeOut(50.0f);

@@ -28,7 +28,8 @@ protected:
     }
     void WriteTone(const fs::path& rel, int frames) {
         std::vector<float> pcm(size_t(frames), 0.25f);
-        ASSERT_TRUE(ostrel::audio::WriteWavFile(root / rel, ostrel::audio::EncodeWav(pcm.data(), size_t(frames), 1, 48000)));
+        ASSERT_TRUE(
+            ostrel::audio::WriteWavFile(root / rel, ostrel::audio::EncodeWav(pcm.data(), size_t(frames), 1, 48000)));
     }
 };
 
@@ -43,9 +44,13 @@ TEST_F(GameSoundsTest, ANameLoadsItsFileUnderSoundsAndIsSharedAfterwards) {
 }
 
 TEST_F(GameSoundsTest, MissingFilesAndNamesThatAreNotSoundNamesGiveSilence) {
-    struct Case { const char* name; bool validName; };
-    const Case cases[] = {{"nothing_here", true}, {"../EventData/x", false}, {"/etc/passwd", false},
-                          {"a b", false}, {"", false}, {"radio//x", false}};
+    struct Case {
+        const char* name;
+        bool validName;
+    };
+    const Case cases[] = {
+        {"nothing_here", true}, {"../EventData/x", false}, {"/etc/passwd", false}, {"a b", false}, {"", false},
+        {"radio//x", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto clip = content::GameSound(c.name);

@@ -30,8 +30,7 @@ std::vector<Vec3> Positions(Text& t) {
 }
 
 // Steps 3 s and checks each frame against the undisturbed shape; returns the glitches seen.
-template <typename T>
-int WatchGlitches(Harness& h, T& text, float magnitude) {
+template <typename T> int WatchGlitches(Harness& h, T& text, float magnitude) {
     const std::vector<Vec3> rest = Positions(text);
     EXPECT_FALSE(rest.empty());
     int glitches = 0;

@@ -20,8 +20,8 @@
 #include "game/effects/camera_post_process_effect.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/effects/photosensitivity_policy.h"
-#include "game/persistence/game_settings.h"
 #include "game/persistence/game_data.h"
+#include "game/persistence/game_settings.h"
 #include "game/player/settings_apply.h"
 
 namespace kelvane {
@@ -127,10 +127,8 @@ TEST(CameraSettingsTest, AmbientOcclusionAndFxaaFollowTheSavedRecord) {
         bool expectAo, expectFxaa;
     } cases[] = {
         {false, true, true, false, false, true},  // no record yet: AO off, FXAA as at start
-        {true, true, true, true, true, true},
-        {true, true, false, false, true, false},
-        {true, false, true, true, false, true},
-        {true, false, false, false, false, false},
+        {true, true, true, true, true, true},    {true, true, false, false, true, false},
+        {true, false, true, true, false, true},  {true, false, false, false, false, false},
     };
     for (const auto& c : cases) {
         Harness h;

@@ -113,8 +113,8 @@ TEST(GradeAntialiasingGlTest, AmbientOcclusionIsMultipliedInByTheGrade) {
         go.transform().SetPosition(c);
         go.AddComponent<MeshRenderer>(procedural::Box(size), grey);
     };
-    box({0, -0.1f, 1}, {5, 0.2f, 6});     // floor at y = 0
-    box({0, 1.5f, 3.1f}, {5, 3, 0.2f});   // back wall at z = 3
+    box({0, -0.1f, 1}, {5, 0.2f, 6});    // floor at y = 0
+    box({0, 1.5f, 3.1f}, {5, 3, 0.2f});  // back wall at z = 3
     auto& eye = GameObject::Create("Camera");
     eye.SetTag("MainCamera");
     eye.transform().SetPosition({0, 1.2f, -1.5f});

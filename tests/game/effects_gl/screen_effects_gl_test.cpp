@@ -3,11 +3,11 @@
 // back) is rendered frame by frame; the picture is cut into 8×8 tiles, and a *transition* is a
 // swing of more than 10 % of full brightness (against the tile's last extreme, in the other
 // direction than its last swing) that tiles covering more than a quarter of the screen make
-// together within a quarter second, in the other direction than the last transition. With the photosensitivity mode on, no one-second window may
-// hold more than three; the count with the mode off is printed for comparison.
-// Up close: pressed against a wall on floor 20, the beam's spot must keep its texture (no burnt
-// out white), the arm and torch must stay in view in front of the wall, and the wall overlays
-// must leave the arm's colours alone. Frames land as effects_*.png in the test's build folder.
+// together within a quarter second, in the other direction than the last transition. With the photosensitivity mode on,
+// no one-second window may hold more than three; the count with the mode off is printed for comparison. Up close:
+// pressed against a wall on floor 20, the beam's spot must keep its texture (no burnt out white), the arm and torch
+// must stay in view in front of the wall, and the wall overlays must leave the arm's colours alone. Frames land as
+// effects_*.png in the test's build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/window.h"
 #include "engine/testing/harness.h"
+#include "game/content/stair_layout.h"
 #include "game/effects/black_panel.h"
 #include "game/effects/cam_overlay.h"
 #include "game/effects/camera_post_process_effect.h"
@@ -36,7 +37,6 @@
 #include "game/scenes/scene_registry.h"
 #include "game/world/floor_counter.h"
 #include "game/world/stair_bot.h"
-#include "game/content/stair_layout.h"
 #include "game/world/staircase_generator.h"
 
 namespace kelvane {
@@ -198,9 +198,8 @@ FlashCounter RunGlitchSequence(bool safeMode) {
             case 4: {
                 // Two quick dips to black and back, one after the other.
                 BlackPanel* p = s.hud.blackPanel;
-                p->FadeIn(5.0f, [p] {
-                    p->FadeOut(5.0f, [p] { p->FadeIn(5.0f, [p] { p->FadeOut(5.0f, nullptr); }); });
-                });
+                p->FadeIn(5.0f,
+                          [p] { p->FadeOut(5.0f, [p] { p->FadeIn(5.0f, [p] { p->FadeOut(5.0f, nullptr); }); }); });
                 break;
             }
             }
@@ -276,7 +275,8 @@ TEST(ScreenEffectsGlTest, PressedAgainstAWallTheBeamStaysReadableAndTheArmStaysI
         for (int x = 0; x < w; ++x) {
             const uint8_t* a = &full.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
             const uint8_t* b = &bare.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            if (std::abs(int(a[0]) - int(b[0])) + std::abs(int(a[1]) - int(b[1])) + std::abs(int(a[2]) - int(b[2])) < 12)
+            if (std::abs(int(a[0]) - int(b[0])) + std::abs(int(a[1]) - int(b[1])) + std::abs(int(a[2]) - int(b[2])) <
+                12)
                 continue;
             ++armPixels;
             const uint8_t* c = &clean.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];

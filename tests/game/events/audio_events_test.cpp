@@ -16,8 +16,8 @@
 #include "game/audio/ambience_scene.h"
 #include "game/audio/radio_messages.h"
 #include "game/audio/subtitle_cntrl.h"
-#include "game/events/scenery/audio_event_prefabs.h"
 #include "game/events/scenery/audio_comm_event.h"
+#include "game/events/scenery/audio_event_prefabs.h"
 #include "game/events/scenery/audio_state_event.h"
 #include "game/persistence/game_data.h"
 
@@ -50,8 +50,7 @@ protected:
         h.Step();
     }
     // Spawns a template the way the spawner does and initialises it with a record.
-    template <typename T>
-    T& Spawn(const std::string& prefab, bool requiresTrigger = false) {
+    template <typename T> T& Spawn(const std::string& prefab, bool requiresTrigger = false) {
         const Prefab* p = PrefabRegistry::Find(prefab);
         EXPECT_NE(p, nullptr) << prefab;
         auto& ev = *Instantiate(*p).GetComponent<T>();
@@ -84,7 +83,9 @@ TEST_F(AudioEventsTest, EachStepCallsItsAmbienceOperationAndTheEventIsGoneInTheS
         {"AudioState_StartWhispering", "[Audio] Start whispering sound",
          [](AmbienceManager& a) { return a.whisperingAudio->isPlaying() && !a.creepySoundsRunning(); }},
         {"AudioState_StartScreaming", "[Audio] Start screaming sound",
-         [](AmbienceManager& a) { return a.screamingAudio->isPlaying() && !a.whisperingAudio->isPlaying() && !a.cryingRunning(); }},
+         [](AmbienceManager& a) {
+             return a.screamingAudio->isPlaying() && !a.whisperingAudio->isPlaying() && !a.cryingRunning();
+         }},
     };
     for (const Case& c : cases) {
         Ref<AudioStateEvent> ev = &Spawn<AudioStateEvent>(c.prefab);
@@ -194,7 +195,8 @@ TEST_F(AudioEventsTest, APlacedRadioEventWithInitOnStartBeginsItsDelayInItsFirst
 
 TEST_F(AudioEventsTest, EveryMessageHasARecordingInEveryVoiceLanguageAndATranscriptInEveryTextLanguage) {
     for (size_t m = 0; m < radio::kMessages.size(); ++m) {
-        auto& ev = *Instantiate(*PrefabRegistry::Find("RadioComm_0" + std::to_string(m))).GetComponent<AudioCommEvent>();
+        auto& ev =
+            *Instantiate(*PrefabRegistry::Find("RadioComm_0" + std::to_string(m))).GetComponent<AudioCommEvent>();
         EXPECT_EQ(ev.id, int(m));
         for (int lang = 0; lang < 4; ++lang) {
             EXPECT_FALSE(ev.langStrs[size_t(lang)].empty()) << m << " " << lang;

@@ -78,8 +78,8 @@ TEST_F(EventRegistryTest, ADuplicateEventNameIsRejectedButItsSpawnFloorIsStillWr
     EXPECT_EQ(Spawner::scriptedSpawnMap.size(), 1u);
     EXPECT_EQ(Spawner::scriptedSpawnMap.at(10), a);
     EXPECT_EQ(b->spawnFloor, 12);
-    EXPECT_TRUE(h.log().Contains(
-        "[Event] ERROR: Duplicate scripted binding detected for 'DoorB' → already bound elsewhere"));
+    EXPECT_TRUE(
+        h.log().Contains("[Event] ERROR: Duplicate scripted binding detected for 'DoorB' → already bound elsewhere"));
     EXPECT_EQ(h.log().lines().back().level, ostrel::LogLevel::Warning);
     // The rejected record does not occupy its floor: another record may still take floor 12.
     auto c = Record("Late", EventType::Scripted, 12, 13);

@@ -12,9 +12,8 @@
 
 namespace kelvane::testing {
 
-inline EventDataPtr Record(std::string name, EventType type, int from, int to,
-                           std::string prefab = "", bool requiresTrigger = true,
-                           std::string eventName = "") {
+inline EventDataPtr Record(std::string name, EventType type, int from, int to, std::string prefab = "",
+                           bool requiresTrigger = true, std::string eventName = "") {
     auto r = std::make_shared<StaircaseEventData>();
     r->name = name;
     r->eventName = eventName.empty() ? name : eventName;

@@ -23,9 +23,7 @@ protected:
         ostrel::Resources::SetAssetsRoot(previousRoot);
         ostrel::Resources::ClearCache();
     }
-    void Write(const std::string& file, const std::string& text) {
-        std::ofstream(root / "EventData" / file) << text;
-    }
+    void Write(const std::string& file, const std::string& text) { std::ofstream(root / "EventData" / file) << text; }
     const std::vector<EventDataPtr>& Load() {
         ostrel::Resources::SetAssetsRoot(root);
         ostrel::Resources::ClearCache();
@@ -80,7 +78,8 @@ TEST_F(StaircaseEventDataTest, BrokenFilesAreSkippedWithAWarningAndTheRestLoadIn
     EXPECT_EQ(recs[0]->eventName, "a");
     EXPECT_EQ(recs[1]->eventName, "b");
     EXPECT_EQ(recs[1]->eventType, EventType::Monster);
-    for (const char* bad : {"c_bad_json", "d_bad_type", "e_bad_floor", "f_not_object", "g_huge_floor", "h_huge_negative", "i_fraction"})
+    for (const char* bad :
+         {"c_bad_json", "d_bad_type", "e_bad_floor", "f_not_object", "g_huge_floor", "h_huge_negative", "i_fraction"})
         EXPECT_TRUE(h.log().ContainsSubstring(std::string("[Event] Record '") + bad + "' skipped")) << bad;
 }
 

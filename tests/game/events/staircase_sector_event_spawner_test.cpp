@@ -153,7 +153,10 @@ TEST_F(SpawnerTest, AMismatchedBindingIsReportedAndLeavesTheFloorEmpty) {
 
 TEST_F(SpawnerTest, MonsterSpacingBlocksFloorsCloserThanTheMinimumInEitherDirection) {
     auto m = Record("M", EventType::Monster, 1, 100, "Probe");
-    struct Case { int floor; bool spawns; };
+    struct Case {
+        int floor;
+        bool spawns;
+    };
     const Case cases[] = {{7, true}, {8, false}, {9, false}, {10, false}, {11, false}, {12, false}, {13, true}};
     for (const auto& c : cases) {
         Spawner::InitializeAllEvents({m});
@@ -176,9 +179,13 @@ TEST_F(SpawnerTest, TheFirstMonsterRollOfAGameIsNeverBlockedBySpacing) {
 
 TEST_F(SpawnerTest, TheChanceRollIncludesBothEnds) {
     auto m = Record("M", EventType::Monster, 1, 100, "Probe");
-    struct Case { float chance; float r; bool spawns; };
-    const Case cases[] = {{1.0f, 1.0f, true}, {0.0f, 0.0f, true}, {0.0f, 1e-6f, false},
-                          {0.3f, 0.3f, true}, {0.3f, 0.31f, false}};
+    struct Case {
+        float chance;
+        float r;
+        bool spawns;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, true}, {0.0f, 0.0f, true}, {0.0f, 1e-6f, false}, {0.3f, 0.3f, true}, {0.3f, 0.31f, false}};
     for (const auto& c : cases) {
         Spawner::InitializeAllEvents({m});
         spawner->monsterChanceByFloor = ostrel::AnimationCurve::Constant(0, 100, c.chance);

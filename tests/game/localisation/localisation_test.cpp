@@ -42,7 +42,10 @@ protected:
 
 TEST_F(Translators, AShortListFallsBackToItsLastEntryAndTheTailFollowsTheLabel) {
     auto& tr = MakeLabel({"Этаж", "Floor"});
-    struct Case { int lang; const char* shown; };
+    struct Case {
+        int lang;
+        const char* shown;
+    };
     for (Case c : {Case{0, "Этаж 12"}, Case{1, "Floor 12"}, Case{2, "Floor 12"}, Case{3, "Floor 12"}}) {
         GameData::data->textLang = c.lang;
         tr.AddAdditionalText(" 12");
@@ -76,7 +79,8 @@ TEST_F(Translators, ATranslatorRegisteredBeforeStartUpWaitsForRefresh) {
 TEST(LanguageTables, HoldTheGamesOwnTextsExactly) {
     EXPECT_EQ(GlobalLangData::Get(GlobalLangData::LangNames, 3), "Português (Br)");
     EXPECT_EQ(GlobalLangData::Get(GlobalLangData::RadioLabelStrs, 0), "Радио: ");
-    EXPECT_EQ(GlobalLangData::Get(GlobalLangData::DocumentAddedTemplates, 1), "Document \"{DOC_NAME}\" added to main menu");
+    EXPECT_EQ(GlobalLangData::Get(GlobalLangData::DocumentAddedTemplates, 1),
+              "Document \"{DOC_NAME}\" added to main menu");
     EXPECT_EQ(GlobalLangData::Get(GlobalLangData::BehindYouStrs, 2), "DETÁS DE TI");
     EXPECT_EQ(GlobalLangData::Get(GlobalLangData::LookAwayStrs, 9), "NÃO DESVIE O OLHAR");
     EXPECT_FLOAT_EQ(GlobalLangData::CreditsFontSizes[1], 15.0f);

@@ -10,9 +10,9 @@
 #include "engine/ui/text.h"
 #include "game/localisation/text_translator.h"
 #include "game/persistence/brevolt_games_sdk.h"
-#include "tests/game/phone_ads.h"
 #include "game/persistence/game_data.h"
 #include "game/scenes/main_menu_manager.h"
+#include "tests/game/phone_ads.h"
 
 using namespace ostrel;
 using namespace kelvane;
@@ -60,7 +60,10 @@ TEST_F(Facade, StartsUpOneSecondAfterItIsEnabledAndLoadsTheRecord) {
 }
 
 TEST_F(Facade, ChoosesTheAutomaticLanguageFromTheSystemLanguage) {
-    struct Case { const char* lang; int id; };
+    struct Case {
+        const char* lang;
+        int id;
+    };
     for (Case c : {Case{"ru_RU.UTF-8", 0}, Case{"uk_UA.UTF-8", 0}, Case{"be_BY", 0}, Case{"es_MX.UTF-8", 2},
                    Case{"pt_BR.UTF-8", 3}, Case{"de_DE.UTF-8", 1}, Case{"en_US.UTF-8", 1}}) {
         UseLanguage(c.lang);

@@ -56,10 +56,11 @@ TEST_F(Record, BlankAndFullRecordsSerialiseExactly) {
     full.aoEnabled = true;
     full.autoAo = false;
     full.prevGameVersion = "1.2.3";
-    EXPECT_EQ(full.ToJson(),
-              R"({"maxFloorsCompleted":37,"attemptsCount":5,"documentsFound":[true,false,true,false],"sensitivity":3.7,)"
-              R"("soundEnabled":false,"textLang":0,"voiceLang":3,"textureQuality":0,"fxaaEnabled":false,"aoEnabled":true,)"
-              R"("autoAo":false,"prevGameVersion":"1.2.3"})");
+    EXPECT_EQ(
+        full.ToJson(),
+        R"({"maxFloorsCompleted":37,"attemptsCount":5,"documentsFound":[true,false,true,false],"sensitivity":3.7,)"
+        R"("soundEnabled":false,"textLang":0,"voiceLang":3,"textureQuality":0,"fxaaEnabled":false,"aoEnabled":true,)"
+        R"("autoAo":false,"prevGameVersion":"1.2.3"})");
     auto back = GameData::FromJson(full.ToJson());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->ToJson(), full.ToJson());
@@ -73,16 +74,34 @@ TEST_F(Record, ReadingIsTolerantOfMissingExtraAndOddValues) {
     };
     std::vector<Case> cases = {
         {R"({"maxFloorsCompleted":4,"aoEnabled":true})", true,
-         [](const GameData& d) { EXPECT_TRUE(d.autoAo); EXPECT_EQ(d.maxFloorsCompleted, 4); EXPECT_TRUE(d.aoEnabled); }},
+         [](const GameData& d) {
+             EXPECT_TRUE(d.autoAo);
+             EXPECT_EQ(d.maxFloorsCompleted, 4);
+             EXPECT_TRUE(d.aoEnabled);
+         }},
         {R"({"sensitivity":2,"extra":{"x":1},"attemptsCount":3})", true,
-         [](const GameData& d) { EXPECT_FLOAT_EQ(d.sensitivity, 2.0f); EXPECT_EQ(d.attemptsCount, 3); }},
+         [](const GameData& d) {
+             EXPECT_FLOAT_EQ(d.sensitivity, 2.0f);
+             EXPECT_EQ(d.attemptsCount, 3);
+         }},
         {R"({"sensitivity":2.0,"maxFloorsCompleted":7.0})", true,
-         [](const GameData& d) { EXPECT_FLOAT_EQ(d.sensitivity, 2.0f); EXPECT_EQ(d.maxFloorsCompleted, 7); }},
+         [](const GameData& d) {
+             EXPECT_FLOAT_EQ(d.sensitivity, 2.0f);
+             EXPECT_EQ(d.maxFloorsCompleted, 7);
+         }},
         {R"({"documentsFound":[true,true]})", true,
-         [](const GameData& d) { EXPECT_EQ(d.documentsFound, (std::array<bool, 4>{true, true, false, false})); }},
+         [](const GameData& d) {
+             EXPECT_EQ(d.documentsFound, (std::array<bool, 4>{true, true, false, false}));
+         }},
         {R"({"documentsFound":[true,false,false,false,true,true]})", true,
-         [](const GameData& d) { EXPECT_EQ(d.documentsFound, (std::array<bool, 4>{true, false, false, false})); }},
-        {R"({"textLang":7,"voiceLang":-3})", true, [](const GameData& d) { EXPECT_EQ(d.textLang, -1); EXPECT_EQ(d.voiceLang, -1); }},
+         [](const GameData& d) {
+             EXPECT_EQ(d.documentsFound, (std::array<bool, 4>{true, false, false, false}));
+         }},
+        {R"({"textLang":7,"voiceLang":-3})", true,
+         [](const GameData& d) {
+             EXPECT_EQ(d.textLang, -1);
+             EXPECT_EQ(d.voiceLang, -1);
+         }},
         {R"({"sensitivity":1e30})", true, [](const GameData& d) { EXPECT_FLOAT_EQ(d.sensitivity, 2.0f); }},
         // Integers past the int range keep the default, however they are written.
         {R"({"maxFloorsCompleted":18446744073709551615,"attemptsCount":4294967296,"textureQuality":-9223372036854775808})",
@@ -101,7 +120,11 @@ TEST_F(Record, ReadingIsTolerantOfMissingExtraAndOddValues) {
         {R"({"textureQuality":-1})", true, [](const GameData& d) { EXPECT_EQ(d.textureQuality, 1); }},
         {R"({"textureQuality":0})", true, [](const GameData& d) { EXPECT_EQ(d.textureQuality, 0); }},
         {R"({"attemptsCount":"3","soundEnabled":1,"prevGameVersion":5})", true,
-         [](const GameData& d) { EXPECT_EQ(d.attemptsCount, 0); EXPECT_TRUE(d.soundEnabled); EXPECT_EQ(d.prevGameVersion, ""); }},
+         [](const GameData& d) {
+             EXPECT_EQ(d.attemptsCount, 0);
+             EXPECT_TRUE(d.soundEnabled);
+             EXPECT_EQ(d.prevGameVersion, "");
+         }},
         {"", false, nullptr},
         {"garbage{", false, nullptr},
         {"[1,2,3]", false, nullptr},
@@ -121,7 +144,8 @@ TEST_F(Record, FirstStartWritesTheBlankRecordStampedWithTheVersionAndTellsTheMen
     EXPECT_TRUE(GameData::dataLoaded);
     EXPECT_EQ(PlayerPrefs::GetString("GAME_DATA"),
               kBlank.substr(0, kBlank.size() - 3) + "\"" + Application::version() + "\"}");
-    EXPECT_EQ(SaveLines(), (std::vector<std::string>{"[Save] Local save written", "[Save] No local save → Blank file created"}));
+    EXPECT_EQ(SaveLines(),
+              (std::vector<std::string>{"[Save] Local save written", "[Save] No local save → Blank file created"}));
     EXPECT_FALSE(menu.loadingPanel->activeSelf());  // the menu was told: its loading panel is down
 }
 
@@ -159,13 +183,19 @@ TEST_F(Record, CloudLoadPaths) {
         int floors;
     };
     std::vector<Case> cases = {
-        {"{}", {"[Save] Empty cloud save → Fallback to local", "[Save] Local save loaded", "[Save] Local save written",
-                "[SDK] Cloud save failed"}, 3},
+        {"{}",
+         {"[Save] Empty cloud save → Fallback to local", "[Save] Local save loaded", "[Save] Local save written",
+          "[SDK] Cloud save failed"},
+         3},
         // Three characters or fewer is an empty cloud save, whatever their encoded length.
-        {"ёжи", {"[Save] Empty cloud save → Fallback to local", "[Save] Local save loaded", "[Save] Local save written",
-                 "[SDK] Cloud save failed"}, 3},
-        {"{bad cloud}", {"[Save] Corrupt cloud data → Fallback to local", "[Save] Local save loaded",
-                         "[Save] Local save written", "[SDK] Cloud save failed"}, 3},
+        {"ёжи",
+         {"[Save] Empty cloud save → Fallback to local", "[Save] Local save loaded", "[Save] Local save written",
+          "[SDK] Cloud save failed"},
+         3},
+        {"{bad cloud}",
+         {"[Save] Corrupt cloud data → Fallback to local", "[Save] Local save loaded", "[Save] Local save written",
+          "[SDK] Cloud save failed"},
+         3},
         {R"({"maxFloorsCompleted":40})", {"[Save] Cloud save loaded"}, 40},
     };
     for (auto& c : cases) {
@@ -183,7 +213,9 @@ TEST_F(Record, LanguagesResolveAgainstTheAutomaticChoice) {
     EXPECT_EQ(GameData::TextLang(), 1);  // before any record exists
     EXPECT_EQ(GameData::VoiceLang(), 1);
     GameData::data = std::make_unique<GameData>();
-    struct Case { int text, voice, autoLang, expectText, expectVoice; };
+    struct Case {
+        int text, voice, autoLang, expectText, expectVoice;
+    };
     for (Case c : {Case{-1, -1, 2, 2, 1}, Case{-1, -1, 0, 0, 0}, Case{0, -1, 1, 0, 0}, Case{1, -1, 0, 1, 1},
                    Case{3, -1, 0, 3, 1}, Case{2, 3, 0, 2, 3}, Case{-1, 0, 3, 3, 0}}) {
         GameData::data->textLang = c.text;

@@ -59,10 +59,10 @@ TEST_F(Settings, EveryFieldRoundTripsUnderItsOwnKeyAndTheRecordStaysByteIdentica
 
     EXPECT_EQ(PlayerPrefs::GetString(GameData::kStoreKey), recordBefore);
     const auto j = nlohmann::json::parse(PlayerPrefs::GetString("SETTINGS"));
-    for (const char* key : {"masterVolume", "musicVolume", "effectsVolume", "voiceVolume", "fov", "invertY", "headBob",
-                            "gamma", "photosensitivityMode", "subtitleSize", "subtitleBackground", "soundCaptions",
-                            "windowMode", "resolution", "vsync", "frameCap", "keys", "firstStartDone",
-                            "brightnessChecked"})
+    for (const char* key :
+         {"masterVolume", "musicVolume", "effectsVolume", "voiceVolume", "fov", "invertY", "headBob", "gamma",
+          "photosensitivityMode", "subtitleSize", "subtitleBackground", "soundCaptions", "windowMode", "resolution",
+          "vsync", "frameCap", "keys", "firstStartDone", "brightnessChecked"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["keys"]["forward"], "UpArrow");
     EXPECT_EQ(j["masterVolume"].dump(), "0.8");
@@ -78,9 +78,9 @@ TEST_F(Settings, OddValuesKeepTheirDefaultsOneByOne) {
         const char* what;
     };
     const GameSettings d;
-    for (const Case& c : {Case{R"({"masterVolume":1.5})", "volume above 1"},
-                          Case{R"({"fov":20})", "fov below 60"}, Case{R"({"fov":"wide"})", "fov of the wrong kind"},
-                          Case{R"({"gamma":0})", "gamma 0"}, Case{R"({"subtitleSize":7})", "unknown subtitle size"},
+    for (const Case& c : {Case{R"({"masterVolume":1.5})", "volume above 1"}, Case{R"({"fov":20})", "fov below 60"},
+                          Case{R"({"fov":"wide"})", "fov of the wrong kind"}, Case{R"({"gamma":0})", "gamma 0"},
+                          Case{R"({"subtitleSize":7})", "unknown subtitle size"},
                           Case{R"({"frameCap":75})", "a cap the panel does not offer"},
                           Case{R"({"windowMode":"exclusive"})", "unknown window mode"},
                           Case{R"({"resolution":"big"})", "resolution that is not WxH"},

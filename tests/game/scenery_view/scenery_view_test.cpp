@@ -14,18 +14,19 @@
 
 #include "engine/anim/animator.h"
 #include "engine/input/input_simulator.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/window.h"
 #include "engine/testing/harness.h"
 #include "game/audio/subtitle_cntrl.h"
+#include "game/content/stair_layout.h"
 #include "game/effects/black_panel.h"
 #include "game/effects/flashlight_cntrl.h"
 #include "game/events/scenery/go_away_text_event.h"
 #include "game/events/scenery/soldier_event.h"
 #include "game/events/staircase_event.h"
 #include "game/events/staircase_sector_event_spawner.h"
-#include "engine/physics/layer_mask.h"
 #include "game/localisation/global_lang_data.h"
 #include "game/persistence/game_data.h"
 #include "game/player/interactables.h"
@@ -35,7 +36,6 @@
 #include "game/scenes/scene_registry.h"
 #include "game/world/floor_counter.h"
 #include "game/world/stair_bot.h"
-#include "game/content/stair_layout.h"
 
 namespace kelvane {
 namespace {
@@ -234,9 +234,11 @@ TEST_F(SceneryViewTest, TheSoldierStandsFallsAndLeavesOnlyHisBlood) {
     EXPECT_TRUE(ev.bloodPoolObj->activeSelf());
     (void)body;
     auto [cx, cy] = Pixel(chest);
-    EXPECT_GT(Change(standing, after, cx - 15, cy - 20, cx + 15, cy + 20), 0.03f) << "he stood there, and then he is gone";
+    EXPECT_GT(Change(standing, after, cx - 15, cy - 20, cx + 15, cy + 20), 0.03f)
+        << "he stood there, and then he is gone";
     auto [px, py] = Pixel(ev.bloodPoolObj->transform().position());
-    EXPECT_GT(BloodShare(after, px - 50, py - 25, px + 50, py + 25), BloodShare(standing, px - 50, py - 25, px + 50, py + 25) + 0.1f)
+    EXPECT_GT(BloodShare(after, px - 50, py - 25, px + 50, py + 25),
+              BloodShare(standing, px - 50, py - 25, px + 50, py + 25) + 0.1f)
         << "his blood on the landing, around " << px << "," << py;
 }
 

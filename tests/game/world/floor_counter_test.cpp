@@ -34,20 +34,28 @@ TEST_F(FloorCounterTest, ScaleIsFourMetresPerThreeAndAHalfUnits) {
 TEST_F(FloorCounterTest, DepthIsRoundedToATenthWithHalvesToEven) {
     counter->scale = 1.0f;
     counter->startY = 0.0f;
-    struct Row { float y; float depth; };
+    struct Row {
+        float y;
+        float depth;
+    };
     // raw = y × 10 here.
-    const Row rows[] = {{-1.25f, -1.2f}, {-1.35f, -1.4f}, {0.05f, 0.0f}, {0.15f, 0.2f},
-                        {-1.26f, -1.3f}, {-0.04f, 0.0f}};
+    const Row rows[] = {{-1.25f, -1.2f}, {-1.35f, -1.4f}, {0.05f, 0.0f},
+                        {0.15f, 0.2f},   {-1.26f, -1.3f}, {-0.04f, 0.0f}};
     for (const auto& r : rows) EXPECT_FLOAT_EQ(counter->ComputeDepth(r.y), r.depth) << r.y;
     EXPECT_FALSE(std::signbit(counter->ComputeDepth(-0.04f)));
 }
 
 TEST_F(FloorCounterTest, StandingOnAFloorReadsFourMetresPerFloor) {
-    struct Row { float y; const char* text; };
-    const Row rows[] = {{1.58f, "0.00 m"}, {-1.92f, "-4.00 m"}, {-1.92f - 3.5f * 9, "-40.00 m"},
-                        {-1.92f - 0.01f, "-4.00 m"}, {1.58f - 1.75f, "-2.00 m"}};
-    for (const auto& r : rows)
-        EXPECT_EQ(FloorCounter::FormatDepth(counter->ComputeDepth(r.y), 0), r.text) << r.y;
+    struct Row {
+        float y;
+        const char* text;
+    };
+    const Row rows[] = {{1.58f, "0.00 m"},
+                        {-1.92f, "-4.00 m"},
+                        {-1.92f - 3.5f * 9, "-40.00 m"},
+                        {-1.92f - 0.01f, "-4.00 m"},
+                        {1.58f - 1.75f, "-2.00 m"}};
+    for (const auto& r : rows) EXPECT_EQ(FloorCounter::FormatDepth(counter->ComputeDepth(r.y), 0), r.text) << r.y;
 }
 
 TEST_F(FloorCounterTest, TheFirstFrameSpinsAndTheDigitSettlesOnZeroWithinASpin) {

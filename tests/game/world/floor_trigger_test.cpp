@@ -51,7 +51,10 @@ protected:
 };
 
 TEST_F(FloorTriggerTest, ThePlayerEnteringReportsTheOwnersFloorForEachTriggerId) {
-    struct Row { int triggerId; int floor; };
+    struct Row {
+        int triggerId;
+        int floor;
+    };
     const Row rows[] = {{0, 5}, {1, 6}, {-1, 6}, {7, 6}};
     for (const auto& r : rows) {
         counter->currentFloor = 0;

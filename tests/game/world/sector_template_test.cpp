@@ -5,12 +5,12 @@
 #include "engine/physics/physics.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/testing/harness.h"
+#include "game/content/stair_layout.h"
 #include "game/events/staircase_sector_event_spawner.h"
 #include "game/player/entrance_door.h"
 #include "game/world/floor_counter.h"
 #include "game/world/floor_trigger.h"
 #include "game/world/sector_template.h"
-#include "game/content/stair_layout.h"
 #include "game/world/stair_path.h"
 #include "game/world/staircase_sector.h"
 
@@ -83,7 +83,8 @@ TEST_F(SectorTemplateTest, TheCollidersAreTheVisibleStepsAndLandings) {
             EXPECT_NEAR(GroundAt(kFlightCenterX, z, landing + 1.9f), landing + kStepRise * float(k), 1e-3f) << k;
             float zb = kFlightZ1 - z;
             EXPECT_NEAR(GroundAt(-kFlightCenterX, zb, landing + 3.6f), landing + kFlightRise + kStepRise * float(k),
-                        1e-3f) << k;
+                        1e-3f)
+                << k;
         }
     }
 }

@@ -17,12 +17,12 @@ namespace {
 // A sector with its two spawners and nothing else.
 ostrel::Prefab BareSector() {
     return {"BareSector", [](ostrel::GameObject& root) {
-        auto& sector = root.AddComponent<StaircaseSector>();
-        auto& up = ostrel::GameObject::Create("Floor0", &root.transform());
-        auto& down = ostrel::GameObject::Create("Floor1", &root.transform());
-        sector.eventSpawner_0 = &up.AddComponent<StaircaseSectorEventSpawner>();
-        sector.eventSpawner_1 = &down.AddComponent<StaircaseSectorEventSpawner>();
-    }};
+                auto& sector = root.AddComponent<StaircaseSector>();
+                auto& up = ostrel::GameObject::Create("Floor0", &root.transform());
+                auto& down = ostrel::GameObject::Create("Floor1", &root.transform());
+                sector.eventSpawner_0 = &up.AddComponent<StaircaseSectorEventSpawner>();
+                sector.eventSpawner_1 = &down.AddComponent<StaircaseSectorEventSpawner>();
+            }};
 }
 
 class StaircaseGeneratorTest : public ::testing::Test {
@@ -139,7 +139,10 @@ TEST_F(StaircaseGeneratorTest, WalkingDownAndUpFollowsTheLayoutTable) {
 }
 
 TEST_F(StaircaseGeneratorTest, TheFirstFloorOfTheDeepLayoutSetsTheBase) {
-    struct Case { int floor; int base; };
+    struct Case {
+        int floor;
+        int base;
+    };
     for (const Case c : {Case{5, 1}, Case{6, 1}, Case{7, 2}, Case{8, 2}, Case{9, 3}, Case{40, 18}}) {
         gen->SetActiveFloor(0);
         gen->SetActiveFloor(c.floor);
@@ -212,9 +215,12 @@ TEST_F(StaircaseGeneratorTest, EveryFloorChangeRaisesTheDeepestFloorOfTheRun) {
 }
 
 TEST_F(StaircaseGeneratorTest, OverlayTargetsFollowTheFloorClampedToZeroAndOne) {
-    struct Row { int floor; float dirt, blood; };
-    const Row rows[] = {{0, 0, 0}, {2, 0, 0}, {3, 0.1f, 0}, {4, 0.2f, 0.15f}, {9, 0.7f, 0.9f},
-                        {10, 0.8f, 1.0f}, {12, 1.0f, 1.0f}, {50, 1.0f, 1.0f}};
+    struct Row {
+        int floor;
+        float dirt, blood;
+    };
+    const Row rows[] = {{0, 0, 0},       {2, 0, 0},        {3, 0.1f, 0},     {4, 0.2f, 0.15f},
+                        {9, 0.7f, 0.9f}, {10, 0.8f, 1.0f}, {12, 1.0f, 1.0f}, {50, 1.0f, 1.0f}};
     for (const auto& r : rows) {
         EXPECT_NEAR(gen->DirtTarget(r.floor), r.dirt, 1e-5f) << r.floor;
         EXPECT_NEAR(gen->BloodTarget(r.floor), r.blood, 1e-5f) << r.floor;

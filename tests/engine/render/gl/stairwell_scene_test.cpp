@@ -104,12 +104,12 @@ StairScene BuildScene() {
     s.wall->SetFloat("_BlendAmount", 0.5f);
     s.wall->SetFloat("_BloodAmount", 0.5f);
 
-    AddBox({0, -0.1f, 5}, {3.0f, 0.2f, 14}, s.concrete);     // floor
-    AddBox({0, 3.1f, 5}, {3.0f, 0.2f, 14}, s.concrete);      // ceiling
-    AddBox({-1.6f, 1.5f, 5}, {0.2f, 3.0f, 14}, s.wall);      // left wall
-    AddBox({1.6f, 1.5f, 5}, {0.2f, 3.0f, 14}, s.wall);       // right wall
-    AddBox({0, 1.5f, 10.1f}, {3.0f, 3.0f, 0.2f}, s.wall);    // far wall
-    AddBox({0, 1.5f, -1.1f}, {3.0f, 3.0f, 0.2f}, s.wall);    // wall behind the camera
+    AddBox({0, -0.1f, 5}, {3.0f, 0.2f, 14}, s.concrete);            // floor
+    AddBox({0, 3.1f, 5}, {3.0f, 0.2f, 14}, s.concrete);             // ceiling
+    AddBox({-1.6f, 1.5f, 5}, {0.2f, 3.0f, 14}, s.wall);             // left wall
+    AddBox({1.6f, 1.5f, 5}, {0.2f, 3.0f, 14}, s.wall);              // right wall
+    AddBox({0, 1.5f, 10.1f}, {3.0f, 3.0f, 0.2f}, s.wall);           // far wall
+    AddBox({0, 1.5f, -1.1f}, {3.0f, 3.0f, 0.2f}, s.wall);           // wall behind the camera
     AddBox({-0.3f, 1.5f, 3.0f}, {0.35f, 3.0f, 0.35f}, s.concrete);  // the pillar
     proc::StairFlightDesc flight;
     flight.uvScale = {0.5f, 0.5f};

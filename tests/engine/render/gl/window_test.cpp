@@ -5,8 +5,8 @@
 
 #include "engine/input/sdl_event_hook.h"
 #include "engine/render/overlay.h"
-#include "engine/render/texture.h"
 #include "engine/render/render_module.h"
+#include "engine/render/texture.h"
 #include "gl_fixture.h"
 
 using namespace ostrel;

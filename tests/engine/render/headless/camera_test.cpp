@@ -31,15 +31,16 @@ Camera& MakeCamera(Vec3 pos, Vec3 euler) {
 TEST(Camera, ViewportAndWorldPointsRoundTrip) {
     ostrel::testing::Harness h;
     Camera& cam = MakeCamera({-0.7f, 19.2f, -0.6f}, {29.5f, 2.5f, 0});
-    const Vec3 cases[] = {{0.5f, 0.5f, 5}, {0, 0, 1}, {1, 1, 3}, {0.9f, 0.5f, 5}, {0.1f, 0.8f, 0.2f}, {1.3f, -0.2f, 12}};
+    const Vec3 cases[] = {{0.5f, 0.5f, 5}, {0, 0, 1},          {1, 1, 3},
+                          {0.9f, 0.5f, 5}, {0.1f, 0.8f, 0.2f}, {1.3f, -0.2f, 12}};
     for (Vec3 vp : cases) {
         const Vec3 world = cam.ViewportToWorldPoint(vp);
         ExpectNear(cam.WorldToViewportPoint(world), vp, 1e-3f, "round trip");
         // z is the distance along the view direction.
         EXPECT_NEAR(Vec3::Dot(world - cam.transform().position(), cam.transform().forward()), vp.z, 1e-3f);
     }
-    ExpectNear(cam.ViewportToWorldPoint({0.5f, 0.5f, 5}),
-               cam.transform().position() + cam.transform().forward() * 5, 1e-4f, "centre");
+    ExpectNear(cam.ViewportToWorldPoint({0.5f, 0.5f, 5}), cam.transform().position() + cam.transform().forward() * 5,
+               1e-4f, "centre");
 }
 
 TEST(Camera, ViewportPointsAgreeWithTheGpuProjection) {

@@ -6,8 +6,8 @@
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
-#include "engine/render/render_module.h"
 #include "engine/render/quality_settings.h"
+#include "engine/render/render_module.h"
 #include "engine/render/render_texture.h"
 #include "engine/testing/harness.h"
 

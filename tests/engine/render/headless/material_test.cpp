@@ -44,11 +44,11 @@ TEST(Material, HasPropertyAnswersFromTheShadersDeclaredProperties) {
         bool has;
     };
     const Case cases[] = {
-        {"Ostrel/Lit", "_BlendAmount", true},        {"Ostrel/Lit", "_BloodAmount", true},
-        {"Ostrel/Lit", "_FadeAmount", false},        {"Ostrel/Creature", "_FadeAmount", true},
-        {"Ostrel/Creature", "_ZWriteControl", true}, {"Ostrel/Creature", "_ZTestControl", true},
+        {"Ostrel/Lit", "_BlendAmount", true},         {"Ostrel/Lit", "_BloodAmount", true},
+        {"Ostrel/Lit", "_FadeAmount", false},         {"Ostrel/Creature", "_FadeAmount", true},
+        {"Ostrel/Creature", "_ZWriteControl", true},  {"Ostrel/Creature", "_ZTestControl", true},
         {"Ostrel/ShadowFigure", "_Visibility", true}, {"Ostrel/Unlit", "_BlendAmount", false},
-        {"Ostrel/PostProcess", "_Tint", true},       {"Ostrel/PostProcess", "_xScanline", true},
+        {"Ostrel/PostProcess", "_Tint", true},        {"Ostrel/PostProcess", "_xScanline", true},
     };
     for (const Case& c : cases) {
         auto m = Make(c.shader);

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <new>
 
-#include "engine/testing/allocation_counter.h"
 #include "engine/core/core.h"
 #include "engine/render/material.h"
 #include "engine/render/procedural/marching_cubes.h"
 #include "engine/render/procedural/sdf.h"
 #include "engine/render/procedural/skinning.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/testing/allocation_counter.h"
 #include "engine/testing/harness.h"
 
 using namespace ostrel;
@@ -310,7 +310,7 @@ TEST(AutoSkin, WeightsAreNormalisedDominatedByTheNearestBoneAndDeterministic) {
     Mesh again = *mesh;
     proc::AutoSkin(again, bones);
     ASSERT_EQ(again.boneWeights.size(), mesh->boneWeights.size());
-    EXPECT_EQ(
-        std::memcmp(again.boneWeights.data(), mesh->boneWeights.data(), sizeof(BoneWeight) * again.boneWeights.size()),
-        0);
+    EXPECT_EQ(std::memcmp(again.boneWeights.data(), mesh->boneWeights.data(),
+                          sizeof(BoneWeight) * again.boneWeights.size()),
+              0);
 }

@@ -53,9 +53,9 @@ TEST(TextureCache, AStoredTextureComesBackWithItsPixelsAndSampling) {
     EXPECT_EQ(second->filter, TextureFilter::Bilinear);
     EXPECT_FALSE(second->mipmaps);
     // Another generator version, other parameters or another size is another file.
-    for (const TextureCacheKey& other : {TextureCacheKey{"wall", 4, key.parameters, 16},
-                                         TextureCacheKey{"wall", 3, key.parameters + 1, 16},
-                                         TextureCacheKey{"wall", 3, key.parameters, 8}})
+    for (const TextureCacheKey& other :
+         {TextureCacheKey{"wall", 4, key.parameters, 16}, TextureCacheKey{"wall", 3, key.parameters + 1, 16},
+          TextureCacheKey{"wall", 3, key.parameters, 8}})
         EXPECT_EQ(cache.Load(other), nullptr);
     // Outside characters never leave the folder.
     EXPECT_EQ(cache.PathOf({"../../etc/x", 1, 0, 4}).parent_path(), dir / "textures");
@@ -68,13 +68,37 @@ TEST(TextureCache, ABadFileIsMadeAgainAndRewritten) {
     ASSERT_TRUE(cache.Store(key, *Pattern(8, 9)));
     const std::vector<char> good = ReadAll(cache.PathOf(key));
     const std::pair<const char*, std::function<std::vector<char>(std::vector<char>)>> damage[] = {
-        {"truncated pixels", [](std::vector<char> b) { b.resize(b.size() - 10); return b; }},
-        {"header only", [](std::vector<char> b) { b.resize(20); return b; }},
+        {"truncated pixels",
+         [](std::vector<char> b) {
+             b.resize(b.size() - 10);
+             return b;
+         }},
+        {"header only",
+         [](std::vector<char> b) {
+             b.resize(20);
+             return b;
+         }},
         {"empty file", [](std::vector<char>) { return std::vector<char>{}; }},
-        {"a flipped pixel byte", [](std::vector<char> b) { b[b.size() - 3] ^= 0x40; return b; }},
-        {"foreign magic", [](std::vector<char> b) { b[0] = 'P'; return b; }},
-        {"trailing bytes", [](std::vector<char> b) { b.push_back(0); return b; }},
-        {"a bad sampling value", [](std::vector<char> b) { b[28] = 9; return b; }},
+        {"a flipped pixel byte",
+         [](std::vector<char> b) {
+             b[b.size() - 3] ^= 0x40;
+             return b;
+         }},
+        {"foreign magic",
+         [](std::vector<char> b) {
+             b[0] = 'P';
+             return b;
+         }},
+        {"trailing bytes",
+         [](std::vector<char> b) {
+             b.push_back(0);
+             return b;
+         }},
+        {"a bad sampling value",
+         [](std::vector<char> b) {
+             b[28] = 9;
+             return b;
+         }},
     };
     for (const auto& [name, spoil] : damage) {
         WriteAll(cache.PathOf(key), spoil(good));
@@ -92,7 +116,11 @@ TEST(TextureCache, ABadFileIsMadeAgainAndRewritten) {
 TEST(TextureCache, WithoutAFolderItOnlyGenerates) {
     const TextureCache cache{fs::path{}};
     int made = 0;
-    for (int i = 0; i < 2; ++i) cache.GetOrMake({"x", 1, 0, 4}, [&] { ++made; return Pattern(4, 0); });
+    for (int i = 0; i < 2; ++i)
+        cache.GetOrMake({"x", 1, 0, 4}, [&] {
+            ++made;
+            return Pattern(4, 0);
+        });
     EXPECT_EQ(made, 2);
 }
 

@@ -14,9 +14,7 @@ using namespace ostrel::procedural;
 
 namespace {
 
-float CellSize(const Bounds& b, int res) {
-    return std::max({b.size().x, b.size().y, b.size().z}) / float(res);
-}
+float CellSize(const Bounds& b, int res) { return std::max({b.size().x, b.size().y, b.size().z}) / float(res); }
 
 // Largest angle (degrees) between the normals of two vertices joined by a triangle edge.
 float MaxNeighbourNormalAngle(const Mesh& m) {
@@ -54,7 +52,10 @@ TEST(SdfPrimitives, EvaluateToTheirExactDistances) {
         {"ellipsoid on surface", Sdf::Ellipsoid({0, 0, 0}, {1, 2, 3}), {0, 0, 3}, 0.0f},
         {"ellipsoid on axis", Sdf::Ellipsoid({0, 0, 0}, {1, 2, 3}), {2, 0, 0}, 1.0f},
         {"union takes nearer", Sdf::Union(Sdf::Sphere({0, 0, 0}, 1), Sdf::Sphere({5, 0, 0}, 1)), {3.5f, 0, 0}, 0.5f},
-        {"subtraction carves", Sdf::Subtraction(Sdf::Sphere({0, 0, 0}, 1), Sdf::Sphere({1, 0, 0}, 0.5f)), {0.75f, 0, 0}, 0.25f},
+        {"subtraction carves",
+         Sdf::Subtraction(Sdf::Sphere({0, 0, 0}, 1), Sdf::Sphere({1, 0, 0}, 0.5f)),
+         {0.75f, 0, 0},
+         0.25f},
         {"intersection", Sdf::Intersection(Sdf::Sphere({0, 0, 0}, 1), Sdf::Sphere({1, 0, 0}, 1)), {0.5f, 0, 0}, -0.5f},
         {"translated", Sdf::Sphere({0, 0, 0}, 1).Translated({0, 3, 0}), {0, 5, 0}, 1.0f},
         {"rotated capsule", Sdf::Capsule({0, 0, 0}, {0, 2, 0}, 0.5f).Rotated(Quat::Euler(0, 0, -90)), {2, 2, 0}, 1.5f},
@@ -96,7 +97,8 @@ TEST(SdfCombination, SkippingFarChildrenNeverChangesTheValue) {
         return std::min(a, b) - h * h * kk * 0.25f;
     };
     for (int i = 0; i < 3000; ++i) {
-        const Vec3 p{std::sin(float(i) * 1.37f) * 3, std::cos(float(i) * 0.91f) * 3 + 1, std::sin(float(i) * 0.53f) * 3};
+        const Vec3 p{std::sin(float(i) * 1.37f) * 3, std::cos(float(i) * 0.91f) * 3 + 1,
+                     std::sin(float(i) * 0.53f) * 3};
         float s = parts[0].Evaluate(p), m = s;
         for (size_t j = 1; j < parts.size(); ++j) {
             const float d = parts[j].Evaluate(p);
@@ -135,7 +137,8 @@ TEST(MarchingCubes, SphereGivesAClosedMeshOnTheSurfaceWithOutwardNormals) {
 
 TEST(MarchingCubes, SurfaceCutByTheBoxIsClosedAlongTheCut) {
     const Sdf sphere = Sdf::Sphere({0, 0, 0}, 1.0f);
-    const MeshPtr m = Polygonise(sphere, Bounds::FromMinMax({-1.2f, -1.2f, -1.2f}, {1.2f, 1.2f, 0.4f}), {.resolution = 24});
+    const MeshPtr m = Polygonise(sphere, Bounds::FromMinMax({-1.2f, -1.2f, -1.2f}, {1.2f, 1.2f, 0.4f}),
+                                 {.resolution = 24});
     std::string why;
     EXPECT_TRUE(testmesh::ClosedAndOriented(*m, false, &why)) << why;
     EXPECT_LE(m->bounds().max().z, 0.4f + 1e-4f);
@@ -179,8 +182,10 @@ TEST(MarchingCubes, CreatureSizedBodyAtSixtyFourCellsIsClosedAndSkipsEmptySpace)
     Sdf s = Sdf::Ellipsoid({0, 1.45f, 0}, {0.22f, 0.38f, 0.14f});
     s = Sdf::SmoothUnion(s, Sdf::Ellipsoid({0.03f, 2.12f, 0.02f}, {0.17f, 0.2f, 0.18f}), 0.08f);
     for (float side : {-1.0f, 1.0f}) {
-        s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.2f, 1.75f, 0}, {side * 0.45f, 1.0f, 0.08f}, 0.06f, 0.04f), 0.06f);
-        s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.45f, 1.0f, 0.08f}, {side * 0.5f, 0.35f, 0.12f}, 0.04f, 0.025f), 0.04f);
+        s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.2f, 1.75f, 0}, {side * 0.45f, 1.0f, 0.08f}, 0.06f, 0.04f),
+                             0.06f);
+        s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.45f, 1.0f, 0.08f}, {side * 0.5f, 0.35f, 0.12f}, 0.04f, 0.025f),
+                             0.04f);
         s = Sdf::SmoothUnion(s, Sdf::RoundCone({side * 0.1f, 1.1f, 0}, {side * 0.14f, 0.05f, 0}, 0.08f, 0.045f), 0.06f);
     }
     const Bounds box = Bounds::FromMinMax({-0.7f, -0.05f, -0.3f}, {0.7f, 2.4f, 0.4f});

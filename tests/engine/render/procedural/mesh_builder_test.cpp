@@ -155,8 +155,8 @@ TEST(MeshBuilder, ExtrusionAlongABentPathIsClosedWithItsSweptVolume) {
     // A mitred joint sweeps exactly area × centre-line length.
     EXPECT_NEAR(testmesh::Volume(*m), 0.1 * 0.06 * 1.5, 1e-5);
     // Concave profile (reversed winding) along a rising path: still closed, still outwards.
-    const std::vector<Vec2> tee{{-0.04f, 0.0f}, {-0.04f, 0.02f}, {0.04f, 0.02f}, {0.04f, 0.0f},
-                                {0.01f, 0.0f}, {0.01f, -0.05f}, {-0.01f, -0.05f}, {-0.01f, 0.0f}};
+    const std::vector<Vec2> tee{{-0.04f, 0.0f}, {-0.04f, 0.02f}, {0.04f, 0.02f},   {0.04f, 0.0f},
+                                {0.01f, 0.0f},  {0.01f, -0.05f}, {-0.01f, -0.05f}, {-0.01f, 0.0f}};
     const MeshPtr t = Extrude(tee, {{0, 0, 0}, {0, 1.75f, 2.8f}});
     EXPECT_TRUE(testmesh::ClosedAndOriented(*t, true, &why)) << why;
     const double area = 0.08 * 0.02 + 0.02 * 0.05;

@@ -28,7 +28,10 @@ inline bool ClosedAndOriented(const Mesh& m, bool weld, std::string* why = nullp
     std::map<std::tuple<long, long, long>, uint32_t> ids;
     std::vector<uint32_t> id(m.positions.size());
     for (size_t i = 0; i < m.positions.size(); ++i) {
-        if (!weld) { id[i] = uint32_t(i); continue; }
+        if (!weld) {
+            id[i] = uint32_t(i);
+            continue;
+        }
         const Vec3 p = m.positions[i];
         auto key = std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4));
         auto it = ids.emplace(key, uint32_t(ids.size())).first;

@@ -41,10 +41,22 @@ TEST(Noise, EveryKindIsDeterministicPerSeedAndDiffersBetweenSeeds) {
         {"gradient", [](Vec2 p, uint32_t s) { return GradientNoise2(p, s); }},
         {"worley", [](Vec2 p, uint32_t s) { return Worley2(p, s).f1; }},
         {"fbm", [](Vec2 p, uint32_t s) { return Fbm2(p, s); }},
-        {"value3", [](Vec2 p, uint32_t s) { return ValueNoise3({p.x, p.y, 0.37f}, s); }},
-        {"gradient3", [](Vec2 p, uint32_t s) { return GradientNoise3({p.x, p.y, 0.37f}, s); }},
-        {"worley3", [](Vec2 p, uint32_t s) { return Worley3({p.x, p.y, 0.37f}, s).f1; }},
-        {"fbm3", [](Vec2 p, uint32_t s) { return Fbm3({p.x, p.y, 0.37f}, s); }},
+        {"value3",
+         [](Vec2 p, uint32_t s) {
+             return ValueNoise3({p.x, p.y, 0.37f}, s);
+         }},
+        {"gradient3",
+         [](Vec2 p, uint32_t s) {
+             return GradientNoise3({p.x, p.y, 0.37f}, s);
+         }},
+        {"worley3",
+         [](Vec2 p, uint32_t s) {
+             return Worley3({p.x, p.y, 0.37f}, s).f1;
+         }},
+        {"fbm3",
+         [](Vec2 p, uint32_t s) {
+             return Fbm3({p.x, p.y, 0.37f}, s);
+         }},
     };
     for (const auto& [name, f] : kinds) {
         int differ = 0;
@@ -64,16 +76,28 @@ TEST(Noise, ValuesStayInTheirRangesAndUseThem) {
     struct Case {
         const char* name;
         std::function<float(Vec2)> f;
-        float lo, hi;      // documented range
-        float spread;      // the samples must cover at least this much of it
+        float lo, hi;  // documented range
+        float spread;  // the samples must cover at least this much of it
     };
     const Case cases[] = {
         {"value", [](Vec2 p) { return ValueNoise2(p, 3); }, 0, 1, 0.8f},
         {"gradient", [](Vec2 p) { return GradientNoise2(p, 3); }, -1, 1, 1.2f},
-        {"gradient3", [](Vec2 p) { return GradientNoise3({p.x, p.y, p.x * 0.3f}, 3); }, -1, 1, 1.0f},
+        {"gradient3",
+         [](Vec2 p) {
+             return GradientNoise3({p.x, p.y, p.x * 0.3f}, 3);
+         },
+         -1, 1, 1.0f},
         {"fbm", [](Vec2 p) { return Fbm2(p, 3); }, -1, 1, 0.9f},
-        {"fbm value", [](Vec2 p) { return Fbm2(p, 3, {4, 2, 0.5f, NoiseKind::Value}); }, -1, 1, 0.8f},
-        {"fbm worley", [](Vec2 p) { return Fbm2(p, 3, {3, 2, 0.5f, NoiseKind::Worley}); }, -1, 1, 0.8f},
+        {"fbm value",
+         [](Vec2 p) {
+             return Fbm2(p, 3, {4, 2, 0.5f, NoiseKind::Value});
+         },
+         -1, 1, 0.8f},
+        {"fbm worley",
+         [](Vec2 p) {
+             return Fbm2(p, 3, {3, 2, 0.5f, NoiseKind::Worley});
+         },
+         -1, 1, 0.8f},
         {"ridged", [](Vec2 p) { return Ridged2(p, 3); }, 0, 1, 0.5f},
         {"worley f1", [](Vec2 p) { return Worley2(p, 3).f1; }, 0, 1.5f, 0.7f},
     };

@@ -16,12 +16,9 @@ using Builder = std::function<TexturePtr(int, uint32_t)>;
 
 const std::vector<std::pair<const char*, Builder>>& Builders() {
     static const std::vector<std::pair<const char*, Builder>> all = {
-        {"concrete", MakeConcreteTexture},
-        {"wall", [](int n, uint32_t s) { return MakePaintedWallTexture(n, s); }},
-        {"grime", MakeGrimeTexture},
-        {"blood", MakeBloodTexture},
-        {"metal", MakeMetalTexture},
-        {"rust", MakeRustTexture},
+        {"concrete", MakeConcreteTexture}, {"wall", [](int n, uint32_t s) { return MakePaintedWallTexture(n, s); }},
+        {"grime", MakeGrimeTexture},       {"blood", MakeBloodTexture},
+        {"metal", MakeMetalTexture},       {"rust", MakeRustTexture},
         {"wood", MakeWoodTexture},
     };
     return all;
@@ -74,7 +71,8 @@ TEST(TextureBuilders, AreDeterministicPerSeedAndSeamless) {
             double d = 0;
             for (int y = 0; y < n; ++y)
                 for (int ch = 0; ch < 4; ++ch)
-                    d += std::abs(int(a->pixels()[(size_t(y) * n + x0) * 4 + ch]) - int(a->pixels()[(size_t(y) * n + x1) * 4 + ch]));
+                    d += std::abs(int(a->pixels()[(size_t(y) * n + x0) * 4 + ch]) -
+                                  int(a->pixels()[(size_t(y) * n + x1) * 4 + ch]));
             return d;
         };
         double inner = 0;
@@ -87,7 +85,8 @@ TEST(TextureBuilders, AreDeterministicPerSeedAndSeamless) {
                 double d = 0;
                 for (int x = 0; x < n; ++x)
                     for (int ch = 0; ch < 4; ++ch)
-                        d += std::abs(int(a->pixels()[(size_t(y0) * n + x) * 4 + ch]) - int(a->pixels()[(size_t(y1) * n + x) * 4 + ch]));
+                        d += std::abs(int(a->pixels()[(size_t(y0) * n + x) * 4 + ch]) -
+                                      int(a->pixels()[(size_t(y1) * n + x) * 4 + ch]));
                 return d;
             };
             double innerRows = 0;
@@ -110,9 +109,11 @@ TEST(TextureBuilders, ShowTheSamePictureAtBothQualitySizes) {
                 for (int ch = 0; ch < 4; ++ch) {
                     double ml = 0, mh = 0;
                     for (int y = 0; y < 8; ++y)
-                        for (int x = 0; x < 8; ++x) ml += lo->pixels()[(size_t(by * 8 + y) * 128 + size_t(bx * 8 + x)) * 4 + size_t(ch)];
+                        for (int x = 0; x < 8; ++x)
+                            ml += lo->pixels()[(size_t(by * 8 + y) * 128 + size_t(bx * 8 + x)) * 4 + size_t(ch)];
                     for (int y = 0; y < 16; ++y)
-                        for (int x = 0; x < 16; ++x) mh += hi->pixels()[(size_t(by * 16 + y) * 256 + size_t(bx * 16 + x)) * 4 + size_t(ch)];
+                        for (int x = 0; x < 16; ++x)
+                            mh += hi->pixels()[(size_t(by * 16 + y) * 256 + size_t(bx * 16 + x)) * 4 + size_t(ch)];
                     err += std::fabs(ml / 64.0 - mh / 256.0);
                 }
                 ++blocks;
@@ -170,10 +171,10 @@ TEST(TextureBuilders, BloodSpreadsAsItsAmountRisesAndIsRed) {
         cover.push_back(Fraction(*t, [&](const uint8_t* p) { return p[3] > threshold; }));
     }
     for (size_t i = 1; i < cover.size(); ++i) EXPECT_GT(cover[i], cover[i - 1]) << i;
-    EXPECT_LT(cover[0], 0.03);   // a little: splatter cores
+    EXPECT_LT(cover[0], 0.03);  // a little: splatter cores
     EXPECT_GT(cover[0], 0.002);
-    EXPECT_LT(cover[2], 0.15);   // half way: splatters, drips, prints
-    EXPECT_GT(cover[4], 0.35);   // full: a wall red with blood
+    EXPECT_LT(cover[2], 0.15);  // half way: splatters, drips, prints
+    EXPECT_GT(cover[4], 0.35);  // full: a wall red with blood
     // Where there is blood it is dark red: red well above green and blue.
     const double red = Fraction(*t, [](const uint8_t* p) { return p[3] > 128 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; });
     const double any = Fraction(*t, [](const uint8_t* p) { return p[3] > 128; });

@@ -54,7 +54,8 @@ TEST(FontAtlas, GlyphQuadsPointAtTheirInkInThePage) {
         const int x0 = int(g.uvMin.x * float(page.width())), x1 = int(g.uvMax.x * float(page.width()));
         const int y0 = int(g.uvMin.y * float(page.height())), y1 = int(g.uvMax.y * float(page.height()));
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) ink += page.pixels()[(size_t(y) * size_t(page.width()) + size_t(x)) * 4] > 128;
+            for (int x = x0; x < x1; ++x)
+                ink += page.pixels()[(size_t(y) * size_t(page.width()) + size_t(x)) * 4] > 128;
         EXPECT_GT(ink, 10) << uint32_t(c);
         // Capital letters stand on the baseline and reach about the cap height.
         if (c == U'A' || c == U'Ж') {

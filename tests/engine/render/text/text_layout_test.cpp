@@ -63,7 +63,8 @@ TEST(TextLayout, WrapsWordsInsideTheWidthAndSplitsOnlyWordsThatCannotFit) {
     // The long word is split over several full lines.
     int longLines = 0;
     for (size_t i = 0; i < t.lines.size(); ++i)
-        if (LineText(t, text, int(i)).find_first_of("aeiou") != std::string::npos && LineText(t, text, int(i)).find(' ') == std::string::npos)
+        if (LineText(t, text, int(i)).find_first_of("aeiou") != std::string::npos &&
+            LineText(t, text, int(i)).find(' ') == std::string::npos)
             ++longLines;
     EXPECT_GE(longLines, 2);
     // Without a width nothing wraps; line breaks still break.
@@ -88,7 +89,7 @@ TEST(TextLayout, AlignsEachLineInsideTheBox) {
         const TextLayout t = LayoutText(Font(), text, s);
         ASSERT_EQ(t.lines.size(), 2u);
         for (const TextLineInfo& l : t.lines) {
-            const float expectLeft = c.h == TextAlignH::Left ? 100.0f
+            const float expectLeft = c.h == TextAlignH::Left     ? 100.0f
                                      : c.h == TextAlignH::Center ? 100.0f + (300.0f - l.width) * 0.5f
                                                                  : 400.0f - l.width;
             EXPECT_NEAR(l.left, expectLeft, 1e-3f);

@@ -87,17 +87,22 @@ protected:
         title.gameObject().AddComponent<LayoutElement>().preferredHeight = 76;
         labels.push_back(&title);
 
-        slider = &Fixed(UIFactory::CreateSlider(Row(&panel.transform(), "Чувствительность мыши"), "Sensitivity", 0.1f, 4, 2), 460);
+        slider = &Fixed(UIFactory::CreateSlider(Row(&panel.transform(), "Чувствительность мыши"), "Sensitivity", 0.1f,
+                                                4, 2),
+                        460);
         sound = &Fixed(UIFactory::CreateToggle(Row(&panel.transform(), "Sonido"), "Sound", "Activado", true), 460);
         labels.push_back(sound->GetComponentInChildren<Text>());
         textLang = &Fixed(UIFactory::CreateDropdown(Row(&panel.transform(), "Idioma do texto"), "TextLang",
                                                     {"Automático - Português (Br)", "Русский", "English", "Español",
-                                                     "Português (Br)"}), 460);
+                                                     "Português (Br)"}),
+                          460);
         voiceLang = &Fixed(UIFactory::CreateDropdown(Row(&panel.transform(), "Idioma de la voz"), "VoiceLang",
                                                      {"Automático - English", "Русский", "English", "Español",
-                                                      "Português (Br)"}), 460);
+                                                      "Português (Br)"}),
+                           460);
         quality = &Fixed(UIFactory::CreateDropdown(Row(&panel.transform(), "Качество текстур"), "Quality",
-                                                   {"Низкое Качество", "Высокое Качество"}), 460);
+                                                   {"Низкое Качество", "Высокое Качество"}),
+                         460);
         quality->SetValueWithoutNotify(1);
         fxaa = &Fixed(UIFactory::CreateToggle(Row(&panel.transform(), "Suavizado FXAA"), "FXAA", "Sí", true), 460);
         ao = &Fixed(UIFactory::CreateToggle(Row(&panel.transform(), "Oclusão de ambiente"), "AO", "Não", false), 460);

@@ -156,7 +156,7 @@ TEST_F(UITest, TwoFingersDriveTwoWidgetsAtOnce) {
     InputSimulator::BeginTouch(0, {300, 300});
     InputSimulator::BeginTouch(1, {1500, 500});
     h.Step();
-    InputSimulator::MoveTouch(0, {340, 300});   // beyond the drag threshold
+    InputSimulator::MoveTouch(0, {340, 300});  // beyond the drag threshold
     InputSimulator::MoveTouch(1, {1500, 560});
     h.Step();
     InputSimulator::MoveTouch(0, {400, 320});

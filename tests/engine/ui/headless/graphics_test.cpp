@@ -111,7 +111,8 @@ TEST_F(UITest, TextExposesEveryCharacterAndKeepsVertexEditsUntilRebuilt) {
     const Vec2 pivot = RectTransform::Of(t.gameObject()).position();
     bool found = false;
     for (const UIVertex& v : list.vertices)
-        if (std::fabs(v.pos.x - (pivot.x + original.x + 2)) < 1e-3f && std::fabs(v.pos.y - (pivot.y + original.y - 2)) < 1e-3f)
+        if (std::fabs(v.pos.x - (pivot.x + original.x + 2)) < 1e-3f &&
+            std::fabs(v.pos.y - (pivot.y + original.y - 2)) < 1e-3f)
             found = true;
     EXPECT_TRUE(found) << "the edited vertex is drawn where the effect put it";
     t.ForceMeshUpdate();

@@ -36,9 +36,15 @@ TEST_F(UITest, AnchorsAndPivotsPlaceRectsAtEveryWindowSize) {
     GameObject& dot = UIFactory::CreateUIObject("Dot", &panel.transform());
     RectTransform::Of(dot).sizeDelta = {40, 20};
 
-    struct Case { int w, h; float scale; };
-    const Case cases[] = {{1920, 1080, 1.0f}, {1280, 720, 2.0f / 3.0f}, {3840, 2160, 2.0f},
-                          {1440, 1080, 0.75f} /* 4:3: the width decides */, {2560, 1080, 1.0f}};
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    const Case cases[] = {{1920, 1080, 1.0f},
+                          {1280, 720, 2.0f / 3.0f},
+                          {3840, 2160, 2.0f},
+                          {1440, 1080, 0.75f} /* 4:3: the width decides */,
+                          {2560, 1080, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         Screen::SetSize(c.w, c.h);
@@ -97,9 +103,10 @@ TEST_F(UITest, AVerticalGroupStacksChildrenAndAFitterSizesItsContent) {
     hidden.AddComponent<LayoutElement>().preferredHeight = 500;
     hidden.SetActive(false);  // inactive children take no room
     // A wrapped paragraph asks for more height than one line.
-    Text& para = UIFactory::CreateText(&list.transform(), "Para",
-                                       "Ниже этого этажа лестница уходит в темноту, и никто не знает, где она кончается. "
-                                       "Los pasos suenan arriba. Os degraus continuam.");
+    Text& para =
+        UIFactory::CreateText(&list.transform(), "Para",
+                              "Ниже этого этажа лестница уходит в темноту, и никто не знает, где она кончается. "
+                              "Los pasos suenan arriba. Os degraus continuam.");
     h.Step();
 
     const float lineHeight = para.fontSize;  // at least one em per line

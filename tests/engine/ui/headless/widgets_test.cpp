@@ -186,9 +186,7 @@ protected:
         link = &b;
         h.Step();
     }
-    float ContentTopOffset() {
-        return content->worldRect().yMax() - scroll->viewport->worldRect().yMax();
-    }
+    float ContentTopOffset() { return content->worldRect().yMax() - scroll->viewport->worldRect().yMax(); }
     ScrollRect* scroll = nullptr;
     RectTransform* content = nullptr;
     Button* link = nullptr;

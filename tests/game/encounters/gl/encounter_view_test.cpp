@@ -46,9 +46,9 @@ constexpr int kFloor = 3;
 struct View {
     const char* name;
     const char* eventName;
-    Vec3 feet;          // where the player stands, floor space
-    float yaw, pitch;   // the player's view, degrees (pitch up positive)
-    float minCover;     // least share of the screen the entity covers at the peak
+    Vec3 feet;         // where the player stands, floor space
+    float yaw, pitch;  // the player's view, degrees (pitch up positive)
+    float minCover;    // least share of the screen the entity covers at the peak
 };
 
 class EncounterViewTest : public ::testing::TestWithParam<View> {
@@ -154,7 +154,8 @@ protected:
         int covered = 0;
         for (size_t i = 0; i + 3 < mask.rgba.size(); i += 4) {
             int diff = 0;
-            for (int c = 0; c < 3; ++c) diff = std::max(diff, std::abs(int(mask.rgba[i + c]) - int(without.rgba[i + c])));
+            for (int c = 0; c < 3; ++c)
+                diff = std::max(diff, std::abs(int(mask.rgba[i + c]) - int(without.rgba[i + c])));
             if (diff > 40) ++covered;
         }
         return float(covered) / float(mask.width * mask.height);
@@ -173,13 +174,15 @@ TEST_P(EncounterViewTest, AtItsPeakTheEntityFillsTheView) {
         (void)rush;
         peak = [&] {
             const Vec3 p = encounter->EntityPoint();
-            return encounter->entity() && Vec3::Distance(p, encounter->transform().TransformPoint(
-                                                               layout::Local(layout::FrontRushPath()[0]))) > 2.0f &&
+            return encounter->entity() &&
+                   Vec3::Distance(p, encounter->transform().TransformPoint(layout::Local(layout::FrontRushPath()[0]))) >
+                       2.0f &&
                    Vec3::Distance(p, player->_cameraTransform->position()) < 3.0f;
         };
         if (name == "back_rush")
             peak = [&] {
-                return encounter->entity() && Vec3::Distance(encounter->EntityPoint(), player->_cameraTransform->position()) < 2.6f &&
+                return encounter->entity() &&
+                       Vec3::Distance(encounter->EntityPoint(), player->_cameraTransform->position()) < 2.6f &&
                        h.frameSeconds() > 0 && Time::time() > 3.0f;
             };
     } else if (auto* look = dynamic_cast<LookEvent*>(encounter)) {
@@ -206,10 +209,12 @@ TEST_P(EncounterViewTest, AtItsPeakTheEntityFillsTheView) {
             Look(180, 25);  // up at the half-landing
         }
         // The last lit frame of the lunge is kept for a person to look at...
-        ASSERT_TRUE(h.StepUntil([&] {
-            return js->phase() == JumpscareEvent::Phase::Lunging &&
-                   Vec3::Distance(encounter->EntityPoint(), encounter->LungeTarget()) < 1.0f;
-        }, 50 * 12));
+        ASSERT_TRUE(h.StepUntil(
+            [&] {
+                return js->phase() == JumpscareEvent::Phase::Lunging &&
+                       Vec3::Distance(encounter->EntityPoint(), encounter->LungeTarget()) < 1.0f;
+            },
+            50 * 12));
         FrameImage lit;
         CaptureNextFrame(&lit);
         h.Step();
@@ -223,18 +228,19 @@ TEST_P(EncounterViewTest, AtItsPeakTheEntityFillsTheView) {
     EXPECT_GE(cover, v.minCover);
 }
 
-INSTANTIATE_TEST_SUITE_P(Encounters, EncounterViewTest, ::testing::Values(
-    // At the top of the flight down, looking down it.
-    // (The body is tall and thin: a few units away it is a narrow figure; in the face, its head,
-    // shoulders and the arms thrown past the edges of the view.)
-    View{"front_rush", "first_front_rush", {-0.75f, 0, 0.3f}, 0, -25, 0.03f},
-    // Half-way down the +x flight, looking back up at the half-landing.
-    View{"back_rush", "first_back_rush", {0.75f, 0.8f, 1.3f}, 0, 15, 0.03f},
-    View{"behind_you", "first_behind_you", {-0.75f, -1.25f, 2.0f}, 0, 0, 0.015f},
-    View{"dont_blink", "first_dont_blink", {-0.75f, -0.2f, 0.35f}, 0, -25, 0.04f},
-    View{"front_jumpscare", "first_front_jumpscare", {-0.75f, -0.2f, 0.35f}, 0, -25, 0.4f},
-    View{"back_jumpscare", "first_back_jumpscare", {0.75f, 0.8f, 1.3f}, 180, 0, 0.4f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Encounters, EncounterViewTest,
+                         ::testing::Values(
+                             // At the top of the flight down, looking down it.
+                             // (The body is tall and thin: a few units away it is a narrow figure; in the face, its
+                             // head, shoulders and the arms thrown past the edges of the view.)
+                             View{"front_rush", "first_front_rush", {-0.75f, 0, 0.3f}, 0, -25, 0.03f},
+                             // Half-way down the +x flight, looking back up at the half-landing.
+                             View{"back_rush", "first_back_rush", {0.75f, 0.8f, 1.3f}, 0, 15, 0.03f},
+                             View{"behind_you", "first_behind_you", {-0.75f, -1.25f, 2.0f}, 0, 0, 0.015f},
+                             View{"dont_blink", "first_dont_blink", {-0.75f, -0.2f, 0.35f}, 0, -25, 0.04f},
+                             View{"front_jumpscare", "first_front_jumpscare", {-0.75f, -0.2f, 0.35f}, 0, -25, 0.4f},
+                             View{"back_jumpscare", "first_back_jumpscare", {0.75f, 0.8f, 1.3f}, 180, 0, 0.4f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelvane

@@ -178,7 +178,8 @@ protected:
         int covered = 0;
         for (size_t i = 0; i + 3 < mask.rgba.size(); i += 4) {
             int diff = 0;
-            for (int c = 0; c < 3; ++c) diff = std::max(diff, std::abs(int(mask.rgba[i + c]) - int(without.rgba[i + c])));
+            for (int c = 0; c < 3; ++c)
+                diff = std::max(diff, std::abs(int(mask.rgba[i + c]) - int(without.rgba[i + c])));
             if (diff > 40) ++covered;
         }
         return float(covered) / float(mask.width * mask.height);
@@ -251,17 +252,19 @@ TEST_F(SightingArrowTest, TheArrowShowsInTheDarkAheadOfThePlayer) {
     EXPECT_GT(share, 0.01f) << "a red arrow the player can see";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sightings, SightingViewTest, ::testing::Values(
-    // Stepped onto the half-landing below and turned round, looking up at the door landing.
-    View{"behind_encounter", "first_behind_encounter", {-0.75f, -1.75f, 3.3f}, 180, 22, 0.004f},
-    // At the top of the flight down, looking down it at the turn below.
-    View{"down_encounter", "first_down_encounter", {-0.75f, 0, 0.3f}, 0, -25, 0.01f},
-    // Crossing the landing towards the flight down.
-    View{"side_glimpse", "first_side_glimpse", {0.3f, 0, -0.6f}, -90, 0, 0.003f},
-    View{"shadow_walk", "first_shadow_walk", {-0.75f, 0, 0.3f}, 0, -25, 0.005f},
-    View{"shadow_stare", "first_shadow_stare", {-0.75f, 0, 0.3f}, 0, -25, 0.01f},
-    // Low on the flight down, looking ahead.
-    View{"shadow_jumpscare", "first_shadow_jumpscare", {-0.75f, -1.25f, 2.0f}, 0, 0, 0.1f}),
+INSTANTIATE_TEST_SUITE_P(
+    Sightings, SightingViewTest,
+    ::testing::Values(
+        // Stepped onto the half-landing below and turned round, looking up at the door landing.
+        View{"behind_encounter", "first_behind_encounter", {-0.75f, -1.75f, 3.3f}, 180, 22, 0.004f},
+        // At the top of the flight down, looking down it at the turn below.
+        View{"down_encounter", "first_down_encounter", {-0.75f, 0, 0.3f}, 0, -25, 0.01f},
+        // Crossing the landing towards the flight down.
+        View{"side_glimpse", "first_side_glimpse", {0.3f, 0, -0.6f}, -90, 0, 0.003f},
+        View{"shadow_walk", "first_shadow_walk", {-0.75f, 0, 0.3f}, 0, -25, 0.005f},
+        View{"shadow_stare", "first_shadow_stare", {-0.75f, 0, 0.3f}, 0, -25, 0.01f},
+        // Low on the flight down, looking ahead.
+        View{"shadow_jumpscare", "first_shadow_jumpscare", {-0.75f, -1.25f, 2.0f}, 0, 0, 0.1f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -95,7 +95,7 @@ protected:
     }
 
     // Replaces a rush's path with fresh points (world space).
-  public:
+public:
     template <typename Rush> void SetPath(Rush& ev, const std::vector<ostrel::Vec3>& points) {
         ev.pathPoints.clear();
         for (ostrel::Vec3 p : points) {
@@ -105,7 +105,7 @@ protected:
         }
     }
 
-  protected:
+protected:
     ostrel::Vec3 Cam() const { return player->_cameraTransform->position(); }
     ostrel::Vec3 CamForward() const { return player->_cameraTransform->forward(); }
     // Places the player's body so that its eyes are at `eye` (horizontal position and height).

@@ -97,11 +97,11 @@ TEST_P(BehindYouTurnTest, TurningPastARightAngleIsSeenAndLungedAtAfterTheDelay) 
     EXPECT_EQ(gameOverScenes, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Turns, BehindYouTurnTest, ::testing::Values(
-    TurnCase{"AHairShortOfARightAngleIsNotLooking", 89.9f, false},
-    TurnCase{"JustPastARightAngle", 91, true},
-    TurnCase{"RightRound", 180, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Turns, BehindYouTurnTest,
+                         ::testing::Values(TurnCase{"AHairShortOfARightAngleIsNotLooking", 89.9f, false},
+                                           TurnCase{"JustPastARightAngle", 91, true},
+                                           TurnCase{"RightRound", 180, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LookEventTest, DontBlinkStandsStillWhileWatchedAndFliesAtTheCameraWhenNot) {
     // 10 units ahead, a little to the side.
@@ -134,12 +134,14 @@ TEST_F(LookEventTest, DontBlinkKillsAPlayerWhoWalksIntoItWhileWatching) {
     InputSimulator::SetAxis("Vertical", 1);
     bool moved = false;
     float closest = 100;
-    ASSERT_TRUE(h.StepUntil([&] {
-        if (ev.phase() != LookEvent::Phase::Window) return true;
-        moved |= Vec3::Distance(ev.EntityPoint(), start) > 1e-4f;
-        closest = Vec3::Distance(Cam(), start);
-        return false;
-    }, 200));
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            if (ev.phase() != LookEvent::Phase::Window) return true;
+            moved |= Vec3::Distance(ev.EntityPoint(), start) > 1e-4f;
+            closest = Vec3::Distance(Cam(), start);
+            return false;
+        },
+        200));
     EXPECT_EQ(ev.phase(), LookEvent::Phase::Caught);
     EXPECT_FALSE(moved) << "it never moved: the player walked into it";
     EXPECT_LE(closest, 1.05f);

@@ -14,7 +14,8 @@ class RushEventTest : public EncounterFixture {};
 
 // Starts a rush from its template with its path replaced by `path` (world space).
 // The hold is fixed at `hold` seconds (the flicker draws from the same generator).
-template <typename Rush> Rush& StartRush(EncounterFixture& f, const char* prefab, std::vector<Vec3> path, float hold = 2) {
+template <typename Rush>
+Rush& StartRush(EncounterFixture& f, const char* prefab, std::vector<Vec3> path, float hold = 2) {
     auto& ev = *Instantiate(*PrefabRegistry::Find(prefab)).GetComponent<Rush>();
     f.SetPath(ev, path);
     ev.delayInterval = {hold, hold};
@@ -58,10 +59,12 @@ TEST_F(RushEventTest, AFarPlayerSeesItHoldRunThePathAtRushSpeedAndVanish) {
     EXPECT_NEAR(ev.EntityPoint().x, 2.4f, 1e-3f);
     // Through p1 to p2 without overshooting either.
     float maxX = 0;
-    ASSERT_TRUE(h.StepUntil([&] {
-        maxX = std::max(maxX, ev.EntityPoint().x);
-        return Vec3::Distance(ev.EntityPoint(), p2) <= 0.01f;
-    }, 60));
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            maxX = std::max(maxX, ev.EntityPoint().x);
+            return Vec3::Distance(ev.EntityPoint(), p2) <= 0.01f;
+        },
+        60));
     EXPECT_NEAR(maxX, 4.0f, 1e-4f);
     EXPECT_NEAR(Time::time() - t0, 4.0f + 14.0f / 20.0f, 0.05f);
 
@@ -85,8 +88,8 @@ TEST_F(RushEventTest, AFarPlayerSeesItHoldRunThePathAtRushSpeedAndVanish) {
 struct CatchCase {
     const char* name;
     bool back;
-    Vec3 feet;           // where the player stands
-    float caughtAfter;   // seconds after the start, within 0.1
+    Vec3 feet;          // where the player stands
+    float caughtAfter;  // seconds after the start, within 0.1
     const char* cause;
 };
 
@@ -115,7 +118,9 @@ TEST_P(RushCatchTest, ACatchLungesIntoTheFaceKillsOnceAndLingers) {
         EXPECT_LT(Vec3::Distance(ev->EntityPoint(), ev->LungeTarget()), 0.1f);
         h.Step();
     }
-    EXPECT_NEAR(Vec3::Distance(ev->LungeTarget(), Cam() + CamForward() * ev->approachDistance + Vec3{0, ev->camYOffset, 0}), 0, 1e-4f);
+    EXPECT_NEAR(Vec3::Distance(ev->LungeTarget(),
+                               Cam() + CamForward() * ev->approachDistance + Vec3{0, ev->camYOffset, 0}),
+                0, 1e-4f);
     ASSERT_TRUE(h.StepUntil([&] { return LightOn(); }, 40));
     EXPECT_TRUE(Flickering());
     h.Step();
@@ -127,12 +132,13 @@ TEST_P(RushCatchTest, ACatchLungesIntoTheFaceKillsOnceAndLingers) {
     EXPECT_EQ(gameOverScenes, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rushes, RushCatchTest, ::testing::Values(
-    // Within reach of the first point: caught on the first frame of the hold.
-    CatchCase{"FrontStandingOnItsFirstPoint", false, {0, 0, 0.2f}, 1.0f, "rush_front"},
-    // Beside the path: caught when it passes (2 s hold, 10 units at 20 per second).
-    CatchCase{"BackBesideItsPath", true, {0.6f, 0, 10.5f}, 3.5f, "rush_back"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rushes, RushCatchTest,
+                         ::testing::Values(
+                             // Within reach of the first point: caught on the first frame of the hold.
+                             CatchCase{"FrontStandingOnItsFirstPoint", false, {0, 0, 0.2f}, 1.0f, "rush_front"},
+                             // Beside the path: caught when it passes (2 s hold, 10 units at 20 per second).
+                             CatchCase{"BackBesideItsPath", true, {0.6f, 0, 10.5f}, 3.5f, "rush_back"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RushEventTest, ASecondCatchOfADeadPlayerChangesNothing) {
     auto& first = StartRush<FrontRushEvent>(*this, kFrontRushPrefab, {{0, 1.1f, 0.5f}});

@@ -150,10 +150,12 @@ TEST_F(ShadowEventTest, TheStareShowsEveryShadowInOneFrameBetweenTwoGlitches) {
             if (s->visibility() != 0.0f) return false;
         return true;
     };
-    ASSERT_TRUE(h.StepUntil([&] {
-        EXPECT_TRUE(allShown() || noneShown()) << "all at once";
-        return allShown();
-    }, 30));
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            EXPECT_TRUE(allShown() || noneShown()) << "all at once";
+            return allShown();
+        },
+        30));
     EXPECT_NEAR(Time::time() - t0, 0.25f + 0.02f, 0.03f);
     for (ShadowCntrl* s : shadows) EXPECT_TRUE(InState(s, "Idle"));
     // They stand for 2 s; the second glitch, then all go together 0.25 s later.

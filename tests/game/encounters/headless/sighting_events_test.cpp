@@ -60,8 +60,8 @@ TEST(LookMeasuresTest, NoticedOnlyStrictlyWithinSixtyDegrees) {
 TEST(LookMeasuresTest, YawDeltaIsTheSignedShortestTurn) {
     struct Case {
         float from, to, delta;
-    } cases[] = {{0, 10, 10}, {10, 0, -10}, {350, 10, 20}, {10, 350, -20}, {-170, 170, -20},
-                 {0, 180, 180}, {180, 0, 180}, {90, 90, 0}, {0, 720 + 30, 30}};
+    } cases[] = {{0, 10, 10},   {10, 0, -10},  {350, 10, 20}, {10, 350, -20},   {-170, 170, -20},
+                 {0, 180, 180}, {180, 0, 180}, {90, 90, 0},   {0, 720 + 30, 30}};
     for (const Case& c : cases) EXPECT_NEAR(look::YawDelta(c.from, c.to), c.delta, 1e-3f) << c.from << "→" << c.to;
     EXPECT_EQ(look::TurnSpeed(30, 0), 0) << "no time passed (paused): never a quick turn";
     EXPECT_NEAR(look::TurnSpeed(-4, 0.02f), 200, 1e-3f);
@@ -121,10 +121,12 @@ TEST_F(SightingEventTest, BehindGlideLastsTheFadeAndEndsShortOfAFarEndPoint) {
     Until(ev, Phase::Leaving);
     const float t0 = Time::time();
     Vec3 last = ev.EntityPoint();
-    ASSERT_TRUE(h.StepUntil([&] {
-        if (ev.entity()) last = ev.EntityPoint();
-        return ev.phase() == Phase::Ended;
-    }, 100));
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            if (ev.entity()) last = ev.EntityPoint();
+            return ev.phase() == Phase::Ended;
+        },
+        100));
     EXPECT_NEAR(Time::time() - t0, ev.fadeDuration, 0.03f);
     // 10 units a second for one second: gone at z ≈ 18, far short of 40.
     EXPECT_NEAR(last.z, 18.0f, 0.3f);
@@ -185,10 +187,12 @@ TEST_P(BehindFrameRateTest, NoticedAfterTheSameTurnAtAnyFrameRate) {
     auto& ev = StartAt<BehindEncounterEvent>(kBehindEncounterPrefab, {0, 1.58f, -8}, {0, 1.58f, -12});
     ASSERT_TRUE(h.StepUntil([&] { return ev.phase() == Phase::WaitingToBeNoticed; }, GetParam() * 3));
     const float t0 = Time::time();
-    ASSERT_TRUE(h.StepUntil([&] {
-        InputSimulator::MoveMouse({float(90 * h.frameSeconds() / degreesPerPixel), 0});
-        return ev.phase() != Phase::WaitingToBeNoticed;
-    }, GetParam() * 6));
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            InputSimulator::MoveMouse({float(90 * h.frameSeconds() / degreesPerPixel), 0});
+            return ev.phase() != Phase::WaitingToBeNoticed;
+        },
+        GetParam() * 6));
     EXPECT_TRUE(ev.noticed());
     EXPECT_NEAR(Time::time() - t0, 120.0f / 90.0f, 2.5f / GetParam() + 0.02f);
     EXPECT_GT(Vec3::Dot(CamForward(), Vec3::Normalize(ev.EntityPoint() - Cam())), 0.5f);
@@ -289,10 +293,12 @@ TEST_P(SideGlimpseTest, OneQuickFrameOfTurningMakesItVanishForGood) {
     h.Step();
     EXPECT_TRUE(ev.isFadingOut());
     const float t0 = Time::time();
-    ASSERT_TRUE(h.StepUntil([&] {
-        EXPECT_TRUE(!self || ev.isFadingOut()) << "holding still does not bring it back";
-        return !self;
-    }, GetParam()));
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            EXPECT_TRUE(!self || ev.isFadingOut()) << "holding still does not bring it back";
+            return !self;
+        },
+        GetParam()));
     EXPECT_LE(Time::time() - t0, 0.2f + 2.0f / GetParam());
     EXPECT_EQ(FindObjectsOfType<Kelvane_Cntrl>().size(), 0u);
 }

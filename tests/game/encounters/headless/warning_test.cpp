@@ -37,24 +37,26 @@ TEST_P(EncounterWarningTest, ShowsInTheTextLanguageRightAfterTheFadeIn) {
     EXPECT_EQ(Subtitle(), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLanguages, EncounterWarningTest, ::testing::Values(
-    WarningCase{kFrontRushPrefab, 0, "О нет! Мне нужно бежать назад!"},
-    WarningCase{kFrontRushPrefab, 1, "Oh no! I need to run back!"},
-    WarningCase{kFrontRushPrefab, 2, "¡Oh no! ¡Necesito correr hacia atrás!"},
-    WarningCase{kFrontRushPrefab, 3, "Ah não! Preciso correr para trás!"},
-    WarningCase{kBackRushPrefab, 0, "О нет! Мне нужно бежать вперед!"},
-    WarningCase{kBackRushPrefab, 1, "Oh no! I need to run forward!"},
-    WarningCase{kBackRushPrefab, 2, "¡Oh no! ¡Necesito correr hacia adelante!"},
-    WarningCase{kBackRushPrefab, 3, "Ah não! Preciso correr para frente!"},
-    WarningCase{kBehindYouPrefab, 0, "ПОЗАДИ ТЕБЯ"},
-    WarningCase{kBehindYouPrefab, 1, "BEHIND YOU"},
-    WarningCase{kBehindYouPrefab, 2, "DETÁS DE TI"},
-    WarningCase{kBehindYouPrefab, 3, "ATRÁS DE VOCÊ"},
-    WarningCase{kDontBlinkPrefab, 0, "НЕ ОБОРАЧИВАЙСЯ"},
-    WarningCase{kDontBlinkPrefab, 1, "DON'T LOOK AWAY"},
-    WarningCase{kDontBlinkPrefab, 2, "NO MIRES HACIA OTRO LADO"},
-    WarningCase{kDontBlinkPrefab, 3, "NÃO DESVIE O OLHAR"}),
-    [](const auto& info) { return std::string(info.param.prefab) + "_" + std::to_string(info.param.lang); });
+INSTANTIATE_TEST_SUITE_P(AllLanguages, EncounterWarningTest,
+                         ::testing::Values(WarningCase{kFrontRushPrefab, 0, "О нет! Мне нужно бежать назад!"},
+                                           WarningCase{kFrontRushPrefab, 1, "Oh no! I need to run back!"},
+                                           WarningCase{kFrontRushPrefab, 2, "¡Oh no! ¡Necesito correr hacia atrás!"},
+                                           WarningCase{kFrontRushPrefab, 3, "Ah não! Preciso correr para trás!"},
+                                           WarningCase{kBackRushPrefab, 0, "О нет! Мне нужно бежать вперед!"},
+                                           WarningCase{kBackRushPrefab, 1, "Oh no! I need to run forward!"},
+                                           WarningCase{kBackRushPrefab, 2, "¡Oh no! ¡Necesito correr hacia adelante!"},
+                                           WarningCase{kBackRushPrefab, 3, "Ah não! Preciso correr para frente!"},
+                                           WarningCase{kBehindYouPrefab, 0, "ПОЗАДИ ТЕБЯ"},
+                                           WarningCase{kBehindYouPrefab, 1, "BEHIND YOU"},
+                                           WarningCase{kBehindYouPrefab, 2, "DETÁS DE TI"},
+                                           WarningCase{kBehindYouPrefab, 3, "ATRÁS DE VOCÊ"},
+                                           WarningCase{kDontBlinkPrefab, 0, "НЕ ОБОРАЧИВАЙСЯ"},
+                                           WarningCase{kDontBlinkPrefab, 1, "DON'T LOOK AWAY"},
+                                           WarningCase{kDontBlinkPrefab, 2, "NO MIRES HACIA OTRO LADO"},
+                                           WarningCase{kDontBlinkPrefab, 3, "NÃO DESVIE O OLHAR"}),
+                         [](const auto& info) {
+                             return std::string(info.param.prefab) + "_" + std::to_string(info.param.lang);
+                         });
 
 TEST(DeathCauseTest, KeepsKnownKeysOnly) {
     Harness h;

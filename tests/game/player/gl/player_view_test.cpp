@@ -9,12 +9,13 @@
 #include <cmath>
 #include <string>
 
+#include "engine/input/input_simulator.h"
 #include "engine/render/camera.h"
 #include "engine/render/text/text_mesh.h"
-#include "engine/input/input_simulator.h"
 #include "engine/render/window.h"
 #include "engine/testing/harness.h"
 #include "game/audio/subtitle_cntrl.h"
+#include "game/content/stair_layout.h"
 #include "game/effects/black_panel.h"
 #include "game/effects/flashlight_cntrl.h"
 #include "game/player/player_controller.h"
@@ -23,7 +24,6 @@
 #include "game/scenes/scene_registry.h"
 #include "game/world/floor_counter.h"
 #include "game/world/stair_bot.h"
-#include "game/content/stair_layout.h"
 #include "game/world/staircase_sector.h"
 
 namespace kelvane {
@@ -74,14 +74,14 @@ TEST(PlayerViewTest, OnFloorThreeTheBeamShowsStairsWallsAndTheNumberWithTheArmAn
     // On the half-landing above floor 3, at the top of the flight that comes down onto its landing,
     // facing down the flight towards the landing wall.
     const float landing = stair::LandingTopY(3);
-    PlayerController& player = SpawnPlayer(
-        {stair::kFlightCenterX, landing + stair::kFlightRise + stair::kPlayerStandHeight + 0.02f, 3.25f},
-        Quat::Euler(0, 192, 0), hud);
+    PlayerController& player = SpawnPlayer({stair::kFlightCenterX,
+                                            landing + stair::kFlightRise + stair::kPlayerStandHeight + 0.02f, 3.25f},
+                                           Quat::Euler(0, 192, 0), hud);
     FloorCounter::Instance()->playerTransform = &player.transform();
     h.Step();
     InputSimulator::MoveMouse({0, -100});  // 20° down, over the steps to the landing
-    hud.blackPanel->FadeOut(50.0f);       // skip the opening fade from black
-    h.StepSeconds(1.0);                   // the torch has caught up with the view
+    hud.blackPanel->FadeOut(50.0f);        // skip the opening fade from black
+    h.StepSeconds(1.0);                    // the torch has caught up with the view
     hud.subtitles->ShowSubtitle("Floor three. The numbers only ever go up.", 4, false, false);
     h.Step(3);
 

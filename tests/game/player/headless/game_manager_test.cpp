@@ -13,12 +13,12 @@
 #include "game/audio/ambience_manager.h"
 #include "game/audio/subtitle_backdrop.h"
 #include "game/audio/subtitle_cntrl.h"
+#include "game/effects/black_panel.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/game_settings.h"
 #include "game/player/game_manager.h"
 #include "game/player/pause_menu.h"
 #include "game/ui/settings_panel.h"
-#include "game/effects/black_panel.h"
 #include "player_fixture.h"
 #include "tests/game/phone_ads.h"
 

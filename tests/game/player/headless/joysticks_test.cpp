@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "engine/input/input_simulator.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/effects/black_panel.h"
-#include "engine/ui/image.h"
 #include "game/player/fps_counter.h"
 #include "player_fixture.h"
 
@@ -45,8 +45,8 @@ TEST_F(PhoneControls, TheStickDeflectsByTheThumbsOffsetUpToOneAndAnyDeflectionWa
     EXPECT_EQ(R(), 120) << "(1920 + 1080) x 4 %";
     struct Case {
         const char* name;
-        Vec2 offset;      // from the base, where the thumb ends up
-        Vec2 expected;    // published deflection
+        Vec2 offset;    // from the base, where the thumb ends up
+        Vec2 expected;  // published deflection
         bool mouse;
     };
     const Case cases[] = {

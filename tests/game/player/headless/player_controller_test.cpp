@@ -24,9 +24,8 @@ TEST_F(PlayerLookTest, MouseMotionTurnsTheBodyAndTiltsTheCameraWithinTheLimits) 
     };
     // 0.1 axis units per pixel × sensitivity 4 × 0.5 = 0.2° per pixel; pitch limits −70..80.
     const Case cases[] = {
-        {{50, 0}, 10, 0},      {{-25, 0}, 5, 0},     {{0, 100}, 5, 20},   {{0, 1000}, 5, 80},
-        {{0, 50}, 5, 80},      {{30, 40}, 11, 80},   {{0, -2000}, 11, -70}, {{0, -10}, 11, -70},
-        {{0, 100}, 11, -50},
+        {{50, 0}, 10, 0},   {{-25, 0}, 5, 0},      {{0, 100}, 5, 20},   {{0, 1000}, 5, 80},  {{0, 50}, 5, 80},
+        {{30, 40}, 11, 80}, {{0, -2000}, 11, -70}, {{0, -10}, 11, -70}, {{0, 100}, 11, -50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mouse " << c.pixels.x << "," << c.pixels.y);
@@ -76,9 +75,13 @@ TEST(PlayerWalkSpeedTest, EveryDirectionAndDeflectionWalksAtTheSameSpeed) {
         bool mobile;
     };
     const Case cases[] = {
-        {"W", 0, 1, false},          {"D", 1, 0, false},           {"W+D", 1, 1, false},
-        {"S+A", -1, -1, false},      {"half stick", 0.3f, 0.4f, false},
-        {"tiny joystick", 0.02f, 0.01f, true}, {"full joystick", -0.6f, 0.8f, true},
+        {"W", 0, 1, false},
+        {"D", 1, 0, false},
+        {"W+D", 1, 1, false},
+        {"S+A", -1, -1, false},
+        {"half stick", 0.3f, 0.4f, false},
+        {"tiny joystick", 0.02f, 0.01f, true},
+        {"full joystick", -0.6f, 0.8f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +216,7 @@ TEST_F(PlayerFovTest, TheFieldOfViewEasesToItsTargetAndRestsWithinATenthOfADegre
         float afterOneFrame;
     };
     const Case cases[] = {
-        {60.05f, false, 60.05f},                        // within 0.1°: left alone
+        {60.05f, false, 60.05f},  // within 0.1°: left alone
         {59.95f, false, 59.95f},
         {60.5f, false, 60.5f + (60 - 60.5f) * dt * 2},  // further: eased by frame time × speed 2
         {60.0f, true, 60.0f + (65 - 60.0f) * dt * 2},
@@ -249,16 +252,18 @@ TEST_F(HeartbeatTest, RisesHoldsFadesAndStops) {
     // Sample the volume every frame: rising 0.5/s to 0.8, 1 s at the top, falling back to 0.
     float reached = -1, leftTop = -1, silent = -1, last = beat.volume;
     bool monotonic = true;
-    h.StepUntil([&] {
-        const float t = Time::time(), v = beat.volume;
-        if (reached < 0 && v >= 0.8f) reached = t;
-        if (reached >= 0 && leftTop < 0 && v < 0.8f) leftTop = t;
-        if (leftTop >= 0 && v > last) monotonic = false;
-        if (leftTop >= 0 && !player->heartbeatRunning()) silent = t;
-        EXPECT_LE(v, 0.8f + 1e-6f);
-        last = v;
-        return silent >= 0;
-    }, 1000);
+    h.StepUntil(
+        [&] {
+            const float t = Time::time(), v = beat.volume;
+            if (reached < 0 && v >= 0.8f) reached = t;
+            if (reached >= 0 && leftTop < 0 && v < 0.8f) leftTop = t;
+            if (leftTop >= 0 && v > last) monotonic = false;
+            if (leftTop >= 0 && !player->heartbeatRunning()) silent = t;
+            EXPECT_LE(v, 0.8f + 1e-6f);
+            last = v;
+            return silent >= 0;
+        },
+        1000);
     const float t0 = 0.02f;  // the first frame ran before the call
     EXPECT_NEAR(reached - t0, 1.6f, 0.041f);
     EXPECT_NEAR(leftTop - reached, 1.0f, 0.041f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input_simulator.h"
+#include "game/content/stair_layout.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_prefab.h"
 #include "game/scenes/game_scene.h"
@@ -13,7 +14,6 @@
 #include "game/world/floor_counter.h"
 #include "game/world/sector_template.h"
 #include "game/world/stair_bot.h"
-#include "game/content/stair_layout.h"
 #include "game/world/stair_path.h"
 #include "game/world/staircase_sector.h"
 #include "player_fixture.h"
@@ -59,37 +59,39 @@ TEST(PlayerOnTheStaircaseTest, WalkingDownFromTheEntranceToFloorTenCrossesEveryF
     int legFloor = 0;
     std::vector<Vec3> route = DescentFrom(0);
     size_t next = 0;
-    bool arrived = h.StepUntil([&] {
-        if (counter->currentFloor != last) {
-            last = counter->currentFloor;
-            reported.push_back(last);
-        }
-        const Vec3 feet = player.transform().position() - Vec3{0, stair::kPlayerStandHeight, 0};
-        while (next < route.size()) {
-            Vec3 to = route[next] - feet;
-            to.y = 0;
-            if (to.Length() > 0.12f) break;
-            ++next;
-        }
-        if (next >= route.size()) {
-            if (legFloor + 1 == 10) {
-                InputSimulator::ReleaseAll();
-                return true;
+    bool arrived = h.StepUntil(
+        [&] {
+            if (counter->currentFloor != last) {
+                last = counter->currentFloor;
+                reported.push_back(last);
             }
-            ++legFloor;
-            route = DescentFrom(legFloor);
-            next = 0;
-            if (route.empty()) return true;  // reported below
+            const Vec3 feet = player.transform().position() - Vec3{0, stair::kPlayerStandHeight, 0};
+            while (next < route.size()) {
+                Vec3 to = route[next] - feet;
+                to.y = 0;
+                if (to.Length() > 0.12f) break;
+                ++next;
+            }
+            if (next >= route.size()) {
+                if (legFloor + 1 == 10) {
+                    InputSimulator::ReleaseAll();
+                    return true;
+                }
+                ++legFloor;
+                route = DescentFrom(legFloor);
+                next = 0;
+                if (route.empty()) return true;  // reported below
+                return false;
+            }
+            Vec3 to = route[next] - feet;
+            const float want = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
+            const float turn = Mathf::DeltaAngle(player.yaw(), want);
+            // 0.2° per pixel of mouse motion with the default sensitivity.
+            InputSimulator::MoveMouse({Mathf::Clamp(turn / 0.2f, -90.0f, 90.0f), 0});
+            InputSimulator::SetAxis("Vertical", std::fabs(turn) < 50 ? 1.0f : 0.0f);
             return false;
-        }
-        Vec3 to = route[next] - feet;
-        const float want = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
-        const float turn = Mathf::DeltaAngle(player.yaw(), want);
-        // 0.2° per pixel of mouse motion with the default sensitivity.
-        InputSimulator::MoveMouse({Mathf::Clamp(turn / 0.2f, -90.0f, 90.0f), 0});
-        InputSimulator::SetAxis("Vertical", std::fabs(turn) < 50 ? 1.0f : 0.0f);
-        return false;
-    }, 50 * 120);
+        },
+        50 * 120);
     ASSERT_TRUE(arrived) << "stuck on floor " << legFloor << " at " << player.transform().position().x << ", "
                          << player.transform().position().y << ", " << player.transform().position().z;
     ASSERT_FALSE(route.empty()) << "no route below floor " << legFloor;

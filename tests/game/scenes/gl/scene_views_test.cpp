@@ -120,7 +120,8 @@ protected:
         h.Step();
         Resources::SetAssetsRoot(shipped);
         EXPECT_EQ(img.width, width);
-        const std::string path = "scene_" + v.name + "_" + (lang == 0 ? "ru" : "en") + "_" + std::to_string(width) + ".png";
+        const std::string path = "scene_" + v.name + "_" + (lang == 0 ? "ru" : "en") + "_" + std::to_string(width) +
+                                 ".png";
         EXPECT_TRUE(WritePng(path, img)) << path;
         SetBotMode("");
         return img;

@@ -35,7 +35,8 @@ protected:
         h.Step();
         GameManager::FloorsCompleted = floors;
         GameManager::CompletionTime = seconds;
-        if (std::string_view(cause).empty()) DeathCause::Clear(); else DeathCause::Set(cause);
+        if (std::string_view(cause).empty()) DeathCause::Clear();
+        else DeathCause::Set(cause);
         GameManager::Instance()->GameOver();
         h.Step(2);
         EXPECT_EQ(ActiveScene(), kGameOverSceneIndex);

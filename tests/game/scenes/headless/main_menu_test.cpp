@@ -2,8 +2,8 @@
 // the wipe countdown, the documents reader and the background load of a run.
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <thread>
 
 #include "engine/platform/player_prefs.h"
 #include "engine/render/effects/ambient_occlusion.h"
@@ -145,17 +145,18 @@ TEST_F(Menu, PlayLoadsTheGameWithTheBarRisingMonotonicallyToFull) {
 TEST_F(Menu, TheBarFollowsTheRealProgressOfASlowLoad) {
     auto& menu = OpenReadyMenu();
     // A game scene whose loading thread takes its time, step by step.
-    SceneManager::Register(kGameSceneIndex, SceneDesc{"SlowGame",
-                                                      [](const ProgressFn& progress) {
-                                                          // Nothing to report at first: the timer
-                                                          // estimate runs ahead of the load.
-                                                          std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                                                          for (int i = 1; i <= 10; ++i) {
-                                                              std::this_thread::sleep_for(std::chrono::milliseconds(40));
-                                                              progress(float(i) / 10);
-                                                          }
-                                                      },
-                                                      [] { GameObject::Create("SlowGameRoot"); }});
+    SceneManager::Register(kGameSceneIndex,
+                           SceneDesc{"SlowGame",
+                                     [](const ProgressFn& progress) {
+                                         // Nothing to report at first: the timer
+                                         // estimate runs ahead of the load.
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                                         for (int i = 1; i <= 10; ++i) {
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                                             progress(float(i) / 10);
+                                         }
+                                     },
+                                     [] { GameObject::Create("SlowGameRoot"); }});
     menu.PlayGame();
     Ref<Image> bar = menu.loadingBar;
     std::vector<float> fills;

@@ -2,8 +2,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/input/input_simulator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/input_simulator.h"
 #include "engine/video/video_player.h"
 #include "scene_support.h"
 

@@ -87,13 +87,6 @@ void AnimationClip::AddScaleKey(std::string_view path, float time, Vec3 s) {
 void AnimationClip::AddMaterialFloatKey(std::string_view path, std::string_view property, float time, float value) {
     Track(path, TrackProperty::MaterialFloat, property).scalar.AddKey(time, value);
 }
-void AnimationClip::SetPositionCurve(std::string_view path, Vec3Curve curve) {
-    Track(path, TrackProperty::LocalPosition).vec = std::move(curve);
-}
-void AnimationClip::SetMaterialFloatCurve(std::string_view path, std::string_view property, AnimationCurve curve) {
-    Track(path, TrackProperty::MaterialFloat, property).scalar = std::move(curve);
-}
-
 void AnimationClip::AddEvent(float time, std::string functionName, MessageArg parameter) {
     auto it = std::upper_bound(events_.begin(), events_.end(), time,
                                [](float t, const AnimationEvent& e) { return t < e.time; });

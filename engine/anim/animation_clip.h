@@ -82,9 +82,6 @@ public:
     void AddEulerKey(std::string_view path, float time, Vec3 localEulerDegrees);
     void AddScaleKey(std::string_view path, float time, Vec3 localScale);
     void AddMaterialFloatKey(std::string_view path, std::string_view property, float time, float value);
-    // Whole curves at once.
-    void SetPositionCurve(std::string_view path, Vec3Curve curve);
-    void SetMaterialFloatCurve(std::string_view path, std::string_view property, AnimationCurve curve);
 
     // Events at clip times (0..length); kept sorted by time, equal times in insertion order.
     void AddEvent(float time, std::string functionName, MessageArg parameter = {});

@@ -9,22 +9,6 @@ AnimatorTransition& AnimatorTransition::When(std::string_view parameter, bool va
     conditions.push_back({value ? AnimatorConditionMode::If : AnimatorConditionMode::IfNot, std::string(parameter), 0});
     return *this;
 }
-AnimatorTransition& AnimatorTransition::WhenGreater(std::string_view parameter, float threshold) {
-    conditions.push_back({AnimatorConditionMode::Greater, std::string(parameter), threshold});
-    return *this;
-}
-AnimatorTransition& AnimatorTransition::WhenLess(std::string_view parameter, float threshold) {
-    conditions.push_back({AnimatorConditionMode::Less, std::string(parameter), threshold});
-    return *this;
-}
-AnimatorTransition& AnimatorTransition::WhenEquals(std::string_view parameter, int value) {
-    conditions.push_back({AnimatorConditionMode::Equals, std::string(parameter), float(value)});
-    return *this;
-}
-AnimatorTransition& AnimatorTransition::WhenNotEqual(std::string_view parameter, int value) {
-    conditions.push_back({AnimatorConditionMode::NotEqual, std::string(parameter), float(value)});
-    return *this;
-}
 AnimatorTransition& AnimatorTransition::ExitTime(float normalisedTime) {
     hasExitTime = true;
     exitTime = normalisedTime;
@@ -63,12 +47,6 @@ void AnimatorController::AddParameter(std::string paramName, AnimatorParameterTy
 
 void AnimatorController::AddBool(std::string n, bool v) {
     AddParameter(std::move(n), AnimatorParameterType::Bool, v ? 1.0f : 0.0f);
-}
-void AnimatorController::AddFloat(std::string n, float v) {
-    AddParameter(std::move(n), AnimatorParameterType::Float, v);
-}
-void AnimatorController::AddInt(std::string n, int v) {
-    AddParameter(std::move(n), AnimatorParameterType::Int, float(v));
 }
 void AnimatorController::AddTrigger(std::string n) { AddParameter(std::move(n), AnimatorParameterType::Trigger, 0.0f); }
 

@@ -48,10 +48,6 @@ struct AnimatorTransition {
 
     // Bools and triggers: holds when the parameter is set (true) / clear (false).
     AnimatorTransition& When(std::string_view parameter, bool value = true);
-    AnimatorTransition& WhenGreater(std::string_view parameter, float threshold);
-    AnimatorTransition& WhenLess(std::string_view parameter, float threshold);
-    AnimatorTransition& WhenEquals(std::string_view parameter, int value);
-    AnimatorTransition& WhenNotEqual(std::string_view parameter, int value);
     AnimatorTransition& ExitTime(float normalisedTime);
 };
 
@@ -70,8 +66,6 @@ public:
     int defaultState() const { return defaultState_; }
 
     void AddBool(std::string name, bool defaultValue = false);
-    void AddFloat(std::string name, float defaultValue = 0);
-    void AddInt(std::string name, int defaultValue = 0);
     void AddTrigger(std::string name);
 
     // From a named state; returns the transition for adding conditions.

@@ -572,15 +572,4 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 
 Scene& SceneManager::GetActiveScene() { return *St().activeScene; }
 
-int SceneManager::AddSceneLoadedListener(std::function<void(Scene&)> fn) {
-    auto& st = St();
-    int id = st.nextListenerId++;
-    st.sceneListeners.emplace_back(id, std::move(fn));
-    return id;
-}
-void SceneManager::RemoveSceneLoadedListener(int id) {
-    auto& v = St().sceneListeners;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.first == id; }), v.end());
-}
-
 }  // namespace ostrel

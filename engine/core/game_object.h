@@ -60,8 +60,6 @@ public:
 
     // Calls every component's exposed method `name`; true if any received it.
     bool SendMessage(std::string_view name, const MessageArg& arg = {});
-    // Same, then on every active descendant.
-    bool BroadcastMessage(std::string_view name, const MessageArg& arg = {});
 
 private:
     friend class Engine;

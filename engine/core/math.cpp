@@ -33,10 +33,6 @@ float Vec3::Angle(Vec3 a, Vec3 b) {
     float c = Mathf::Clamp(Dot(a, b) / denom, -1.0f, 1.0f);
     return std::acos(c) * Mathf::Rad2Deg;
 }
-float Vec3::SignedAngle(Vec3 from, Vec3 to, Vec3 axis) {
-    float a = Angle(from, to);
-    return Dot(axis, Cross(from, to)) < 0 ? -a : a;
-}
 Vec3 Vec3::ProjectOnPlane(Vec3 v, Vec3 n) {
     float sq = n.SqrLength();
     if (sq < 1e-15f) return v;
@@ -266,16 +262,6 @@ Mat4 Mat4::Perspective(float fovYDeg, float aspect, float n, float f) {
     r.m[3][3] = 0.0f;
     return r;
 }
-Mat4 Mat4::Orthographic(float l, float rgt, float b, float t, float n, float f) {
-    Mat4 r;
-    r.m[0][0] = 2.0f / (rgt - l);
-    r.m[1][1] = 2.0f / (t - b);
-    r.m[2][2] = 2.0f / (f - n);
-    r.m[3][0] = -(rgt + l) / (rgt - l);
-    r.m[3][1] = -(t + b) / (t - b);
-    r.m[3][2] = -(f + n) / (f - n);
-    return r;
-}
 Mat4 Mat4::View(Vec3 position, Quat rotation) {
     Quat inv = Quat::Inverse(rotation);
     return Rotate(inv) * Translate(-position);
@@ -296,19 +282,8 @@ Vec4 Mat4::operator*(Vec4 v) const {
             m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z + m[3][2] * v.w,
             m[0][3] * v.x + m[1][3] * v.y + m[2][3] * v.z + m[3][3] * v.w};
 }
-Vec3 Mat4::MultiplyPoint(Vec3 p) const {
-    Vec4 r = (*this) * Vec4(p, 1.0f);
-    float w = std::fabs(r.w) > 1e-20f ? r.w : 1e-20f;
-    return {r.x / w, r.y / w, r.z / w};
-}
 Vec3 Mat4::MultiplyPoint3x4(Vec3 p) const { return ((*this) * Vec4(p, 1.0f)).xyz(); }
 Vec3 Mat4::MultiplyVector(Vec3 v) const { return ((*this) * Vec4(v, 0.0f)).xyz(); }
-Mat4 Mat4::Transposed() const {
-    Mat4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int rr = 0; rr < 4; ++rr) r.m[c][rr] = m[rr][c];
-    return r;
-}
 Mat4 Mat4::Inverse() const {
     const float* a = &m[0][0];
     float inv[16];

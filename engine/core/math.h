@@ -91,7 +91,6 @@ struct Vec3 {
     // Moves a towards b by at most maxDelta; returns b when closer than that.
     static Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
     static float Angle(Vec3 a, Vec3 b);  // degrees, 0..180
-    static float SignedAngle(Vec3 from, Vec3 to, Vec3 axis);
     static Vec3 ProjectOnPlane(Vec3 v, Vec3 planeNormal);
     static Vec3 ClampMagnitude(Vec3 v, float maxLength);
     static Vec3 Min(Vec3 a, Vec3 b);
@@ -166,16 +165,13 @@ struct Mat4 {
     static Mat4 TRS(Vec3 t, Quat r, Vec3 s);
     // Left-handed perspective (+Z into the screen) mapping to GL clip space (z in -1..1).
     static Mat4 Perspective(float fovYDeg, float aspect, float nearPlane, float farPlane);
-    static Mat4 Orthographic(float left, float right, float bottom, float top, float nearPlane, float farPlane);
     // View matrix of an eye at `position` with rotation `rotation` (world to view).
     static Mat4 View(Vec3 position, Quat rotation);
     Mat4 operator*(const Mat4& o) const;
     Vec4 operator*(Vec4 v) const;
-    Vec3 MultiplyPoint(Vec3 p) const;  // with perspective divide
     Vec3 MultiplyPoint3x4(Vec3 p) const;
     Vec3 MultiplyVector(Vec3 v) const;
     Mat4 Inverse() const;
-    Mat4 Transposed() const;
     const float* data() const { return &m[0][0]; }
 };
 

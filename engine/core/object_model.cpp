@@ -310,15 +310,6 @@ bool GameObject::SendMessage(std::string_view name, const MessageArg& arg) {
     return any;
 }
 
-bool GameObject::BroadcastMessage(std::string_view name, const MessageArg& arg) {
-    if (!activeInHierarchy_) return false;
-    std::vector<GameObject*> subtree;
-    Walk(*this, subtree);
-    bool any = false;
-    for (GameObject* g : subtree) any = g->SendMessage(name, arg) || any;
-    return any;
-}
-
 void Destroy(GameObject* obj) {
     if (!obj || obj->isDestroying()) return;
     CoreAccess::MarkDestroying(*obj);

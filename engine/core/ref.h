@@ -20,8 +20,6 @@ public:
 
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }
-    // Unique for the life of the process.
-    uint64_t GetInstanceID() const { return (uint64_t(generation_) << 32) | slot_; }
 
     // Resolves a (slot, generation) pair; nullptr when that object is gone.
     static Object* Resolve(uint32_t slot, uint32_t generation);

@@ -68,9 +68,6 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     static Scene& GetActiveScene();
     static int sceneCountInBuildSettings();
-    // Called after a scene finished activating (engine modules and tests may listen).
-    static int AddSceneLoadedListener(std::function<void(Scene&)> fn);
-    static void RemoveSceneLoadedListener(int id);
 };
 
 }  // namespace ostrel

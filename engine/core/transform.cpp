@@ -48,12 +48,6 @@ bool Transform::IsChildOf(const Transform& other) const {
     return false;
 }
 
-int Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
-    auto& ch = parent_->children_;
-    return int(std::find(ch.begin(), ch.end(), this) - ch.begin());
-}
-
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(*this)) {

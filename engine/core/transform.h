@@ -16,14 +16,12 @@ public:
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
     int childCount() const { return int(children_.size()); }
-    Transform* GetChild(int i) const { return children_[size_t(i)]; }
     Transform* root();
     // Child by name among the direct children; "a/b" walks a path; nullptr if none.
     Transform* Find(std::string_view path) const;
     // First descendant (depth-first) with this name; nullptr if none.
     Transform* FindDeep(std::string_view name) const;
     bool IsChildOf(const Transform& other) const;  // true for itself too
-    int GetSiblingIndex() const;
 
     // Keeps the world pose when worldPositionStays (default), else keeps the local values.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
@@ -72,8 +70,6 @@ public:
 
     Vec3 TransformPoint(Vec3 p) const;
     Vec3 InverseTransformPoint(Vec3 p) const;
-    Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
-    Vec3 InverseTransformDirection(Vec3 d) const { return Quat::Inverse(rotation()) * d; }
     void Translate(Vec3 delta, bool worldSpace = false);
     void Rotate(Vec3 eulerDeg, bool worldSpace = false);
     void LookAt(Vec3 worldPoint, Vec3 up = Vec3::Up());

@@ -80,10 +80,6 @@ bool Input::GetMouseButtonDown(int button) {
     const ButtonState* b = MouseState(button);
     return b && b->down;
 }
-bool Input::GetMouseButtonUp(int button) {
-    const ButtonState* b = MouseState(button);
-    return b && b->up;
-}
 Vec2 Input::mousePosition() {
     InputModule::State* s = Current();
     return s ? s->mousePosition : Vec2();

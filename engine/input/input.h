@@ -34,7 +34,6 @@ public:
     // Buttons numbered as ostrel::MouseButton (0 left, 1 right, 2 middle).
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
-    static bool GetMouseButtonUp(int button);
     // Window pixels, origin bottom-left.
     static Vec2 mousePosition();
     // Wheel notches this frame (x sideways, y away from the player positive).

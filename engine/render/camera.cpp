@@ -60,23 +60,11 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     return {local.x / (local.z * halfW) * 0.5f + 0.5f, local.y / (local.z * halfH) * 0.5f + 0.5f, local.z};
 }
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 s) const {
-    return ViewportToWorldPoint({s.x / float(pixelWidth()), s.y / float(pixelHeight()), s.z});
-}
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-    Vec3 v = WorldToViewportPoint(world);
-    return {v.x * float(pixelWidth()), v.y * float(pixelHeight()), v.z};
-}
-
 Ray Camera::ViewportPointToRay(Vec3 vp) const {
     const Vec3 nearPoint = ViewportToWorldPoint({vp.x, vp.y, nearClipPlane});
     const Vec3 farPoint = ViewportToWorldPoint({vp.x, vp.y, nearClipPlane + 1.0f});
     return {nearPoint, Vec3::Normalize(farPoint - nearPoint)};
 }
-Ray Camera::ScreenPointToRay(Vec3 s) const {
-    return ViewportPointToRay({s.x / float(pixelWidth()), s.y / float(pixelHeight()), 0});
-}
-
 Camera* Camera::main() {
     Camera* best = nullptr;
     for (Camera* c : detail::LiveCameras().items) {

@@ -53,10 +53,7 @@ public:
 
     Vec3 ViewportToWorldPoint(Vec3 viewport) const;
     Vec3 WorldToViewportPoint(Vec3 world) const;  // z = depth in front of the camera
-    Vec3 ScreenToWorldPoint(Vec3 screen) const;   // screen pixels, origin bottom-left
-    Vec3 WorldToScreenPoint(Vec3 world) const;
     Ray ViewportPointToRay(Vec3 viewport) const;  // from the near plane through the point
-    Ray ScreenPointToRay(Vec3 screen) const;
 
     static Camera* main();
     // Enabled cameras on active objects, in drawing order (depth, then creation).

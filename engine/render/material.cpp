@@ -144,10 +144,6 @@ TexturePtr Material::GetTexture(int id) const {
     const Value* v = FindValue(id);
     return v ? v->texture : nullptr;
 }
-const RenderTexture* Material::GetRenderTexture(int id) const {
-    const Value* v = FindValue(id);
-    return v ? v->target : nullptr;
-}
 TexturePtr Material::mainTexture() const { return GetTexture(kMainTex()); }
 void Material::SetMainTexture(TexturePtr t) { SetTexture(kMainTex(), std::move(t)); }
 
@@ -156,12 +152,6 @@ void Material::SetTextureScale(std::string_view name, Vec2 scale) {
     Vec4 st = FindValue(id) ? Read(id) : Vec4{1, 1, 0, 0};
     SetVector(id, {scale.x, scale.y, st.z, st.w});
 }
-void Material::SetTextureOffset(std::string_view name, Vec2 offset) {
-    const int id = Shader::PropertyToID(std::string(name) + "_ST");
-    Vec4 st = FindValue(id) ? Read(id) : Vec4{1, 1, 0, 0};
-    SetVector(id, {st.x, st.y, offset.x, offset.y});
-}
-
 bool Material::zWrite() const {
     if (FindValue(kZWrite()) || HasProperty(kZWrite())) return GetInt(kZWrite()) != 0;
     return shader_ ? shader_->desc().zWrite : true;

@@ -75,13 +75,11 @@ public:
     void SetTexture(std::string_view name, const RenderTexture* t) { SetTexture(Shader::PropertyToID(name), t); }
     TexturePtr GetTexture(int id) const;
     TexturePtr GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
-    const RenderTexture* GetRenderTexture(int id) const;
     // "_MainTex" shorthand.
     TexturePtr mainTexture() const;
     void SetMainTexture(TexturePtr t);
     // Tiling and offset of a texture property ("<name>_ST" = scale x, y, offset x, y).
     void SetTextureScale(std::string_view name, Vec2 scale);
-    void SetTextureOffset(std::string_view name, Vec2 offset);
 
     // Depth and culling state as drawn.
     bool zWrite() const;

@@ -45,12 +45,6 @@ void Dropdown::AddOptions(const std::vector<std::string>& texts) {
     RefreshShownValue();
 }
 
-void Dropdown::ClearOptions() {
-    options.clear();
-    value_ = 0;
-    RefreshShownValue();
-}
-
 void Dropdown::OnPointerClick(PointerEventData& e) {
     if (e.button != InputButton::Left || !IsInteractable() || !isActiveAndEnabled()) return;
     if (IsExpanded()) Hide();

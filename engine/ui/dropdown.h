@@ -38,7 +38,6 @@ public:
     // Shows options[value].text in captionText.
     void RefreshShownValue();
     void AddOptions(const std::vector<std::string>& texts);
-    void ClearOptions();
 
     void Show();
     void Hide();

@@ -28,11 +28,6 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 
 GameObject* EventSystem::RaycastTop(Vec2 screen) const { return ui_.Raycast(screen); }
 
-bool EventSystem::IsPointerOverGameObject(int pointerId) const {
-    auto it = pointers_.find(pointerId);
-    return it != pointers_.end() && it->second.data.pointerCurrentRaycast.get() != nullptr;
-}
-
 const PointerEventData* EventSystem::pointer(int pointerId) const {
     auto it = pointers_.find(pointerId);
     return it == pointers_.end() ? nullptr : &it->second.data;

@@ -41,8 +41,6 @@ public:
 
     // The object of the topmost raycast-target graphic at `screen` (drawn last frame's layout).
     GameObject* RaycastTop(Vec2 screen) const;
-    // Whether a pointer (-1 the mouse, else a finger id) is over some raycast-target graphic.
-    bool IsPointerOverGameObject(int pointerId = -1) const;
     // The live event data of a pointer, nullptr when that pointer is not tracked.
     const PointerEventData* pointer(int pointerId) const;
 

@@ -129,21 +129,6 @@ void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
     (a == 0 ? sizeDelta.x : sizeDelta.y) = size - parentSize * span;
 }
 
-void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, float size) {
-    const int axis = (edge == RectEdge::Top || edge == RectEdge::Bottom) ? 1 : 0;
-    const bool fromEnd = edge == RectEdge::Top || edge == RectEdge::Right;
-    const float anchor = fromEnd ? 1.0f : 0.0f;
-    if (axis == 0) {
-        anchorMin.x = anchorMax.x = anchor;
-        sizeDelta.x = size;
-        anchoredPosition.x = fromEnd ? -inset - size * (1 - pivot.x) : inset + size * pivot.x;
-    } else {
-        anchorMin.y = anchorMax.y = anchor;
-        sizeDelta.y = size;
-        anchoredPosition.y = fromEnd ? -inset - size * (1 - pivot.y) : inset + size * pivot.y;
-    }
-}
-
 void RectTransform::Stretch(float inset) {
     anchorMin = {0, 0};
     anchorMax = {1, 1};

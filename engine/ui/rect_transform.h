@@ -19,7 +19,6 @@ class Canvas;
 class GameObject;
 
 enum class RectAxis { Horizontal = 0, Vertical = 1 };
-enum class RectEdge { Left, Right, Top, Bottom };
 
 // Where a rect sits on screen: its pivot in window pixels, pixels per local unit, and the rect
 // relative to the pivot in local units.
@@ -67,8 +66,6 @@ public:
     void SetOffsetMax(Vec2 v);
     // Makes the rect's size along `axis` equal to `size`, keeping anchors and pivot.
     void SetSizeWithCurrentAnchors(RectAxis axis, float size);
-    // Anchors to one parent edge, `inset` from it, `size` long along that axis.
-    void SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, float size);
     // Fills the parent, `inset` units in from every edge.
     void Stretch(float inset = 0);
 

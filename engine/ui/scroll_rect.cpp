@@ -53,16 +53,6 @@ void ScrollRect::SetVerticalNormalizedPosition(float v) {
     NotifyIfMoved();
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float v) {
-    Rect view, c;
-    Bounds(view, c);
-    const float hidden = std::max(0.0f, c.width - view.width);
-    const float want = Mathf::Clamp01(v) * hidden;
-    MoveContent({-(want - (view.x - c.x)), 0});
-    velocity_ = {};
-    NotifyIfMoved();
-}
-
 void ScrollRect::MoveContent(Vec2 localDelta) {
     RectTransform* c = content.get();
     if (!c) return;

@@ -40,7 +40,6 @@ public:
     float verticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float v);
     float horizontalNormalizedPosition() const;
-    void SetHorizontalNormalizedPosition(float v);
     Vec2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
     Vec2 velocity() const { return velocity_; }
     void StopMovement() { velocity_ = {}; }

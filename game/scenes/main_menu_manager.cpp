@@ -355,11 +355,6 @@ void MainMenuManager::ClosePanels() {
     if (mainButtons) mainButtons->SetActive(true);
 }
 
-void MainMenuManager::OpenDocument(int docId) {
-    OpenPanel(documentsPanel.get());
-    if (documentReader) documentReader->SetDocumentId(docId);
-}
-
 void MainMenuManager::MoreGames() {
     if (!BrevoltGamesSDK::DevLink.empty()) Application::OpenURL(BrevoltGamesSDK::DevLink);
 }

@@ -103,7 +103,6 @@ public:
     // Panels: one open at a time over the main buttons; closing settings applies them.
     void OpenPanel(ostrel::GameObject* panel);
     void ClosePanels();
-    void OpenDocument(int docId);
     // The settings panel changed an extra setting (mix, view, display, keys).
     void ExtraSettingsChanged();
 
@@ -115,7 +114,6 @@ public:
 
 private:
     ostrel::Routine GlitchTimerRoutine();
-    ostrel::Routine LoadLevelRoutine();
     void RefreshSettings();
     void TranslateDropdowns();
     void UpdateVersionText();

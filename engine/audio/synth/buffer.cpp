@@ -41,8 +41,6 @@ Buffer& Buffer::Gain(float g) {
     return *this;
 }
 
-Buffer& Buffer::GainDb(float db) { return Gain(std::pow(10.0f, db / 20.0f)); }
-
 Buffer& Buffer::Normalize(float peak) {
     const float p = Peak();
     if (p > 1e-9f) Gain(peak / p);
@@ -148,12 +146,6 @@ Buffer& Buffer::Append(const Buffer& other, double crossfadeSeconds) {
     tail.FadeIn(xf);
     FadeOut(xf);
     return Mix(tail, seconds() - xf);
-}
-
-Buffer& Buffer::PadStart(double seconds) {
-    const size_t n = size_t(std::max(0.0, seconds) * rate_) * size_t(channels_);
-    data_.insert(data_.begin(), n, 0.0f);
-    return *this;
 }
 
 Buffer& Buffer::PadEnd(double seconds) {

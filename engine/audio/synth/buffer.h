@@ -49,7 +49,6 @@ public:
 
     // --- level and shape ---
     Buffer& Gain(float g);
-    Buffer& GainDb(float db);
     Buffer& Normalize(float peak = 0.9f);  // silent buffers stay silent
     Buffer& RemoveDc();
     Buffer& FadeIn(double seconds);
@@ -65,7 +64,6 @@ public:
     // --- time and channels ---
     Buffer& Mix(const Buffer& other, double atSeconds = 0.0, float gain = 1.0f);
     Buffer& Append(const Buffer& other, double crossfadeSeconds = 0.0);
-    Buffer& PadStart(double seconds);
     Buffer& PadEnd(double seconds);
     Buffer Slice(double startSeconds, double endSeconds) const;
     Buffer& TrimSilence(float threshold = 1e-4f);

@@ -24,8 +24,6 @@ double PolyBlep(double t, double dt) {
 Oscillator::Oscillator(Wave wave, float frequency, int sampleRate, float phase)
     : wave_(wave), freq_(frequency), rate_(std::max(1, sampleRate)), phase_(phase - std::floor(phase)) {}
 
-void Oscillator::SetPulseWidth(float w) { width_ = std::clamp(w, 0.05f, 0.95f); }
-
 float Oscillator::Next() {
     const double dt = std::min(0.5, std::fabs(double(freq_)) / rate_);
     const double t = phase_;

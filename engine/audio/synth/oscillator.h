@@ -13,7 +13,6 @@ public:
     Oscillator(Wave wave, float frequency, int sampleRate, float phase = 0.0f);
     void SetFrequency(float hz) { freq_ = hz; }
     float frequency() const { return freq_; }
-    void SetPulseWidth(float w);  // square only, 0.05 … 0.95
     float Next();
     float phase() const { return float(phase_); }
 

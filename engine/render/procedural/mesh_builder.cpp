@@ -411,22 +411,6 @@ void MeshBuilder::AddExtrusion(const std::vector<Vec2>& profile, const std::vect
 
 // ---------------------------------------------------------------- meshes
 
-void MeshBuilder::AddMesh(const Mesh& mesh) {
-    Emit e(*this);
-    const uint32_t base = uint32_t(positions_.size());
-    for (size_t i = 0; i < mesh.positions.size(); ++i) {
-        Vec3 n = i < mesh.normals.size() ? e.N(mesh.normals[i]) : Vec3{};
-        Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
-        Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
-        AddVertex(e.P(mesh.positions[i]), n, uv, c);
-    }
-    for (const auto& sm : mesh.subMeshes)
-        for (size_t t = 0; t + 2 < sm.size(); t += 3) {
-            if (e.mirror) AddTriangle(base + sm[t], base + sm[t + 2], base + sm[t + 1]);
-            else AddTriangle(base + sm[t], base + sm[t + 1], base + sm[t + 2]);
-        }
-}
-
 MeshPtr MeshBuilder::Build(std::string name) const {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = std::move(name);

@@ -78,8 +78,6 @@ public:
     // Sweeps a 2D profile (x right, y up, in the plane across the path) along a path.
     void AddExtrusion(const std::vector<Vec2>& profile, const std::vector<Vec3>& path,
                       const ExtrudeOptions& options = {});
-    // Appends another mesh (every sub-mesh into the current one) through the matrix.
-    void AddMesh(const Mesh& mesh);
 
     size_t vertexCount() const { return positions_.size(); }
     // Makes the mesh (bounds computed, normals as given). The builder can be reused after Clear.

@@ -2,9 +2,11 @@
 #include "game/effects/camera_effects.h"
 
 #include "engine/core/game_object.h"
+#include "engine/platform/application.h"
 #include "engine/render/camera.h"
 #include "engine/render/effects/ambient_occlusion.h"
 #include "engine/render/effects/fxaa.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/shader.h"
 #include "game/effects/ao_controller.h"
 #include "game/effects/camera_post_process_effect.h"
@@ -25,6 +27,13 @@ CameraEffects AddCameraEffects(ostrel::Camera& camera) {
     fx.post->occlusion = fx.ao;
     // FXAA runs inside the grade (CameraPostProcessEffect::antialiasing): no pass of its own.
     return fx;
+}
+
+void ApplyRecordGraphics(const GameData& record) {
+    const bool web = ostrel::Application::platform() == ostrel::RuntimePlatform::WebGLPlayer;
+    ostrel::QualitySettings::SetQualityLevel(web ? 1 : record.textureQuality);
+    ostrel::Fxaa::IsEnabled = record.fxaaEnabled;
+    if (AOController* c = AOController::Instance.get()) c->UpdateAOState();
 }
 
 void ApplySavedCameraSettings() {

@@ -14,6 +14,7 @@ class AmbientOcclusion;
 namespace kelvane {
 
 class CameraPostProcessEffect;
+class GameData;
 
 struct CameraEffects {
     CameraPostProcessEffect* post = nullptr;
@@ -25,5 +26,10 @@ CameraEffects AddCameraEffects(ostrel::Camera& camera);
 
 // FXAA from the record's fxaaEnabled (on before any record), AO through AOController.
 void ApplySavedCameraSettings();
+
+// A record's graphics settings put into the engine: its quality level (the web build always runs
+// at the high one), the FXAA switch and, through AOController, ambient occlusion. The game
+// manager's and the main menu's RefreshSettings.
+void ApplyRecordGraphics(const GameData& record);
 
 }  // namespace kelvane

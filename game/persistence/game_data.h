@@ -43,6 +43,14 @@ public:
     static bool LoadLocalData();
     static void CloudDataLoaded(const std::string& dataStr);
     static void SaveData();
+    // Stores `value` in the live record's `field`. False, and nothing done, when there is no live
+    // record or it already holds the value: the settings handlers then neither mark nor save.
+    template <typename T, typename V> static bool Store(T GameData::*field, V value) {
+        GameData* d = data.get();
+        if (!d || d->*field == T(value)) return false;
+        d->*field = T(value);
+        return true;
+    }
     static void CreateBlankSave();
 
     // The compact JSON text of a record (the save format).

@@ -9,6 +9,7 @@
 #include "engine/render/quality_settings.h"
 #include "engine/ui/toggle.h"
 #include "game/effects/ao_controller.h"
+#include "game/effects/camera_effects.h"
 #include "game/persistence/brevolt_games_sdk.h"
 #include "game/persistence/game_data.h"
 #include "game/persistence/game_settings.h"
@@ -20,57 +21,43 @@
 namespace kelvane {
 
 void GameManager::ChangeSensitivity(float sens) {
-    GameData* d = GameData::data.get();
-    if (!d || d->sensitivity == sens) return;
-    d->sensitivity = sens;
+    if (!GameData::Store(&GameData::sensitivity, sens)) return;
     if (PlayerController* pc = PlayerController::Instance.get()) pc->SetLookSensitivity(sens);
     unsavedSettings = true;
 }
 
 void GameManager::ChangeSoundState(bool state) {
-    GameData* d = GameData::data.get();
-    if (!d || d->soundEnabled == state) return;
-    d->soundEnabled = state;
+    if (!GameData::Store(&GameData::soundEnabled, state)) return;
     unsavedSettings = true;
     ostrel::AudioListener::SetVolume(state ? 1.0f : 0.0f);
 }
 
 void GameManager::ChangeTextLang(int langId) {
-    GameData* d = GameData::data.get();
-    if (!d || langId == d->textLang + 1) return;
-    d->textLang = langId - 1;
+    if (!GameData::Store(&GameData::textLang, langId - 1)) return;
     unsavedSettings = true;
     if (BrevoltGamesSDK* sdk = BrevoltGamesSDK::Instance.get()) sdk->RefreshLang();
     TranslateDropdowns();
 }
 
 void GameManager::ChangeVoiceLang(int langId) {
-    GameData* d = GameData::data.get();
-    if (!d || langId == d->voiceLang + 1) return;
-    d->voiceLang = langId - 1;  // radio messages started from now on speak it
+    if (!GameData::Store(&GameData::voiceLang, langId - 1)) return;  // radio messages started from now on speak it
     unsavedSettings = true;
 }
 
 void GameManager::ChangeTextureQuality(int quality) {
-    GameData* d = GameData::data.get();
-    if (!d || d->textureQuality == quality) return;
-    d->textureQuality = quality;
+    if (!GameData::Store(&GameData::textureQuality, quality)) return;
     unsavedSettings = true;
     RefreshSettings();
 }
 
 void GameManager::ToggleFXAA(bool val) {
-    GameData* d = GameData::data.get();
-    if (!d || d->fxaaEnabled == val) return;
-    d->fxaaEnabled = val;
+    if (!GameData::Store(&GameData::fxaaEnabled, val)) return;
     unsavedSettings = true;
     RefreshSettings();
 }
 
 void GameManager::ToggleAO(bool val) {
-    GameData* d = GameData::data.get();
-    if (!d || d->aoEnabled == val) return;
-    d->aoEnabled = val;
+    if (!GameData::Store(&GameData::aoEnabled, val)) return;
     if (SettingsPanel* panel = settingsPanel.get())
         if (panel->AOToggle && panel->AOToggle->isOn() != val) panel->AOToggle->SetIsOn(val);
     unsavedSettings = true;
@@ -115,13 +102,7 @@ void GameManager::PlayClickOption() {
 }
 
 void GameManager::RefreshSettings() {
-    const GameData* d = GameData::data.get();
-    if (!d) return;
-    // The web build always runs at the high level whatever the texture setting.
-    const bool web = ostrel::Application::platform() == ostrel::RuntimePlatform::WebGLPlayer;
-    ostrel::QualitySettings::SetQualityLevel(web ? 1 : d->textureQuality);
-    ostrel::Fxaa::IsEnabled = d->fxaaEnabled;
-    if (AOController* ao = AOController::Instance.get()) ao->UpdateAOState();
+    if (const GameData* d = GameData::data.get()) ApplyRecordGraphics(*d);
 }
 
 void GameManager::TranslateDropdowns() {

@@ -22,6 +22,7 @@
 #include "game/effects/ao_controller.h"
 #include "game/effects/black_panel.h"
 #include "game/effects/cam_overlay.h"
+#include "game/effects/camera_effects.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/localisation/global_lang_data.h"
 #include "game/localisation/text_translator.h"
@@ -234,11 +235,7 @@ void MainMenuManager::UpdateStatisticsText() {
 }
 
 void MainMenuManager::RefreshSettings() {
-    GameData* d = GameData::data.get();
-    if (!d) return;
-    QualitySettings::SetQualityLevel(IsWeb() ? 1 : d->textureQuality);
-    Fxaa::IsEnabled = d->fxaaEnabled;
-    if (AOController* ao = AOController::Instance.get()) ao->UpdateAOState();
+    if (const GameData* d = GameData::data.get()) ApplyRecordGraphics(*d);
 }
 
 void MainMenuManager::TranslateDropdowns() {
@@ -266,24 +263,18 @@ void MainMenuManager::TranslateDropdowns() {
 // --- settings changes ---
 
 void MainMenuManager::ChangeSensitivity(float sens) {
-    GameData* d = GameData::data.get();
-    if (!d || d->sensitivity == sens) return;
-    d->sensitivity = sens;
+    if (!GameData::Store(&GameData::sensitivity, sens)) return;
     unsavedSettings = true;
 }
 
 void MainMenuManager::ChangeSoundState(bool state) {
-    GameData* d = GameData::data.get();
-    if (!d || d->soundEnabled == state) return;
-    d->soundEnabled = state;
+    if (!GameData::Store(&GameData::soundEnabled, state)) return;
     unsavedSettings = true;
     AudioListener::SetVolume(state ? 1.0f : 0.0f);
 }
 
 void MainMenuManager::ChangeTextLang(int langId) {
-    GameData* d = GameData::data.get();
-    if (!d || langId == d->textLang + 1) return;
-    d->textLang = langId - 1;
+    if (!GameData::Store(&GameData::textLang, langId - 1)) return;
     unsavedSettings = true;
     if (BrevoltGamesSDK* sdk = BrevoltGamesSDK::Instance.get()) sdk->RefreshLang();
     TranslateDropdowns();
@@ -292,32 +283,24 @@ void MainMenuManager::ChangeTextLang(int langId) {
 }
 
 void MainMenuManager::ChangeVoiceLang(int langId) {
-    GameData* d = GameData::data.get();
-    if (!d || langId == d->voiceLang + 1) return;
-    d->voiceLang = langId - 1;
+    if (!GameData::Store(&GameData::voiceLang, langId - 1)) return;
     unsavedSettings = true;
 }
 
 void MainMenuManager::ChangeTextureQuality(int quality) {
-    GameData* d = GameData::data.get();
-    if (!d || d->textureQuality == quality) return;
-    d->textureQuality = quality;
+    if (!GameData::Store(&GameData::textureQuality, quality)) return;
     unsavedSettings = true;
     RefreshSettings();
 }
 
 void MainMenuManager::ToggleFXAA(bool val) {
-    GameData* d = GameData::data.get();
-    if (!d || d->fxaaEnabled == val) return;
-    d->fxaaEnabled = val;
+    if (!GameData::Store(&GameData::fxaaEnabled, val)) return;
     unsavedSettings = true;
     RefreshSettings();
 }
 
 void MainMenuManager::ToggleAO(bool val) {
-    GameData* d = GameData::data.get();
-    if (!d || d->aoEnabled == val) return;
-    d->aoEnabled = val;
+    if (!GameData::Store(&GameData::aoEnabled, val)) return;
     if (AOToggle && AOToggle->isOn() != val) AOToggle->SetIsOn(val);
     unsavedSettings = true;
     RefreshSettings();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_window.h"
 #include "engine/core/core.h"
 #include "engine/input/input_module.h"
 #include "engine/render/camera.h"
@@ -24,6 +25,7 @@
 #include "engine/render/effects/fxaa.h"
 #include "engine/render/render_module.h"
 #include "engine/render/window.h"
+#include "engine/testing/test_files.h"
 #include "game/effects/black_panel.h"
 #include "game/effects/camera_post_process_effect.h"
 #include "game/game.h"
@@ -32,29 +34,6 @@
 using namespace ostrel;
 
 namespace {
-
-double Seconds() {
-    if (const char* s = std::getenv("KELVANE_BENCH_SECONDS")) return std::max(0.5, std::atof(s));
-    return 10.0;
-}
-
-bool EnsureWindow(benchmark::State& state) {
-    static bool ok = [] {
-        WindowDesc d;
-        d.width = 1280;
-        d.height = 720;
-        d.vsync = false;
-        d.title = "Kelvane game frame bench";
-        std::string error;
-        if (!OpenWindow(d, &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return false;
-        }
-        return true;
-    }();
-    if (!ok) state.SkipWithError("no OpenGL 3.3 window");
-    return ok;
-}
 
 void SetEffects(bool on) {
     Camera* cam = Camera::main();
@@ -76,11 +55,7 @@ void SetEffects(bool on) {
 double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
     // A fresh data folder: settings left by earlier runs (a safe-mode switch, say) must not
     // change what is measured.
-    static const std::filesystem::path dataDir = [] {
-        char tmpl[] = "/tmp/kelvane-bench-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        return std::filesystem::path(made ? made : "/tmp");
-    }();
+    static const std::filesystem::path dataDir = ostrel::testing::MakeTempDir("kelvane-bench");
     Engine engine(EngineDesc{.headless = false, .seed = 1, .dataDir = dataDir, .muteStderr = true});
     OpenWindow({}, nullptr);  // attaches the renderer to this engine
     InputModule::Ensure();
@@ -136,10 +111,10 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
 }
 
 void RunGameFrame(benchmark::State& state, bool effects) {
-    if (!EnsureWindow(state)) return;
+    if (!bench::EnsureWindow(state, "Kelvane game frame bench")) return;
     setenv("KELVANE_START_FLOOR", "15", 1);
     for (auto _ : state) {
-        const double median = MeasureGameFrame(effects, Seconds(), state);
+        const double median = MeasureGameFrame(effects, bench::Seconds(), state);
         state.SetIterationTime(median);
         state.counters["fps"] = 1.0 / median;
     }
@@ -153,9 +128,9 @@ double Median(std::vector<double> v) {
 // Off and on alternately, six pairs of short runs: on a busy machine the load drifts from one
 // minute to the next, and the ratio within a pair is steadier than either figure.
 void BM_GameFrameInterleaved(benchmark::State& state) {
-    if (!EnsureWindow(state)) return;
+    if (!bench::EnsureWindow(state, "Kelvane game frame bench")) return;
     setenv("KELVANE_START_FLOOR", "15", 1);
-    const double seconds = std::min(Seconds(), 2.0);
+    const double seconds = std::min(bench::Seconds(), 2.0);
     for (auto _ : state) {
         std::vector<double> off, on, ratio;
         for (int pair = 0; pair < 6; ++pair) {

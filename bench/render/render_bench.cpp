@@ -20,6 +20,7 @@
 
 #include <sys/resource.h>
 
+#include "bench/bench_window.h"
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -156,31 +157,8 @@ double ProcessCpuSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-double Seconds() {
-    if (const char* s = std::getenv("KELVANE_BENCH_SECONDS")) return std::max(0.5, std::atof(s));
-    return 10.0;
-}
-
-bool EnsureWindow(benchmark::State& state) {
-    static bool ok = [] {
-        WindowDesc d;
-        d.width = 1280;
-        d.height = 720;
-        d.vsync = false;
-        d.title = "Kelvane render bench";
-        std::string error;
-        if (!OpenWindow(d, &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return false;
-        }
-        return true;
-    }();
-    if (!ok) state.SkipWithError("no OpenGL 3.3 window");
-    return ok;
-}
-
 void RunTimed(benchmark::State& state, bool full) {
-    if (!EnsureWindow(state)) return;
+    if (!bench::EnsureWindow(state, "Kelvane render bench")) return;
     for (auto _ : state) {
         Engine engine(EngineDesc{.headless = false, .seed = 1, .dataDir = {}, .muteStderr = true});
         OpenWindow({}, nullptr);  // attaches the renderer to this engine
@@ -191,7 +169,7 @@ void RunTimed(benchmark::State& state, bool full) {
             cam.backgroundColor = {0, 0, 0, 1};
         }
         using Clock = std::chrono::steady_clock;
-        const double measure = Seconds();
+        const double measure = bench::Seconds();
         auto last = Clock::now();
         auto frame = [&] {
             const auto now = Clock::now();

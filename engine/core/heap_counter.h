@@ -1,7 +1,7 @@
 // engine/core/heap_counter.h — the engine's count of heap allocations.
 // An executable opts in by linking a replacement of the global operator new that calls
-// HeapCounter::Count() (the game does, see app/heap_counting.cpp); the frame report reads the
-// total. Without that replacement the count stays 0 and active() is false. Any thread may count.
+// HeapCounter::Count() (the `ostrel_allocation_counter` target, which the game links); the frame
+// report reads the total. Without that replacement the count stays 0 and active() is false. Any thread may count.
 #pragma once
 
 #include <atomic>

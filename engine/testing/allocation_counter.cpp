@@ -1,38 +1,49 @@
 // engine/testing/allocation_counter.cpp — the counting global allocator (see the header).
 #include "engine/testing/allocation_counter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
+
+#include "engine/core/heap_counter.h"
 
 // The replacements pair malloc / aligned_alloc with free, which GCC cannot see through.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
-std::atomic<long> gAllocations{0};
 
 void* Allocate(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ostrel::HeapCounter::Count();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ostrel::HeapCounter::Count();
     const std::size_t align = std::size_t(a);
     const std::size_t size = (n + align - 1) / align * align;  // aligned_alloc wants a multiple
     if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
     throw std::bad_alloc();
 }
+
+void* AllocateNoThrow(std::size_t n) noexcept {
+    ostrel::HeapCounter::Count();
+    return std::malloc(n ? n : 1);
+}
+
+// A program linking this counts: the frame report then reads allocations per frame.
+const bool kActive = (ostrel::HeapCounter::MarkActive(), true);
+
 }  // namespace
 
 namespace ostrel::testing {
-long AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
-void CountAllocation() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+long AllocationCount() { return long(HeapCounter::total()); }
+void CountAllocation() { HeapCounter::Count(); }
 }  // namespace ostrel::testing
 
 void* operator new(std::size_t n) { return Allocate(n); }
 void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return AllocateNoThrow(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return AllocateNoThrow(n); }
 void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
 void operator delete(void* p) noexcept { std::free(p); }

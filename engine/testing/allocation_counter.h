@@ -1,9 +1,10 @@
-// engine/testing/allocation_counter.h — heap allocations counted for benchmarks and the tests
-// that prove a path allocates nothing. Linking the `ostrel_allocation_counter` target replaces
-// the program's global operator new / delete (plain, array and aligned; malloc-backed) with
-// counting ones; nothing else links it, so ordinary tests and the game keep the standard
-// allocator (and the sanitizers' checks on it). Read the count before and after the code
-// under test: `const long before = AllocationCount(); ...; AllocationCount() - before`.
+// engine/testing/allocation_counter.h — heap allocations counted for the game's frame report,
+// benchmarks and the tests that prove a path allocates nothing. Linking the
+// `ostrel_allocation_counter` target replaces the program's global operator new / delete (plain,
+// nothrow, array and aligned; malloc-backed) with ones that count through the engine's
+// HeapCounter and mark it active. The game executable, the benchmarks and the allocation tests
+// link it; ordinary tests keep the standard allocator (and the sanitizers' checks on it). Read the count before and
+// after the code under test: `const long before = AllocationCount(); ...; AllocationCount() - before`.
 #pragma once
 
 namespace ostrel::testing {

@@ -2,29 +2,12 @@
 // paint reuse their lists once the menu has been shown a few frames.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/core.h"
 #include "engine/core/heap_counter.h"
 #include "engine/input/input_simulator.h"
 #include "engine/render/overlay.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/ui.h"
-
-// Every allocation of this test program is counted through the engine's counter. The
-// replacement uses malloc, so free() is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ostrel::HeapCounter::Count();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace ostrel;
 

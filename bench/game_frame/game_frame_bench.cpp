@@ -20,6 +20,7 @@
 #include "bench/bench_window.h"
 #include "engine/core/core.h"
 #include "engine/input/input_module.h"
+#include "engine/platform/application.h"
 #include "engine/render/camera.h"
 #include "engine/render/effects/ambient_occlusion.h"
 #include "engine/render/effects/fxaa.h"
@@ -59,6 +60,9 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
     Engine engine(EngineDesc{.headless = false, .seed = 1, .dataDir = dataDir, .muteStderr = true});
     OpenWindow({}, nullptr);  // attaches the renderer to this engine
     InputModule::Ensure();
+    // Uncapped: the game paces itself to 120 fps by default, which would read every faster
+    // frame as 8.33 ms.
+    Application::SetFrameRateOverride(0);
     kelvane::RegisterGame({});
     SceneManager::LoadScene(kelvane::kGameSceneIndex);
     using Clock = std::chrono::steady_clock;

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_settings.h"
 #include "engine/core/core.h"
 #include "engine/core/frame_stats.h"
+#include "engine/core/startup_timeline.h"
 #include "engine/input/input_module.h"
 #include "engine/platform/application.h"
 #include "engine/platform/cli.h"
@@ -19,6 +20,7 @@
 #include "engine/platform/system_info.h"
 #include "engine/render/window.h"
 #include "game/game.h"
+#include "game/scenes/background_loading.h"
 #include "game/scenes/creature_gallery.h"
 
 namespace {
@@ -55,6 +57,13 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
     ostrel::InstallLogFile();
     if (cl.fpsCap) ostrel::Application::SetFrameRateOverride(*cl.fpsCap);
     ostrel::Resources::CheckAssetsRoot();
+    ostrel::StartupTimeline::Mark("engine ready");
+    // The stairwell's meshes, textures, creatures and sounds are made on workers while the
+    // window opens; the workers are waited for before the engine goes.
+    kelvane::StartBackgroundLoading();
+    struct WaitForLoading {
+        ~WaitForLoading() { kelvane::FinishBackgroundLoading(); }
+    } waitForLoading;
 
     if (!cl.headless) {
         // The player's display settings, unless a flag says otherwise.
@@ -74,10 +83,12 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
             std::fprintf(stderr, "kelvane: %s\n", error.c_str());
             return 1;
         }
+        ostrel::StartupTimeline::Mark("window open");
     }
     ostrel::InputModule::Ensure();
 
     kelvane::RegisterGame(options);
+    ostrel::StartupTimeline::Mark("game registered");
     int start = cl.scene.value_or(kelvane::DefaultStartScene());
     if (!cl.sceneName.empty()) {
         if (!kelvane::LoadNamedScene(cl.sceneName)) {
@@ -105,6 +116,7 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
         last = now;
         if (frame == 0 && !fixedStep) dt = 1.0 / 60.0;
         engine.RunFrame(dt);
+        if (frame == 0 && ostrel::StartupTimeline::Launching()) ostrel::StartupTimeline::Mark("first frame drawn");
         if (cl.headless && !fixedStep) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     if (reportStats) {

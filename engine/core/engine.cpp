@@ -13,6 +13,7 @@
 #include "engine/core/prefab.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
+#include "engine/core/startup_timeline.h"
 #include "engine/core/time.h"
 
 namespace ostrel {
@@ -432,7 +433,10 @@ void Engine::ActivatePendingScene() {
     auto it = st.registry.find(load.buildIndex);
     if (it == st.registry.end()) return;
     SceneDesc desc = it->second;
-    if (!load.op && desc.prepare) desc.prepare([](float) {});
+    if (!load.op && desc.prepare) {
+        desc.prepare([](float) {});
+        if (StartupTimeline::Launching()) StartupTimeline::Mark("scene " + desc.name + " prepared");
+    }
 
     // Tearing down one scene and building the next is loading, not play: the frame report
     // leaves this frame out.
@@ -452,6 +456,7 @@ void Engine::ActivatePendingScene() {
         load.op->progress_ = 1.0f;
         load.op->done_ = true;
     }
+    if (StartupTimeline::Launching()) StartupTimeline::Mark("scene " + desc.name + " built");
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->OnSceneActivated();
     auto listeners = st.sceneListeners;
     for (auto& [id, fn] : listeners) fn(*st.activeScene);

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/core/heap_counter.h"
+#include "engine/core/startup_timeline.h"
 
 namespace ostrel {
 
@@ -108,7 +109,9 @@ std::string FrameStats::ToJson(const Context& c) const {
     add("floorReached", std::to_string(c.floorReached));
     add("width", std::to_string(c.width));
     add("height", std::to_string(c.height));
-    add("loadingFrames", std::to_string(loadingFrames_), true);
+    add("loadingFrames", std::to_string(loadingFrames_));
+    const double interactive = StartupTimeline::InteractiveMs();
+    add("launchToInteractiveMs", interactive < 0 ? "null" : Num(interactive), true);
     j += "}\n";
     return j;
 }

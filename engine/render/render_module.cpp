@@ -636,10 +636,30 @@ void RenderModule::Render() { DrawFrame(true, true); }
 void RenderModule::WarmUp(bool effects) {
     if (!gl::ActiveDevice()) return;
     const FrameStats kept = stats_;
+    // Only the programs and the driver's variants matter, not the picture: one pixel is kept,
+    // so the unseen frame costs its compiles and its draw calls, not 1280×720 pixels of shading.
+    // The driver still builds the variant of every draw (it does so when the draw is issued,
+    // whatever the draw covers).
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
     DrawFrame(false, effects);
+    glDisable(GL_SCISSOR_TEST);
     // The software driver builds its own variants when a draw executes: wait for them.
     gl::ActiveDevice()->Finish();
     stats_ = kept;
+}
+
+void RenderModule::SealShaderVariants() {
+    if (gl::Device* dev = gl::ActiveDevice()) dev->SetVariantsSealed(true);
+}
+
+int RenderModule::lateShaderVariants() const {
+    const gl::Device* dev = gl::ActiveDevice();
+    return dev ? dev->lateVariants() : 0;
+}
+
+void RenderModule::OnSceneActivated() {
+    if (gl::Device* dev = gl::ActiveDevice()) dev->SetVariantsSealed(false);
 }
 
 void RenderModule::DrawFrame(bool present, bool effects) {

@@ -30,6 +30,11 @@ public:
     // With `effects` false the cameras' image effects are left out (their OnRenderImage, which
     // may advance an effect's own animation, is not called). Does nothing without a window.
     void WarmUp(bool effects = true);
+    // Called when a scene's warm-up is complete: from then on until the next scene is activated,
+    // a shader variant compiled by a draw is logged as a warning and counted (lateShaderVariants).
+    void SealShaderVariants();
+    int lateShaderVariants() const;
+    void OnSceneActivated() override;
 
     RenderSettings& settings() { return settings_; }
     int& qualityLevel() { return qualityLevel_; }

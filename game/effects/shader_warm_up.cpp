@@ -10,12 +10,21 @@
 #include "engine/core/frame_stats.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_timeline.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_module.h"
 #include "engine/render/shader.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "game/content/creatures/bloody_hands.h"
+#include "game/content/creatures/creature_rig.h"
+#include "game/content/creatures/entity_body.h"
+#include "game/content/creatures/shadow_body.h"
+#include "game/content/creatures/soldier_body.h"
 #include "game/effects/camera_post_process_effect.h"
 #include "game/effects/flashlight_cntrl.h"
 #include "game/effects/material_overlay_cntrl.h"
@@ -62,7 +71,94 @@ void RestoreAmounts(const MaterialOverlayCntrl& overlays, int dirtId, int bloodI
     }
 }
 
+// How a creature can be drawn: whole or dissolving (the fade keyword), in the stairwell or
+// seen through the walls (no depth test, no depth writes, drawn last). The shadow figures fade
+// in and out by their visibility. A state is a value per material property; properties a
+// shader does not declare are left alone.
+struct CreatureState {
+    float fade;
+    bool seeThrough;
+    float visibility;
+};
+constexpr std::array<CreatureState, 4> kCreatureStates{{
+    {0, false, 1},
+    {0.5f, false, 0.5f},
+    {0, true, 1},
+    {0.5f, true, 0.5f},
+}};
+constexpr int kOpaqueQueue = 2000, kOverlayQueue = 4000;
+constexpr int kZTestLessEqual = 4, kZTestAlways = 8;
+
+void ApplyCreatureState(ostrel::Material& m, const CreatureState& s) {
+    static const int fade = ostrel::Shader::PropertyToID("_FadeAmount");
+    static const int zWrite = ostrel::Shader::PropertyToID("_ZWriteControl");
+    static const int zTest = ostrel::Shader::PropertyToID("_ZTestControl");
+    static const int visibility = ostrel::Shader::PropertyToID("_Visibility");
+    if (m.HasProperty(fade)) m.SetFloat(fade, s.fade);
+    if (m.HasProperty(visibility)) m.SetFloat(visibility, s.visibility);
+    // Only the dissolving creatures are ever shown through the walls.
+    if (m.HasProperty(fade) && m.HasProperty(zWrite) && m.HasProperty(zTest)) {
+        m.SetInt(zWrite, s.seeThrough ? 0 : 1);
+        m.SetInt(zTest, s.seeThrough ? kZTestAlways : kZTestLessEqual);
+        m.renderQueue = s.seeThrough ? kOverlayQueue : kOpaqueQueue;
+    }
+}
+
+// Stand-ins of every creature and prop the events bring, a pace in front of the camera, each
+// with its own copy of its material (the shared ones are never touched). Removed again by
+// ~CreatureStandIns.
+class CreatureStandIns {
+public:
+    explicit CreatureStandIns(ostrel::Transform& eye) {
+        root_ = &ostrel::GameObject::Create("ShaderWarmUpCreatures");
+        root_->transform().SetPositionAndRotation(eye.position() + eye.forward() * 1.6f, eye.rotation());
+        for (const content::CreatureBody* body :
+             {&content::EntityBody(), &content::GlimpseBody(), &content::ShadowBody(), &content::SoldierBody()}) {
+            auto& go = ostrel::GameObject::Create(body->name, &root_->transform());
+            ostrel::SkinnedMeshRenderer& r = content::Assemble(go, *body);
+            Own(r, body->material);
+        }
+        const auto& rifle = content::SoldierRifleModel();
+        Prop(rifle.wood, rifle.woodMaterial);
+        Prop(rifle.metal, rifle.metalMaterial);
+        const auto& pool = content::SoldierBloodPool();
+        Prop(pool.mesh, pool.material);
+        const auto& hands = content::BloodyHands();
+        Prop(hands.print, hands.material);
+    }
+    ~CreatureStandIns() { ostrel::DestroyImmediate(root_); }
+    CreatureStandIns(const CreatureStandIns&) = delete;
+    CreatureStandIns& operator=(const CreatureStandIns&) = delete;
+
+    void Apply(const CreatureState& s) {
+        for (auto& m : materials_) ApplyCreatureState(*m, s);
+    }
+
+private:
+    void Own(ostrel::Renderer& r, const ostrel::MaterialPtr& shared) {
+        if (!shared) return;
+        auto own = std::make_shared<ostrel::Material>(*shared);
+        r.SetSharedMaterial(own);
+        materials_.push_back(std::move(own));
+    }
+    void Prop(const ostrel::MeshPtr& mesh, const ostrel::MaterialPtr& material) {
+        if (!mesh || !material) return;
+        auto& go = ostrel::GameObject::Create("Prop", &root_->transform());
+        Own(go.AddComponent<ostrel::MeshRenderer>(mesh, material), material);
+    }
+
+    ostrel::GameObject* root_ = nullptr;
+    std::vector<ostrel::MaterialPtr> materials_;
+};
+
 }  // namespace
+
+void ShaderWarmUp::Update() {
+    // The frame drawn after the warm-up has been shown and this frame's input read: play.
+    if (!done_) return;
+    ostrel::StartupTimeline::MarkInteractive();
+    Destroy(this);
+}
 
 void ShaderWarmUp::LateUpdate() {
     if (done_) return;
@@ -105,6 +201,15 @@ void ShaderWarmUp::LateUpdate() {
             drawAround();
         }
 
+        // The creatures, in each way an event can show them, in the stairwell as it first is.
+        {
+            CreatureStandIns creatures(eye);
+            for (const CreatureState& s : kCreatureStates) {
+                creatures.Apply(s);
+                draw();
+            }
+        }
+
         // The glitches tear the picture (the post pass's distortion stage).
         if (auto* post = cam->gameObject().GetComponent<CameraPostProcessEffect>()) {
             const float kept = post->DistortionAmount;
@@ -134,8 +239,9 @@ void ShaderWarmUp::LateUpdate() {
             ostrel::Debug::Log("Shader warm-up: " + std::to_string(framesDrawn_) + " unseen frames in " +
                                std::to_string(int(ms)) + " ms (frame " + std::to_string(ostrel::Time::frameCount()) +
                                ")");
+        if (ostrel::StartupTimeline::Launching()) ostrel::StartupTimeline::Mark("shaders warm");
+        render->SealShaderVariants();
     }
-    Destroy(this);
 }
 
 }  // namespace kelvane

@@ -13,6 +13,7 @@ namespace kelvane {
 
 class ShaderWarmUp : public ostrel::Component {
 public:
+    void Update() override;
     void LateUpdate() override;
 
     // How many unseen frames the warm-up drew (0 without a window or before it ran).

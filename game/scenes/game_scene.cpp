@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_timeline.h"
 #include "engine/physics/character_controller.h"
 #include "engine/platform/application.h"
 #include "engine/render/camera.h"
@@ -122,6 +123,7 @@ void BuildGameScene() {
 
     // Creatures are built now rather than in the frame one first appears.
     content::WarmUpCreatures();
+    if (ostrel::StartupTimeline::Launching()) ostrel::StartupTimeline::Mark("creatures built");
 
     auto& manager = GameObject::Create("GameManager").AddComponent<GameManager>();
     BuildPauseMenu(manager);

@@ -1,6 +1,7 @@
 #include "engine/render/gl/gl_device.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -620,6 +621,13 @@ const ProgramInfo* Device::Program(const Shader* shader, uint32_t key) {
     key &= sp.keyBits;
     for (const auto& v : sp.variants)
         if (v.first == key) return v.second ? v.second : sp.first;
+    if (variantsSealed_) {
+        ++lateVariants_;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%#x", key);
+        Debug::LogWarning("[Render] Shader " + shader->name() + " variant " + hex +
+                          " compiled while drawing: the scene's warm-up missed it");
+    }
     ProgramInfo* p = CompileVariant(shader, key);
     sp.variants.emplace_back(key, p);
     if (!sp.first) sp.first = p;

@@ -136,6 +136,12 @@ public:
     // shader registered after start-up, is compiled on first use. A variant that fails to
     // compile falls back to the shader's first program; nullptr when there is none.
     const ProgramInfo* Program(const Shader* shader, uint32_t key = 0);
+    // Once a scene's warm-up has compiled every variant its frames can reach, the variants are
+    // sealed: a variant compiled by a draw after that is a hitch the warm-up missed, and is
+    // logged ("[Render] Shader ... compiled while drawing") and counted.
+    void SetVariantsSealed(bool sealed) { variantsSealed_ = sealed; }
+    bool variantsSealed() const { return variantsSealed_; }
+    int lateVariants() const { return lateVariants_; }
     // The key bits that matter to this shader.
     static uint32_t RelevantKeyBits(const ShaderDesc& desc);
     // The variant for the shader's declared default values (what the warm-up compiles).
@@ -227,6 +233,8 @@ private:
 
     // state cache
     GLuint curProgram_ = 0, curVao_ = 0;
+    bool variantsSealed_ = false;
+    int lateVariants_ = 0;
     int curBlend_ = -1, curDepthTest_ = -1, curDepthFunc_ = -1, curDepthWrite_ = -1, curCull_ = -1;
     GLuint curTex_[16] = {};
     int activeUnit_ = -1;

@@ -5,6 +5,8 @@
 
 #include "engine/core/frame_stats.h"
 #include "engine/core/heap_counter.h"
+#include "engine/core/log.h"
+#include "engine/core/startup_timeline.h"
 
 using namespace ostrel;
 
@@ -59,4 +61,35 @@ TEST(FrameStats, ALoadingFrameIsCountedApartAndLeftOutOfTheTimes) {
     const auto j = nlohmann::json::parse(s.ToJson({}));
     EXPECT_EQ(j["loadingFrames"], 1);
     EXPECT_EQ(j["frameCount"], 2);
+}
+
+// The launch timeline: phases in the order they happened, logged with their time; the moment
+// the game became playable is kept once (a later scene load is play, not the launch) and is
+// the report's launchToInteractiveMs.
+TEST(StartupTimeline, PhasesInOrderAndTheFirstInteractiveMomentKept) {
+    StartupTimeline::Reset();
+    EXPECT_TRUE(nlohmann::json::parse(FrameStats().ToJson({}))["launchToInteractiveMs"].is_null());
+    LogCapture log;
+    const double window = StartupTimeline::Mark("window open");
+    const double built = StartupTimeline::Mark("scene built");
+    EXPECT_GT(window, 0);
+    EXPECT_GE(built, window);
+    EXPECT_TRUE(StartupTimeline::Launching());
+    StartupTimeline::MarkInteractive();
+    const double first = StartupTimeline::InteractiveMs();
+    EXPECT_GE(first, built);
+    EXPECT_FALSE(StartupTimeline::Launching());
+    StartupTimeline::MarkInteractive();  // a second scene's first frame
+    EXPECT_EQ(StartupTimeline::InteractiveMs(), first);
+
+    const auto phases = StartupTimeline::Phases();
+    ASSERT_EQ(phases.size(), 3u);
+    EXPECT_EQ(phases[0].name, "window open");
+    EXPECT_EQ(phases[1].name, "scene built");
+    EXPECT_EQ(phases[2].name, "interactive");
+    EXPECT_EQ(log.lines().size(), 3u);
+    EXPECT_TRUE(log.lines()[0].text.starts_with("[Start] ")) << log.lines()[0].text;
+    EXPECT_TRUE(log.lines()[0].text.ends_with(" ms window open")) << log.lines()[0].text;
+    EXPECT_NEAR(nlohmann::json::parse(FrameStats().ToJson({}))["launchToInteractiveMs"].get<double>(), first, 0.001);
+    StartupTimeline::Reset();
 }

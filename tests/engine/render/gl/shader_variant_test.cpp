@@ -109,3 +109,60 @@ TEST_F(ShaderVariants, ALayerSwitchedOnAndOffAgainLeavesTheWallAsItWas) {
     EXPECT_GT(during.r - during.g, before.r - before.g + 0.1f) << "the blood layer shows red";
     EXPECT_EQ(CountDifferent(again, clean, 0, 0, kWidth, kHeight), 0);
 }
+
+// The warm-up's promise is checked while playing: once a scene's variants are sealed, a variant
+// that a draw has to compile is reported, and the states the warm-up drew are not. A new scene
+// starts unsealed (its own warm-up has not run yet).
+TEST_F(ShaderVariants, AVariantFirstCompiledAfterTheWarmUpIsReported) {
+    Wall w = BuildWall();
+    auto* render = h.engine().FindModule<RenderModule>();
+    w.material->SetFloat("_BloodAmount", 0.0f);
+    render->WarmUp(false);
+    render->SealShaderVariants();
+    const int before = render->lateShaderVariants();
+    LogCapture log;
+    Render();
+    EXPECT_EQ(render->lateShaderVariants(), before) << "the warmed state compiles nothing";
+    EXPECT_FALSE(log.ContainsSubstring("compiled while drawing"));
+
+    w.material->SetFloat("_BloodAmount", 1.0f);  // the blood layer was never warmed
+    FrameImage bloody = Render();
+    EXPECT_EQ(render->lateShaderVariants(), before + 1);
+    EXPECT_TRUE(log.ContainsSubstring("[Render] Shader Ostrel/Lit variant"));
+    EXPECT_TRUE(log.ContainsSubstring("compiled while drawing"));
+    // Reported, and still drawn right.
+    const Pixel c = ToPixel(*w.camera, {-0.4f, 0, 2.9f}, bloody);
+    const Rgb px = Mean(bloody, c.x, c.y, 3);
+    EXPECT_GT(px.r - px.g, 0.1f);
+
+    log.Clear();
+    render->OnSceneActivated();
+    w.material->SetFloat("_BloodAmount", 0.5f);
+    w.point->SetActive(false);  // another light mix: a new variant, but nothing is sealed
+    Render();
+    EXPECT_FALSE(log.ContainsSubstring("compiled while drawing"));
+}
+
+// The warm-up draws its unseen frames into a single pixel: it must still leave every program
+// the picture needs compiled, and the frame after it must be the same picture as without it.
+TEST_F(ShaderVariants, TheWarmUpCompilesWhatTheNextFrameDrawsAndLeavesItsPictureAlone) {
+    Wall w = BuildWall();
+    auto* render = h.engine().FindModule<RenderModule>();
+    auto bloodyWithSpot = [&](bool on) {
+        w.material->SetFloat("_BloodAmount", on ? 1.0f : 0.0f);
+        w.spot->SetActive(on);
+    };
+    bloodyWithSpot(true);
+    FrameImage reference = Render();
+    bloodyWithSpot(false);
+    FrameImage other = Render();  // the screen now holds another picture
+    ASSERT_GT(CountDifferent(other, reference, 0, 0, kWidth, kHeight), 1000);
+    render->WarmUp(true);
+    bloodyWithSpot(true);
+    render->WarmUp(true);
+    render->SealShaderVariants();
+    const int before = render->lateShaderVariants();
+    FrameImage after = Render();
+    EXPECT_EQ(render->lateShaderVariants(), before);
+    EXPECT_EQ(CountDifferent(after, reference, 0, 0, kWidth, kHeight), 0) << "the whole frame is drawn again";
+}

@@ -631,7 +631,25 @@ RenderModule::~RenderModule() = default;
 
 void RenderModule::EndFrame(double) { detail::PaceWindowFrame(); }
 
-void RenderModule::Render() { DrawFrame(true, true); }
+void RenderModule::Render() {
+    if (holdFrame_) {
+        holdFrame_ = false;
+        ShowBlackFrame();
+        return;
+    }
+    DrawFrame(true, true);
+}
+
+void RenderModule::ShowBlackFrame() {
+    stats_ = {};
+    gl::Device* dev = gl::ActiveDevice();
+    detail::FrameTarget screen;
+    if (!dev || !detail::BeginWindowFrame(screen)) return;
+    dev->ResetStateCache();
+    dev->BindFramebuffer(screen.fbo, screen.width, screen.height);
+    dev->ClearColorAndDepth(0, 0, 0);
+    detail::FinishWindowFrame();
+}
 
 void RenderModule::WarmUp(bool effects) {
     if (!gl::ActiveDevice()) return;

@@ -30,6 +30,10 @@ public:
     // With `effects` false the cameras' image effects are left out (their OnRenderImage, which
     // may advance an effect's own animation, is not called). Does nothing without a window.
     void WarmUp(bool effects = true);
+    // The frame now running shows black instead of the cameras' pictures: a scene built this
+    // frame, whose components have not started yet, is not drawn before its warm-up has run
+    // (drawing it would compile, at full size on this frame, what the warm-up then builds).
+    void HoldFrame() { holdFrame_ = true; }
     // Called when a scene's warm-up is complete: from then on until the next scene is activated,
     // a shader variant compiled by a draw is logged as a warning and counted (lateShaderVariants).
     void SealShaderVariants();
@@ -60,6 +64,8 @@ public:
 
 private:
     void DrawFrame(bool present, bool effects);
+    void ShowBlackFrame();
+    bool holdFrame_ = false;
 
     RenderSettings settings_;
     int qualityLevel_ = 1;

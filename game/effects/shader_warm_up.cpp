@@ -153,6 +153,10 @@ private:
 
 }  // namespace
 
+void ShaderWarmUp::Awake() {
+    if (auto* render = ostrel::Engine::current().FindModule<ostrel::RenderModule>()) render->HoldFrame();
+}
+
 void ShaderWarmUp::Update() {
     // The frame drawn after the warm-up has been shown and this frame's input read: play.
     if (!done_) return;
@@ -201,13 +205,31 @@ void ShaderWarmUp::LateUpdate() {
             drawAround();
         }
 
-        // The creatures, in each way an event can show them, in the stairwell as it first is.
+        // The torch: the player's, or (the stair bot has none of the player's rig) the spots
+        // the camera carries. It dies in some events and flickers out during a chase.
+        std::vector<ostrel::Light*> torch;
+        {
+            FlashlightCntrl* player = FlashlightCntrl::Instance.get();
+            ostrel::GameObject& holder = player ? player->gameObject() : cam->gameObject();
+            for (ostrel::Light* l : holder.GetComponentsInChildren<ostrel::Light>())
+                if (l->enabled && l->type == ostrel::LightType::Spot) torch.push_back(l);
+        }
+        auto setTorch = [&torch](bool on) {
+            for (ostrel::Light* l : torch) l->enabled = on;
+        };
+
+        // The creatures, in each way an event can show them, in the beam and in the dark.
         {
             CreatureStandIns creatures(eye);
-            for (const CreatureState& s : kCreatureStates) {
-                creatures.Apply(s);
-                draw();
+            for (bool torchOn : {true, false}) {
+                if (!torchOn && torch.empty()) break;
+                setTorch(torchOn);
+                for (const CreatureState& s : kCreatureStates) {
+                    creatures.Apply(s);
+                    draw();
+                }
             }
+            setTorch(true);
         }
 
         // The glitches tear the picture (the post pass's distortion stage).
@@ -219,20 +241,11 @@ void ShaderWarmUp::LateUpdate() {
             post->DistortionAmount = kept;
             framesDrawn_ += 2;
         }
-        // The torch dies in some events: the walls are then lit by the lamps alone.
-        {
-            // The player's torch, or (the stair bot has none of the player's rig) the spots
-            // the camera carries.
-            FlashlightCntrl* torch = FlashlightCntrl::Instance.get();
-            ostrel::GameObject& holder = torch ? torch->gameObject() : cam->gameObject();
-            std::vector<ostrel::Light*> lit;
-            for (ostrel::Light* l : holder.GetComponentsInChildren<ostrel::Light>())
-                if (l->enabled && l->type == ostrel::LightType::Spot) lit.push_back(l);
-            if (!lit.empty()) {
-                for (ostrel::Light* l : lit) l->enabled = false;
-                draw();
-                for (ostrel::Light* l : lit) l->enabled = true;
-            }
+        // Without the torch the walls are lit by the lamps alone.
+        if (!torch.empty()) {
+            setTorch(false);
+            draw();
+            setTorch(true);
         }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         if (framesDrawn_ > 0)

@@ -13,6 +13,11 @@ namespace kelvane {
 
 class ShaderWarmUp : public ostrel::Component {
 public:
+    // After every other LateUpdate of its frame: what those build for the frame (the dust's
+    // mesh) is then drawn by the warm-up too.
+    static constexpr int kExecutionOrder = 10000;
+    // The frame the scene is built in shows black: its first picture comes after the warm-up.
+    void Awake() override;
     void Update() override;
     void LateUpdate() override;
 

@@ -214,12 +214,13 @@ bool Device::Initialize(std::string* error) {
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo_);
     glGenVertexArrays(1, &emptyVao_);
 
-    // Warm-up: every registered shader is compiled now for its default values, never in the
-    // middle of play; other variants compile on first use.
+    // Only the overlay's program is compiled now. Every other variant is compiled on first use:
+    // a scene's warm-up draws the states its frames can reach before play (RenderModule::WarmUp),
+    // and a default variant compiled here would mostly never be drawn (a lit surface is drawn
+    // with its lights' variant), yet cost every launch a few milliseconds per shader.
     for (Shader* s : Shader::All()) {
         s->gpuProgram = 0;
         s->supported_ = true;
-        Program(s, DefaultKey(*s, true));
         if (s->name() == "Ostrel/UI") overlayProgram_ = Program(s, 0);
     }
     if (!overlayProgram_) {

@@ -1,6 +1,6 @@
 // engine/render/gl/gl_device.h — engine-internal: the OpenGL 3.3 device.
 // Owns every GL object: compiled programs (per registered Shader and variant key; Initialize
-// compiles each shader's default variant — the warm-up — the rest compile on first use),
+// compiles the overlay's, every other variant compiles on first use or in a scene's warm-up),
 // uploaded meshes and textures (found through their gpuHandle and re-uploaded when their
 // version changes), render targets, the shadow map, the frame uniform buffer and a small
 // state cache. Exactly one device exists while the window is open

@@ -662,13 +662,17 @@ void RenderModule::WarmUp(bool effects) {
     glScissor(0, 0, 1, 1);
     DrawFrame(false, effects);
     glDisable(GL_SCISSOR_TEST);
-    // The software driver builds its own variants when a draw executes: wait for them.
-    gl::ActiveDevice()->Finish();
+    // The software driver builds its variants as each draw is issued, on this thread: the
+    // unseen frames are only flushed, not waited for (SealShaderVariants waits once).
+    glFlush();
     stats_ = kept;
 }
 
 void RenderModule::SealShaderVariants() {
-    if (gl::Device* dev = gl::ActiveDevice()) dev->SetVariantsSealed(true);
+    if (gl::Device* dev = gl::ActiveDevice()) {
+        dev->Finish();
+        dev->SetVariantsSealed(true);
+    }
 }
 
 int RenderModule::lateShaderVariants() const {

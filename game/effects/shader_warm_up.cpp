@@ -3,6 +3,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "game/content/creatures/entity_body.h"
 #include "game/content/creatures/shadow_body.h"
 #include "game/content/creatures/soldier_body.h"
+#include "game/content/stair_layout.h"
 #include "game/effects/camera_post_process_effect.h"
 #include "game/effects/flashlight_cntrl.h"
 #include "game/effects/material_overlay_cntrl.h"
@@ -40,6 +42,9 @@ struct OverlayState {
 constexpr std::array<OverlayState, 4> kOverlayStates{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
 // Four ways round: the flights above and below and the landing walls each bring their own lights.
 constexpr std::array<float, 4> kYaws{0, 90, 180, 270};
+// The landings looked from besides the spawn: floors 1 to 4 (two sectors).
+constexpr int kViewpointFloors = 4;
+constexpr float kLandingViewZ = -0.6f;
 
 // The overlay amounts of the shared materials, kept to be put back exactly.
 struct SavedAmounts {
@@ -105,18 +110,16 @@ void ApplyCreatureState(ostrel::Material& m, const CreatureState& s) {
 }
 
 // Stand-ins of every creature and prop the events bring, a pace in front of the camera, each
-// with its own copy of its material (the shared ones are never touched). Removed again by
-// ~CreatureStandIns.
-class CreatureStandIns {
+// renderer with its own copies of its materials (the shared ones are never touched). Removed
+// again by ~StandIns.
+class StandIns {
 public:
-    explicit CreatureStandIns(ostrel::Transform& eye) {
-        root_ = &ostrel::GameObject::Create("ShaderWarmUpCreatures");
-        root_->transform().SetPositionAndRotation(eye.position() + eye.forward() * 1.6f, eye.rotation());
+    explicit StandIns(const std::vector<std::function<void(ostrel::GameObject&)>>& more) {
+        root_ = &ostrel::GameObject::Create("ShaderWarmUpStandIns");
         for (const content::CreatureBody* body :
              {&content::EntityBody(), &content::GlimpseBody(), &content::ShadowBody(), &content::SoldierBody()}) {
             auto& go = ostrel::GameObject::Create(body->name, &root_->transform());
-            ostrel::SkinnedMeshRenderer& r = content::Assemble(go, *body);
-            Own(r, body->material);
+            content::Assemble(go, *body);
         }
         const auto& rifle = content::SoldierRifleModel();
         Prop(rifle.wood, rifle.woodMaterial);
@@ -125,26 +128,35 @@ public:
         Prop(pool.mesh, pool.material);
         const auto& hands = content::BloodyHands();
         Prop(hands.print, hands.material);
+        for (const auto& build : more)
+            if (build) build(*root_);
+        for (ostrel::Renderer* r : root_->GetComponentsInChildren<ostrel::Renderer>(true)) {
+            std::vector<ostrel::MaterialPtr> own;
+            for (const ostrel::MaterialPtr& m : r->sharedMaterials())
+                own.push_back(m ? std::make_shared<ostrel::Material>(*m) : nullptr);
+            for (const auto& m : own)
+                if (m) materials_.push_back(m);
+            r->SetSharedMaterials(std::move(own));
+        }
+        SetShown(false);
     }
-    ~CreatureStandIns() { ostrel::DestroyImmediate(root_); }
-    CreatureStandIns(const CreatureStandIns&) = delete;
-    CreatureStandIns& operator=(const CreatureStandIns&) = delete;
+    ~StandIns() { ostrel::DestroyImmediate(root_); }
+    StandIns(const StandIns&) = delete;
+    StandIns& operator=(const StandIns&) = delete;
 
+    void SetShown(bool shown) { root_->SetActive(shown); }
+    void PlaceBefore(const ostrel::Transform& eye) {
+        root_->transform().SetPositionAndRotation(eye.position() + eye.forward() * 1.6f, eye.rotation());
+    }
     void Apply(const CreatureState& s) {
         for (auto& m : materials_) ApplyCreatureState(*m, s);
     }
 
 private:
-    void Own(ostrel::Renderer& r, const ostrel::MaterialPtr& shared) {
-        if (!shared) return;
-        auto own = std::make_shared<ostrel::Material>(*shared);
-        r.SetSharedMaterial(own);
-        materials_.push_back(std::move(own));
-    }
     void Prop(const ostrel::MeshPtr& mesh, const ostrel::MaterialPtr& material) {
         if (!mesh || !material) return;
         auto& go = ostrel::GameObject::Create("Prop", &root_->transform());
-        Own(go.AddComponent<ostrel::MeshRenderer>(mesh, material), material);
+        go.AddComponent<ostrel::MeshRenderer>(mesh, material);
     }
 
     ostrel::GameObject* root_ = nullptr;
@@ -169,92 +181,112 @@ void ShaderWarmUp::LateUpdate() {
     done_ = true;
     auto* render = ostrel::Engine::current().FindModule<ostrel::RenderModule>();
     ostrel::Camera* cam = ostrel::Camera::main();
-    if (render && cam) {
-        // This frame is loading, not play: the frame report leaves it out.
-        ostrel::FrameStats::MarkLoadingFrame();
-        const auto started = std::chrono::steady_clock::now();
-        ostrel::Transform& eye = cam->transform();
-        const ostrel::Quat look = eye.rotation();
-        // The scene's own variants are drawn without the camera's effects: an effect draws
-        // its random jumps once per rendered frame, and the warm-up must leave the picture
-        // the player then sees exactly as it would have been. The effect chain itself is
-        // warmed twice below, as it is and with the tearing on.
-        auto draw = [&] {
-            render->WarmUp(false);
-            ++framesDrawn_;
-        };
-        auto drawAround = [&] {
-            for (float yaw : kYaws) {
-                eye.SetRotation(ostrel::Quat::Euler(0, yaw, 0) * look);
-                draw();
-            }
-            eye.SetRotation(look);
-        };
+    if (!render || !cam) return;
+    // This frame is loading, not play: the frame report leaves it out.
+    ostrel::FrameStats::MarkLoadingFrame();
+    const auto started = std::chrono::steady_clock::now();
+    ostrel::Transform& eye = cam->transform();
+    const ostrel::Quat look = eye.rotation();
+    // The scene's own variants are drawn without the camera's effects: an effect draws its
+    // random jumps once per rendered frame, and the warm-up must leave the picture the player
+    // then sees exactly as it would have been. The effect chain itself is warmed twice below,
+    // as it is and with the tearing on.
+    auto draw = [&] {
+        render->WarmUp(false);
+        ++framesDrawn_;
+    };
 
-        MaterialOverlayCntrl* overlays = MaterialOverlayCntrl::Instance();
-        const int dirtId = ostrel::Shader::PropertyToID("_BlendAmount");
-        const int bloodId = ostrel::Shader::PropertyToID("_BloodAmount");
-        if (overlays) {
-            const SavedAmounts saved = SaveAmounts(*overlays, dirtId, bloodId);
-            for (const OverlayState& s : kOverlayStates) {
-                SetAmounts(*overlays, dirtId, bloodId, s.dirt, s.blood);
-                drawAround();
-            }
-            RestoreAmounts(*overlays, dirtId, bloodId, saved);
-        } else {
-            drawAround();
-        }
+    // The torch: the player's, or (the stair bot has none of the player's rig) the spots the
+    // camera carries. It dies in some events and flickers out during a chase.
+    FlashlightCntrl* player = FlashlightCntrl::Instance.get();
+    std::vector<ostrel::Light*> torch;
+    {
+        ostrel::GameObject& holder = player ? player->gameObject() : cam->gameObject();
+        for (ostrel::Light* l : holder.GetComponentsInChildren<ostrel::Light>())
+            if (l->enabled && l->type == ostrel::LightType::Spot) torch.push_back(l);
+    }
+    auto setTorch = [&torch](bool on) {
+        for (ostrel::Light* l : torch) l->enabled = on;
+    };
+    std::vector<bool> torchStates{true};
+    if (!torch.empty()) torchStates.push_back(false);
 
-        // The torch: the player's, or (the stair bot has none of the player's rig) the spots
-        // the camera carries. It dies in some events and flickers out during a chase.
-        std::vector<ostrel::Light*> torch;
-        {
-            FlashlightCntrl* player = FlashlightCntrl::Instance.get();
-            ostrel::GameObject& holder = player ? player->gameObject() : cam->gameObject();
-            for (ostrel::Light* l : holder.GetComponentsInChildren<ostrel::Light>())
-                if (l->enabled && l->type == ostrel::LightType::Spot) torch.push_back(l);
-        }
-        auto setTorch = [&torch](bool on) {
-            for (ostrel::Light* l : torch) l->enabled = on;
-        };
+    // Where the lights reaching a surface differ: the spawn, and the landings of the first two
+    // sectors (every sector is built alike). The torch, when the camera does not carry it, is
+    // moved along with it.
+    const ostrel::Vec3 home = eye.position();
+    ostrel::Transform* body = eye.root();
+    const ostrel::Vec3 eyeOffset = body ? home - body->position() : ostrel::Vec3{};
+    ostrel::Transform* beam = player ? &player->transform() : nullptr;
+    if (beam && beam->IsChildOf(eye)) beam = nullptr;
+    const ostrel::Vec3 beamHome = beam ? beam->position() : ostrel::Vec3{};
+    std::vector<ostrel::Vec3> viewpoints{home};
+    for (int floor = 1; floor <= kViewpointFloors; ++floor)
+        viewpoints.push_back(ostrel::Vec3{0, stair::LandingTopY(floor) + stair::kPlayerStandHeight, kLandingViewZ} +
+                             eyeOffset);
+    auto moveTo = [&](ostrel::Vec3 at) {
+        eye.SetPosition(at);
+        if (beam) beam->SetPosition(beamHome + (at - home));
+    };
 
-        // The creatures, in each way an event can show them, in the beam and in the dark.
-        {
-            CreatureStandIns creatures(eye);
-            for (bool torchOn : {true, false}) {
-                if (!torchOn && torch.empty()) break;
-                setTorch(torchOn);
-                for (const CreatureState& s : kCreatureStates) {
-                    creatures.Apply(s);
+    // The stairwell: each dirt/blood combination of the walls, from every viewpoint, four ways
+    // round (each view brings its own lights), with the torch on and off.
+    MaterialOverlayCntrl* overlays = MaterialOverlayCntrl::Instance();
+    const int dirtId = ostrel::Shader::PropertyToID("_BlendAmount");
+    const int bloodId = ostrel::Shader::PropertyToID("_BloodAmount");
+    const SavedAmounts saved = overlays ? SaveAmounts(*overlays, dirtId, bloodId) : SavedAmounts{};
+    for (const OverlayState& s : kOverlayStates) {
+        if (overlays) SetAmounts(*overlays, dirtId, bloodId, s.dirt, s.blood);
+        for (bool on : torchStates) {
+            setTorch(on);
+            for (const ostrel::Vec3& at : viewpoints) {
+                moveTo(at);
+                for (float yaw : kYaws) {
+                    eye.SetRotation(ostrel::Quat::Euler(0, yaw, 0) * look);
                     draw();
                 }
             }
-            setTorch(true);
         }
-
-        // The glitches tear the picture (the post pass's distortion stage).
-        if (auto* post = cam->gameObject().GetComponent<CameraPostProcessEffect>()) {
-            const float kept = post->DistortionAmount;
-            render->WarmUp(true);
-            post->DistortionAmount = 0.5f;
-            render->WarmUp(true);
-            post->DistortionAmount = kept;
-            framesDrawn_ += 2;
-        }
-        // Without the torch the walls are lit by the lamps alone.
-        if (!torch.empty()) {
-            setTorch(false);
-            draw();
-            setTorch(true);
-        }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        if (framesDrawn_ > 0)
-            ostrel::Debug::Log("Shader warm-up: " + std::to_string(framesDrawn_) + " unseen frames in " +
-                               std::to_string(int(ms)) + " ms (frame " + std::to_string(ostrel::Time::frameCount()) +
-                               ")");
-        if (ostrel::StartupTimeline::Launching()) ostrel::StartupTimeline::Mark("shaders warm");
-        render->SealShaderVariants();
+        if (!overlays) break;
     }
+    if (overlays) RestoreAmounts(*overlays, dirtId, bloodId, saved);
+    setTorch(true);
+    eye.SetRotation(look);
+
+    // The creatures and props, in each way an event can show them, in front of every
+    // viewpoint, in the beam and in the dark.
+    {
+        StandIns standIns(extraStandIns);
+        standIns.SetShown(true);
+        for (const ostrel::Vec3& at : viewpoints) {
+            moveTo(at);
+            standIns.PlaceBefore(eye);
+            for (bool on : torchStates) {
+                setTorch(on);
+                for (const CreatureState& s : kCreatureStates) {
+                    standIns.Apply(s);
+                    draw();
+                }
+            }
+        }
+        setTorch(true);
+    }
+    moveTo(home);
+
+    // The glitches tear the picture (the post pass's distortion stage).
+    if (auto* post = cam->gameObject().GetComponent<CameraPostProcessEffect>()) {
+        const float kept = post->DistortionAmount;
+        render->WarmUp(true);
+        post->DistortionAmount = 0.5f;
+        render->WarmUp(true);
+        post->DistortionAmount = kept;
+        framesDrawn_ += 2;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    ostrel::Debug::Log("Shader warm-up: " + std::to_string(framesDrawn_) + " unseen frames in " +
+                       std::to_string(int(ms)) + " ms (frame " + std::to_string(ostrel::Time::frameCount()) + ")");
+    if (ostrel::StartupTimeline::Launching()) ostrel::StartupTimeline::Mark("shaders warm");
+    render->SealShaderVariants();
 }
 
 }  // namespace kelvane

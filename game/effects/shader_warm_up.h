@@ -1,13 +1,24 @@
 // game/effects/shader_warm_up.h — compiles the stairwell's shader variants while the game
 // scene loads. Dirt and blood rise on the walls from floor 3 on, the camera glitches tear the
-// picture, the torch goes out: each turns a shader stage on, and a stage first drawn mid-run
-// compiles on that frame (tens of milliseconds on the software rasteriser: a visible hitch).
-// On the scene's first frame, after every Start and before anything is shown, ShaderWarmUp
-// draws the frame unseen once per state those floors can reach, looking four ways round, then
-// puts every amount, the camera and the torch back and removes itself.
+// picture, the torch goes out, a creature comes, each landing brings its own lamps: each turns
+// a shader variant on, and a variant first drawn mid-run compiles on that frame (tens of
+// milliseconds on the software rasteriser: a visible hitch). The scene's build frame shows
+// black; on its first frame, after every Start and every other LateUpdate, ShaderWarmUp draws
+// the frame unseen (one pixel) once per state the descent can reach — each dirt/blood mix of
+// the walls, from the spawn and the first four landings, four ways round, with the torch on and
+// off; every creature and prop in each of its looks — puts every amount, the camera and the torch
+// back, and seals the variants (a later draw-time compile is logged). The next frame marks the
+// launch's first playable moment and removes it.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/component.h"
+
+namespace ostrel {
+class GameObject;
+}
 
 namespace kelvane {
 
@@ -20,6 +31,11 @@ public:
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
+
+    // Builders of more stand-ins, each adding under the given object one of each thing it
+    // brings into view (the scenery events' props and writing): the warm-up draws them with the
+    // creatures, with their own copies of their materials, and removes them.
+    std::vector<std::function<void(ostrel::GameObject&)>> extraStandIns;
 
     // How many unseen frames the warm-up drew (0 without a window or before it ran).
     int framesDrawn() const { return framesDrawn_; }

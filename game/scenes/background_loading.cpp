@@ -13,6 +13,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/resources.h"
 #include "engine/core/startup_timeline.h"
+#include "engine/render/text/font_atlas.h"
 #include "game/content/creatures/bloody_hands.h"
 #include "game/content/creatures/entity_body.h"
 #include "game/content/creatures/shadow_body.h"
@@ -91,6 +92,10 @@ void StartBackgroundLoading() {
     });
     Run(l, "bloody hands ready", [] { content::BloodyHands(); });
     Run(l, "player sounds ready", [] { content::PlayerSounds(); });
+    Run(l, "fonts baked", [] {
+        ostrel::FontAtlas::Default();
+        ostrel::FontAtlas::DefaultBold();
+    });
     // The sound set on four workers, each taking the next file in turn.
     auto files = std::make_shared<std::vector<std::filesystem::path>>(SoundFiles());
     auto next = std::make_shared<std::atomic<size_t>>(0);

@@ -28,6 +28,7 @@
 #include "game/effects/camera_effects.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/effects/shader_warm_up.h"
+#include "game/events/scenery/scenery_models.h"
 #include "game/persistence/brevolt_games_sdk.h"
 #include "game/player/game_hud.h"
 #include "game/player/game_manager.h"
@@ -177,7 +178,8 @@ void BuildGameScene() {
     counter.staircaseGenerator = &gen;
     AddDevHooks(devStart);
     // Last: every shader state of the descent is compiled on the first frame, before play.
-    GameObject::Create("ShaderWarmUp").AddComponent<ShaderWarmUp>();
+    auto& warmUp = GameObject::Create("ShaderWarmUp").AddComponent<ShaderWarmUp>();
+    warmUp.extraStandIns.push_back(scenery::AddModelStandIns);
 }
 
 }  // namespace kelvane

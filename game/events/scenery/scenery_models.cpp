@@ -5,7 +5,11 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/game_object.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural/mesh_builder.h"
+#include "engine/render/text/font_atlas.h"
+#include "engine/render/text/text_mesh.h"
 #include "engine/render/procedural/noise.h"
 #include "engine/render/shader.h"
 #include "game/content/stair_materials.h"
@@ -194,6 +198,31 @@ const MaterialPtr& StoneMaterial() {
         return m;
     }();
     return mat;
+}
+
+void AddModelStandIns(ostrel::GameObject& under) {
+    using ostrel::GameObject;
+    auto model = [&under](const char* name, const MeshPtr& mesh, const MaterialPtr& material) {
+        GameObject::Create(name, &under.transform()).AddComponent<ostrel::MeshRenderer>(mesh, material);
+    };
+    model("Rock", RockMesh(), RockMaterial());
+    model("FakeWall", FakeWallMesh(1.0f, 1.0f), content::Materials().brick);
+    model("Stool", StoolMesh(), StoolMaterial());
+    model("Stone", StoneMesh(), StoneMaterial());
+    // Text on the walls: plain, and painted (the writing's material per atlas page).
+    for (bool painted : {false, true}) {
+        auto& go = GameObject::Create(painted ? "Writing" : "Text", &under.transform());
+        auto& text = go.AddComponent<ostrel::TextMesh>();
+        text.text = "GO AWAY";
+        text.bold = painted;
+        text.ForceMeshUpdate();
+        ostrel::MeshRenderer* renderer = text.meshRenderer();
+        if (!painted || !renderer) continue;
+        const ostrel::FontAtlas& font = text.fontAtlas();
+        std::vector<MaterialPtr> mats;
+        for (int p = 0; p < font.pageCount(); ++p) mats.push_back(WritingMaterial(font.page(p)));
+        renderer->SetSharedMaterials(std::move(mats));
+    }
 }
 
 }  // namespace kelvane::scenery

@@ -7,6 +7,10 @@
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
+namespace ostrel {
+class GameObject;
+}
+
 namespace kelvane::scenery {
 
 // A chunk of broken concrete (about 0.38 across, 0.27 high), centred on its origin.
@@ -26,5 +30,9 @@ const ostrel::MeshPtr& StoolMesh();
 const ostrel::MaterialPtr& StoolMaterial();
 const ostrel::MeshPtr& StoneMesh();
 const ostrel::MaterialPtr& StoneMaterial();
+
+// One of each model above, and a line of painted writing with its plain text beside it, as
+// children of `under`: the shader warm-up draws them before play.
+void AddModelStandIns(ostrel::GameObject& under);
 
 }  // namespace kelvane::scenery

@@ -1,7 +1,8 @@
 // The stairwell's load-time shader warm-up, checked the way play would find a gap: after the game
-// scene's first frames, every state the descent can reach (dirt and blood rising, the torch
-// dying, the glitch tearing the picture, each creature whole, dissolving and seen through the
-// walls) is drawn while the renderer reports any variant a draw still has to compile.
+// scene's first frames, every state the descent can reach (dirt and blood rising, the landings
+// further down with the torch on and off, the glitch tearing the picture, each creature whole,
+// dissolving and seen through the walls) is drawn while the renderer reports any variant a
+// draw still has to compile.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/render/render_module.h"
 #include "engine/render/window.h"
 #include "engine/testing/harness.h"
+#include "game/content/stair_layout.h"
 #include "game/effects/camera_post_process_effect.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/effects/shader_warm_up.h"
@@ -86,6 +88,22 @@ TEST_F(ShaderWarmUpGl, EveryStateOfTheDescentIsCompiledBeforePlay) {
         }
         lookAround();
     }
+
+    // Further down, on the landings the player walks through, the lamps reach the walls in other
+    // mixes; in the dark too (the torch dies, or flickers out in a chase).
+    std::vector<Light*> torch;
+    for (Light* l : cam->gameObject().GetComponentsInChildren<Light>())
+        if (l->type == LightType::Spot) torch.push_back(l);
+    const Vec3 home = eye.position();
+    for (int floor : {2, 3}) {
+        eye.SetPosition(home + Vec3{0, stair::LandingTopY(floor), 0});
+        for (bool on : {true, false}) {
+            for (Light* l : torch) l->enabled = on;
+            lookAround();
+        }
+    }
+    for (Light* l : torch) l->enabled = true;
+    eye.SetPosition(home);
 
     // The creatures come, in front of the camera, whole, dissolving and through the walls.
     const Vec3 front = eye.position() + eye.forward() * 2.0f;

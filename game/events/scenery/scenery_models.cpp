@@ -8,10 +8,10 @@
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural/mesh_builder.h"
-#include "engine/render/text/font_atlas.h"
-#include "engine/render/text/text_mesh.h"
 #include "engine/render/procedural/noise.h"
 #include "engine/render/shader.h"
+#include "engine/render/text/font_atlas.h"
+#include "engine/render/text/text_mesh.h"
 #include "game/content/stair_materials.h"
 
 namespace kelvane::scenery {

@@ -23,10 +23,11 @@ public:
     int order() const override { return 1000; }  // after every other module's Render
     void Render() override;
     void EndFrame(double unscaledDeltaSeconds) override;
-    // Draws the frame as it stands now, every camera, effect and overlay, without presenting
-    // it, and waits for the driver. A loading screen calls this once per state the coming
-    // frames can reach (a material keyword on, an effect stage on) so every program and every
-    // driver-side variant is compiled before play instead of on the frame that first needs it.
+    // Draws the frame as it stands now, every camera, effect and overlay, into one pixel and
+    // without presenting it (flushed; SealShaderVariants waits for the driver). A loading
+    // screen calls this once per state the coming frames can reach (a material keyword on, an
+    // effect stage on) so every program and every driver-side variant is compiled before play
+    // instead of on the frame that first needs it.
     // With `effects` false the cameras' image effects are left out (their OnRenderImage, which
     // may advance an effect's own animation, is not called). Does nothing without a window.
     void WarmUp(bool effects = true);
@@ -34,8 +35,9 @@ public:
     // frame, whose components have not started yet, is not drawn before its warm-up has run
     // (drawing it would compile, at full size on this frame, what the warm-up then builds).
     void HoldFrame() { holdFrame_ = true; }
-    // Called when a scene's warm-up is complete: from then on until the next scene is activated,
-    // a shader variant compiled by a draw is logged as a warning and counted (lateShaderVariants).
+    // Called when a scene's warm-up is complete (waits for the driver to finish its unseen
+    // frames): from then on until the next scene is activated, a shader variant compiled by a
+    // draw is logged as a warning and counted (lateShaderVariants).
     void SealShaderVariants();
     int lateShaderVariants() const;
     void OnSceneActivated() override;

@@ -42,9 +42,11 @@ struct OverlayState {
 constexpr std::array<OverlayState, 4> kOverlayStates{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
 // Four ways round: the flights above and below and the landing walls each bring their own lights.
 constexpr std::array<float, 4> kYaws{0, 90, 180, 270};
-// The landings looked from besides the spawn: floors 1 to 4 (two sectors).
-constexpr int kViewpointFloors = 4;
+// The landings looked from besides the spawn: floors 1 to 3 (floor 4 is built like floor 2 and
+// brought no variant of its own in the measured runs).
+constexpr int kViewpointFloors = 3;
 constexpr float kLandingViewZ = -0.6f;
+constexpr size_t kFlightViewpoints = 2;
 
 // The overlay amounts of the shared materials, kept to be put back exactly.
 struct SavedAmounts {
@@ -211,9 +213,8 @@ void ShaderWarmUp::LateUpdate() {
     std::vector<bool> torchStates{true};
     if (!torch.empty()) torchStates.push_back(false);
 
-    // Where the lights reaching a surface differ: the spawn, and the landings of the first two
-    // sectors (every sector is built alike). The torch, when the camera does not carry it, is
-    // moved along with it.
+    // Where the lights reaching a surface differ: the spawn and the first landings (every sector
+    // is built alike). The torch, when the camera does not carry it, is moved along with it.
     const ostrel::Vec3 home = eye.position();
     ostrel::Transform* body = eye.root();
     const ostrel::Vec3 eyeOffset = body ? home - body->position() : ostrel::Vec3{};
@@ -224,6 +225,9 @@ void ShaderWarmUp::LateUpdate() {
     for (int floor = 1; floor <= kViewpointFloors; ++floor)
         viewpoints.push_back(ostrel::Vec3{0, stair::LandingTopY(floor) + stair::kPlayerStandHeight, kLandingViewZ} +
                              eyeOffset);
+    // Half-way down the first flights, where the emergency lamps' glass meets its own mix of lights.
+    for (size_t i = 0; i + 1 < viewpoints.size() && i < kFlightViewpoints; ++i)
+        viewpoints.push_back((viewpoints[i] + viewpoints[i + 1]) * 0.5f);
     auto moveTo = [&](ostrel::Vec3 at) {
         eye.SetPosition(at);
         if (beam) beam->SetPosition(beamHome + (at - home));

@@ -5,7 +5,7 @@
 // milliseconds on the software rasteriser: a visible hitch). The scene's build frame shows
 // black; on its first frame, after every Start and every other LateUpdate, ShaderWarmUp draws
 // the frame unseen (one pixel) once per state the descent can reach — each dirt/blood mix of
-// the walls, from the spawn and the first four landings, four ways round, with the torch on and
+// the walls, from the spawn and the first three landings, four ways round, with the torch on and
 // off; every creature and prop in each of its looks — puts every amount, the camera and the torch
 // back, and seals the variants (a later draw-time compile is logged). The next frame marks the
 // launch's first playable moment and removes it.

@@ -20,6 +20,7 @@
 #include "engine/render/render_registry.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/window.h"
 
 namespace ostrel {
 namespace {
@@ -666,6 +667,8 @@ void RenderModule::WarmUp(bool effects) {
     // unseen frames are only flushed, not waited for (SealShaderVariants waits once).
     glFlush();
     stats_ = kept;
+    // A long warm-up (a first launch compiles for seconds) must not look hung to the desktop.
+    KeepWindowAlive();
 }
 
 void RenderModule::SealShaderVariants() {

@@ -201,6 +201,20 @@ void CloseWindow() {
 
 bool IsWindowOpen() { return W().window != nullptr; }
 
+void KeepWindowAlive() {
+    if (!W().window) return;
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point last{};
+    const auto now = Clock::now();
+    if (now - last < std::chrono::milliseconds(100)) return;
+    last = now;
+    SDL_PumpEvents();
+    for (Uint32 type : {SDL_KEYDOWN, SDL_TEXTEDITING, SDL_TEXTINPUT, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN,
+                        SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERMOTION, SDL_JOYAXISMOTION, SDL_JOYBUTTONDOWN,
+                        SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONDOWN})
+        SDL_FlushEvent(type);
+}
+
 bool GetWindowDrawableSize(int& width, int& height) {
     auto& w = W();
     if (!w.window) return false;

@@ -32,6 +32,12 @@ bool OpenWindow(const WindowDesc& desc, std::string* error);
 // Writes the exit screenshot (if one was asked for), then closes the context and window.
 void CloseWindow();
 bool IsWindowOpen();
+// For a long load on the main thread (a scene's shader warm-up): lets the window system see the
+// game alive (its "not responding" pings answered, the window kept) by pumping the window's
+// events at most every 100 ms. Input arriving meanwhile is dropped, as a loading screen takes
+// none: key and button presses, pointer and wheel motion; releases are kept (no key stays held)
+// and so is a request to quit. Does nothing without a window.
+void KeepWindowAlive();
 // The drawable size in pixels; false (and nothing written) when no window is open.
 bool GetWindowDrawableSize(int& width, int& height);
 void SetFullscreen(bool fullscreen);

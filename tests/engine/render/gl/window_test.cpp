@@ -130,3 +130,25 @@ TEST_F(Window, F11AndAltEnterToggleFullscreen) {
     SetFullscreen(false);
     EXPECT_FALSE(IsFullscreen());
 }
+
+// During a long load the window's events are pumped so the desktop does not think the game
+// hung: what the player pressed or moved meanwhile is dropped, releases and a quit are kept.
+TEST_F(Window, KeepingItAliveDropsPressesAndKeepsReleasesAndQuit) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event press = Key(SDLK_w);
+    SDL_Event release = Key(SDLK_w);
+    release.type = SDL_KEYUP;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = 40;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    for (SDL_Event* e : {&press, &motion, &release, &quit}) ASSERT_EQ(SDL_PushEvent(e), 1);
+    SDL_Delay(110);  // past the pump's 100 ms spacing, whatever ran before
+    KeepWindowAlive();
+    EXPECT_FALSE(SDL_HasEvent(SDL_KEYDOWN));
+    EXPECT_FALSE(SDL_HasEvent(SDL_MOUSEMOTION));
+    EXPECT_TRUE(SDL_HasEvent(SDL_KEYUP));
+    EXPECT_TRUE(SDL_HasEvent(SDL_QUIT));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}

@@ -9,7 +9,8 @@
 //   frameTimeMaxMs, fps, cpuMsPerFrame, allocationsPerFrame (null when not counted or 300
 //   frames or fewer), peakRssMb, targetFps (0 = uncapped), floorReached, width, height,
 //   loadingFrames, launchToInteractiveMs (milliseconds from launch to the first frame the player
-//   can play, see startup_timeline.h; null when the run never got there).
+//   can play — the game marks its staircase's, after the shader warm-up — see
+//   startup_timeline.h; null when the run never got there).
 // A frame spent loading (a scene's activation, its shader warm-up) is marked with MarkLoadingFrame and left
 // out of every figure but loadingFrames: the report is about the frames a player sees move.
 #pragma once

@@ -46,6 +46,8 @@ void StaircaseGenerator::SetupInitialSectors() {
 }
 
 void StaircaseGenerator::SetActiveFloor(int floor) {
+    // A floor change lays out sectors: the frame report books its allocations apart.
+    ostrel::FrameStats::MarkBuildFrame();
     floor = std::max(floor, 0);
     currentFloor = floor;
     UpdateTextureOverlays(floor);

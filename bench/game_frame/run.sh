@@ -59,7 +59,7 @@ for r in $(seq 1 "$rounds"); do
     fi
     if [ -x "$render" ]; then
         xvfb-run -a -s "-screen 0 1280x720x24" "$render" --benchmark_repetitions=1 --benchmark_format=csv 2>/dev/null |
-            awk -F, '/^"BM_/ { printf "  %-40s %s %s\n", $1, $3, $5 }'
+            awk -F, '/^"BM_/ && !/_(mean|stddev|cv)"/ { printf "  %-40s %s %s\n", $1, $3, $5 }'
     fi
 done
 if [ "$passes" = 1 ]; then

@@ -62,11 +62,14 @@ bool StairBot::AscentFromKnownSectors(int floor, std::vector<ostrel::Vec3>& out)
 
 bool StairBot::FindAscent(int floor, std::vector<ostrel::Vec3>& out) {
     // A leg that cannot be planned is tried again every physics step: the look through every
-    // component happens only when something was created or destroyed since the last one.
+    // component happens only when their number has changed since the last one (a sector was
+    // built), and at the latest every kStepsBetweenLooks tries.
+    constexpr int kStepsBetweenLooks = 50;
     if (AscentFromKnownSectors(floor, out)) return true;
     const size_t components = ostrel::detail::AllComponents().size();
-    if (components == componentsAtLook_) return false;
+    if (components == componentsAtLook_ && ++triesSinceLook_ < kStepsBetweenLooks) return false;
     componentsAtLook_ = components;
+    triesSinceLook_ = 0;
     sectors_.clear();
     for (StaircaseSector* sector : ostrel::FindObjectsOfType<StaircaseSector>(true)) sectors_.emplace_back(sector);
     return AscentFromKnownSectors(floor, out);

@@ -55,9 +55,11 @@ private:
     bool AscentFromKnownSectors(int floor, std::vector<ostrel::Vec3>& out) const;
     std::vector<ostrel::Vec3> path_;
     // The stairwell's sectors, active or not (pooled sectors live as long as the scene); looked
-    // for again only when the set of components has changed since the last look.
+    // for again only when the number of components has changed since the last look (or after
+    // a second of failed tries).
     std::vector<ostrel::Ref<StaircaseSector>> sectors_;
     size_t componentsAtLook_ = size_t(-1);
+    int triesSinceLook_ = 0;
     size_t next_ = 0;
     int floor_ = 0;
     int legFloor_ = 0;  // where the current leg ends

@@ -119,7 +119,8 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
         last = now;
         if (frame == 0 && !fixedStep) dt = 1.0 / 60.0;
         engine.RunFrame(dt);
-        if (passClock) stats.AddPassTimes(passClock->lastFrameStats().passMs, ostrel::RenderModule::FrameStats::kPassCount);
+        if (passClock)
+            stats.AddPassTimes(passClock->lastFrameStats().passMs, ostrel::RenderModule::FrameStats::kPassCount);
         if (cl.headless && !fixedStep) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     if (reportStats) {

@@ -35,7 +35,7 @@ public:
         double seconds = 0;
         double meanMs = 0, medianMs = 0, p95Ms = 0, p99Ms = 0, maxMs = 0;
         double cpuMsPerFrame = 0;
-        double allocationsPerFrame = -1;  // < 0: not counted
+        double allocationsPerFrame = -1;        // < 0: not counted
         double steadyAllocationsPerFrame = -1;  // < 0: not counted or no steady frame
         int64_t steadyFramesAllocating = 0;
         int64_t buildFrames = 0;  // after the warm-up

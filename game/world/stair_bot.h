@@ -25,11 +25,11 @@ BotMode ParseBotMode(std::string_view text);
 class StairBot : public ostrel::Component {
 public:
     BotMode mode = BotMode::None;
-    float walkSpeed = 2.5f;      // horizontal units per second
-    float turnSpeed = 540.0f;    // degrees per second
-    float gravity = 20.0f;       // units per second²
-    float arriveRadius = 0.08f;  // a waypoint counts as reached this close (horizontally)
-    int targetFloor = -1;        // stop on reaching this floor; −1 walks on forever
+    float walkSpeed = 2.5f;       // horizontal units per second
+    float turnSpeed = 540.0f;     // degrees per second
+    float gravity = 20.0f;        // units per second²
+    float arriveRadius = 0.08f;   // a waypoint counts as reached this close (horizontally)
+    int targetFloor = -1;         // stop on reaching this floor; −1 walks on forever
     bool endRunAtTarget = false;  // reaching targetFloor ends the run (Application::Quit)
 
     // The floor whose landing the bot last stood on.

@@ -11,9 +11,8 @@ TEST(GameCommandLine, ReadsTheGamesFlagsBesideTheEngines) {
     ostrel::CommandLineParser parser;
     LaunchOptions options;
     AddCommandLineFlags(parser, options);
-    ostrel::CommandLine cl = parser.Parse(
-        {"--headless", "--scene=2", "--lang", "pt", "--bot", "descend", "--skip-intro", "--ads", "slow",
-         "--bot-floor", "15"});
+    ostrel::CommandLine cl = parser.Parse({"--headless", "--scene=2", "--lang", "pt", "--bot", "descend",
+                                           "--skip-intro", "--ads", "slow", "--bot-floor", "15"});
     ASSERT_TRUE(cl.ok) << cl.error;
     EXPECT_TRUE(cl.headless);
     EXPECT_EQ(cl.scene, 2);

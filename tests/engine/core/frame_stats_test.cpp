@@ -31,11 +31,27 @@ TEST(FrameStats, PercentilesCpuAndAllocationsAfterTheWarmUp) {
 
     const auto j = nlohmann::json::parse(
         s.ToJson({.targetFps = 120, .floorReached = 14, .width = 1280, .height = 720}));
-    for (const char* key : {"frameCount", "seconds", "frameTimeMeanMs", "frameTimeMedianMs", "frameTimeP95Ms",
-                            "frameTimeP99Ms", "frameTimeMaxMs", "fps", "cpuMsPerFrame", "allocationsPerFrame",
-                            "peakRssMb", "targetFps", "floorReached", "width", "height", "loadingFrames",
-                            "steadyAllocationsPerFrame", "steadyFramesAllocating", "buildFrames",
-                            "allocationsPerBuildFrame", "passTiming"})
+    for (const char* key : {"frameCount",
+                            "seconds",
+                            "frameTimeMeanMs",
+                            "frameTimeMedianMs",
+                            "frameTimeP95Ms",
+                            "frameTimeP99Ms",
+                            "frameTimeMaxMs",
+                            "fps",
+                            "cpuMsPerFrame",
+                            "allocationsPerFrame",
+                            "peakRssMb",
+                            "targetFps",
+                            "floorReached",
+                            "width",
+                            "height",
+                            "loadingFrames",
+                            "steadyAllocationsPerFrame",
+                            "steadyFramesAllocating",
+                            "buildFrames",
+                            "allocationsPerBuildFrame",
+                            "passTiming"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["floorReached"], 14);
     EXPECT_EQ(j["frameCount"], 1000);

@@ -1,11 +1,14 @@
 // A steady frame of the staircase allocates nothing: the body walking a flight between two
-// floors, the camera overlay blinking its red dot, the ambience and the HUD, once warm. Floor
-// changes and events (they build sectors, spawn creatures) are the frame report's business.
+// floors, the camera overlay blinking its red dot, the ambience and the HUD, once warm; nor does
+// a shaking wall writing. Floor changes and events (they build sectors, spawn creatures) are
+// the frame report's business.
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
 #include "engine/core/heap_counter.h"
+#include "engine/render/text/text_mesh.h"
 #include "engine/testing/harness.h"
+#include "game/effects/glitch_text_effect.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/scene_registry.h"
 #include "game/world/floor_counter.h"
@@ -59,6 +62,19 @@ TEST_F(GameSteadyFrameTest, WalkingDownAFlightAllocatesNothing) {
     EXPECT_EQ(ostrel::HeapCounter::total() - before, 0u);
     EXPECT_FALSE(bot->idle()) << "the leg must really be planned";
     ASSERT_TRUE(h.StepUntil([&] { return bot->floor() == 1 && bot->idle(); }, 2000));
+}
+
+TEST(GlitchingTextFrameTest, AShakingWallWritingAllocatesNothingOnceWarm) {
+    ostrel::testing::Harness h{{.frameSeconds = 1.0 / 50.0}};
+    auto& go = ostrel::GameObject::Create("Writing");
+    go.AddComponent<ostrel::TextMesh>("GO AWAY");
+    auto& fx = go.AddComponent<GlitchTextEffect>();
+    fx.glitchIntervalMin = 0.05f;
+    fx.glitchIntervalMax = 0.2f;
+    h.StepSeconds(1.0);
+    const uint64_t before = ostrel::HeapCounter::total();
+    h.StepSeconds(3.0);  // some twenty glitches
+    EXPECT_EQ(ostrel::HeapCounter::total() - before, 0u);
 }
 
 }  // namespace

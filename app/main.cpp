@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/platform/log_file.h"
 #include "engine/platform/process_signals.h"
 #include "engine/platform/system_info.h"
+#include "engine/render/render_module.h"
 #include "engine/render/window.h"
 #include "game/game.h"
 #include "game/scenes/background_loading.h"
@@ -103,6 +105,18 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
     const bool fixedStep = cl.headless && cl.frames.has_value();
     ostrel::FrameStats stats;
     const bool reportStats = !cl.stats.empty();
+    // --pass-times: every render pass waits for the driver and its time goes into the report.
+    ostrel::RenderModule* passClock = nullptr;
+    if (reportStats && cl.passTimes && !cl.headless) {
+        passClock = engine.FindModule<ostrel::RenderModule>();
+        if (passClock) {
+            passClock->passTiming = true;
+            using Passes = ostrel::RenderModule::FrameStats;
+            stats.SetPassNames({std::begin(Passes::kPassNames), std::end(Passes::kPassNames)});
+        }
+    } else if (cl.passTimes) {
+        std::fprintf(stderr, "kelvane: --pass-times needs --stats and a window; ignored\n");
+    }
     auto last = Clock::now();
     for (int64_t frame = 0; !engine.quitRequested(); ++frame) {
         if (cl.frames && frame >= *cl.frames) break;
@@ -117,6 +131,8 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
         if (frame == 0 && !fixedStep) dt = 1.0 / 60.0;
         engine.RunFrame(dt);
         if (frame == 0 && ostrel::StartupTimeline::Launching()) ostrel::StartupTimeline::Mark("first frame drawn");
+        if (passClock)
+            stats.AddPassTimes(passClock->lastFrameStats().passMs, ostrel::RenderModule::FrameStats::kPassCount);
         if (cl.headless && !fixedStep) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     if (reportStats) {

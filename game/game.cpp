@@ -21,6 +21,14 @@ void AddCommandLineFlags(ostrel::CommandLineParser& parser, LaunchOptions& optio
     parser.AddChoice("--lang", {"ru", "en", "es", "pt"}, "override the system language", &options.lang);
     parser.AddSwitch("--skip-intro", "skip the logo and intro video", &options.skipIntro);
     parser.AddChoice("--bot", {"descend", "ascend"}, "let a bot walk the stairs (testing and soak runs)", &options.bot);
+    parser.AddValue("--bot-floor", "N", "with --bot: stop on floor N and end the run (a fixed benchmark path)",
+                    [&options](const std::string& v) {
+                        char* end = nullptr;
+                        const long n = std::strtol(v.c_str(), &end, 10);
+                        if (v.empty() || *end != '\0' || n < 0 || n > 100000) return false;
+                        options.botFloor = int(n);
+                        return true;
+                    });
     parser.AddChoice("--ads", {"fail", "slow", "none"}, "phone builds: ads fail to open, load slowly or never fill",
                      &options.ads);
 }
@@ -29,6 +37,9 @@ void RegisterGame(const LaunchOptions& options) {
     SetUpGameLayers();
     RegisterScenes();
     if (!options.bot.empty()) SetBotMode(options.bot);
+    if (options.botFloor >= 0 && options.bot.empty())
+        ostrel::Debug::LogWarning("kelvane: --bot-floor needs --bot; the player walks as usual");
+    SetBotFinalFloor(options.botFloor);
     SetSkipIntro(options.skipIntro);
     if (auto fill = ParseAdFillMode(options.ads)) DemoAdService::DefaultSettings().fill = *fill;
 }

@@ -13,12 +13,13 @@ namespace kelvane {
 // The game's own command-line flags, filled by the parser.
 struct LaunchOptions {
     std::string bot;         // --bot: "descend" | "ascend" | "" (a stair-walking bot replaces the player)
+    int botFloor = -1;       // --bot-floor: the bot stops on this floor and the run ends (−1: walks on)
     std::string lang;        // --lang: "ru" | "en" | "es" | "pt" | "" (the system's language)
     bool skipIntro = false;  // --skip-intro: start past the logo and intro video
     std::string ads;         // --ads: "fail" | "slow" | "none" | "" (how the phone build's ad service fills)
 };
 
-// Adds the game's flags (--lang, --skip-intro, --bot, --ads), its scene numbers and its description to
+// Adds the game's flags (--lang, --skip-intro, --bot, --bot-floor, --ads), its scene numbers and its description to
 // the engine's parser; parsing then fills `options`.
 void AddCommandLineFlags(ostrel::CommandLineParser& parser, LaunchOptions& options);
 

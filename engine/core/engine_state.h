@@ -79,6 +79,15 @@ struct Engine::State {
     std::vector<Ref<GameObject>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;
 
+    // Transforms changed since the watcher last looked (Transform::ChangedSinceClear).
+    bool watchTransformChanges = false;
+    std::vector<Transform*> changedTransforms;
+
+    // Object lists lent to the subtree walks (activation, destruction, scene moves), which may
+    // nest through OnEnable/OnDisable: each walk borrows one and gives it back with its capacity,
+    // so a SetActive on a warm engine allocates nothing.
+    std::vector<std::vector<GameObject*>> spareObjectLists;
+
     // scenes
     std::unique_ptr<Scene> activeScene;
     std::unique_ptr<Scene> persistentScene;

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -45,21 +46,61 @@ void FrameStats::BeginFrame() {
     const auto now = std::chrono::steady_clock::now();
     const double cpu = ThreadCpuMs();
     const bool loading = loadingMark_.exchange(false, std::memory_order_relaxed);
-    if (started_ && loading) ++loadingFrames_;
-    else if (started_)
+    const bool building = buildMark_.exchange(false, std::memory_order_relaxed);
+    if (started_ && loading) {
+        ++loadingFrames_;
+        heapPrev_ = HeapCounter::total();  // a loading frame's allocations are its own
+    } else if (started_) {
         AddFrame(std::chrono::duration<double, std::milli>(now - lastWall_).count(), cpu - lastCpuMs_,
-                 HeapCounter::total());
+                 HeapCounter::total(), building);
+        if (passPendingSet_) {
+            for (size_t i = 0; i < passSum_.size(); ++i) passSum_[i] += passPending_[i];
+            ++passFrames_;
+        }
+    }
+    passPendingSet_ = false;
     started_ = true;
     lastWall_ = now;
     lastCpuMs_ = cpu;
 }
 
-void FrameStats::AddFrame(double wallMs, double cpuMs, uint64_t heapTotal) {
+void FrameStats::AddFrame(double wallMs, double cpuMs, uint64_t heapTotal, bool building) {
     frameMs_.push_back(float(wallMs));
     cpuMsTotal_ += cpuMs;
     ++frames_;
+    if (frames_ > kWarmUpFrames) {
+        const uint64_t allocations = heapTotal - heapPrev_;
+        if (building) {
+            ++buildFrames_;
+            buildAllocations_ += allocations;
+        } else {
+            ++steadyFrames_;
+            steadyAllocations_ += allocations;
+            if (allocations > 0) ++steadyFramesAllocating_;
+        }
+    }
     if (frames_ == kWarmUpFrames) heapAtWarmUp_ = heapTotal;
     heapLast_ = heapTotal;
+    heapPrev_ = heapTotal;
+}
+
+void FrameStats::SetPassNames(std::vector<std::string> names) {
+    passNames_ = std::move(names);
+    passSum_.assign(passNames_.size(), 0.0);
+    passPending_.assign(passNames_.size(), 0.0);
+    passFrames_ = 0;
+    passPendingSet_ = false;
+}
+
+void FrameStats::AddPassTimes(const float* ms, int count) {
+    const int n = std::min(count, int(passPending_.size()));
+    for (int i = 0; i < n; ++i) passPending_[size_t(i)] = ms[i];
+    passPendingSet_ = n > 0;
+}
+
+double FrameStats::PassMeanMs(int i) const {
+    if (i < 0 || size_t(i) >= passSum_.size() || passFrames_ == 0) return 0;
+    return passSum_[size_t(i)] / double(passFrames_);
 }
 
 FrameStats::Summary FrameStats::Summarise() const {
@@ -79,6 +120,12 @@ FrameStats::Summary FrameStats::Summarise() const {
     s.cpuMsPerFrame = cpuMsTotal_ / double(frames_);
     if (HeapCounter::active() && frames_ > kWarmUpFrames)
         s.allocationsPerFrame = double(heapLast_ - heapAtWarmUp_) / double(frames_ - kWarmUpFrames);
+    if (HeapCounter::active() && steadyFrames_ > 0)
+        s.steadyAllocationsPerFrame = double(steadyAllocations_) / double(steadyFrames_);
+    s.steadyFramesAllocating = steadyFramesAllocating_;
+    s.buildFrames = buildFrames_;
+    if (HeapCounter::active() && buildFrames_ > 0)
+        s.allocationsPerBuildFrame = double(buildAllocations_) / double(buildFrames_);
     return s;
 }
 
@@ -111,7 +158,18 @@ std::string FrameStats::ToJson(const Context& c) const {
     add("height", std::to_string(c.height));
     add("loadingFrames", std::to_string(loadingFrames_));
     const double interactive = StartupTimeline::InteractiveMs();
-    add("launchToInteractiveMs", interactive < 0 ? "null" : Num(interactive), true);
+    add("launchToInteractiveMs", interactive < 0 ? "null" : Num(interactive));
+    add("steadyAllocationsPerFrame", s.steadyAllocationsPerFrame < 0 ? "null" : Num(s.steadyAllocationsPerFrame));
+    add("steadyFramesAllocating", std::to_string(s.steadyFramesAllocating));
+    add("buildFrames", std::to_string(s.buildFrames));
+    add("allocationsPerBuildFrame", s.allocationsPerBuildFrame < 0 ? "null" : Num(s.allocationsPerBuildFrame));
+    const bool passes = !passNames_.empty() && passFrames_ > 0;
+    add("passTiming", passes ? "1" : "0", !passes);
+    for (size_t i = 0; passes && i < passNames_.size(); ++i) {
+        std::string key = "pass" + passNames_[i] + "Ms";
+        if (key.size() > 4) key[4] = char(std::toupper(static_cast<unsigned char>(key[4])));
+        add(key.c_str(), Num(PassMeanMs(int(i))), i + 1 == passNames_.size());
+    }
     j += "}\n";
     return j;
 }

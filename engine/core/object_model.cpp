@@ -35,15 +35,44 @@ void CoreAccess::AwakeAndEnable(Component* c) {
     }
 }
 
+namespace {
+
+// One of the engine's spare object lists, empty, for the life of a walk.
+class ObjectList {
+public:
+    ObjectList() : st_(St()) {
+        if (!st_.spareObjectLists.empty()) {
+            list_ = std::move(st_.spareObjectLists.back());
+            st_.spareObjectLists.pop_back();
+        }
+    }
+    ~ObjectList() {
+        list_.clear();
+        st_.spareObjectLists.push_back(std::move(list_));
+    }
+    ObjectList(const ObjectList&) = delete;
+    ObjectList& operator=(const ObjectList&) = delete;
+    std::vector<GameObject*>& operator*() { return list_; }
+    std::vector<GameObject*>* operator->() { return &list_; }
+
+private:
+    Engine::State& st_;
+    std::vector<GameObject*> list_;
+};
+
+}  // namespace
+
 static void Walk(GameObject& go, std::vector<GameObject*>& out) {
     out.push_back(&go);
     for (Transform* t : go.transform().children()) Walk(t->gameObject(), out);
 }
 
 void CoreAccess::ApplyActivation(GameObject& root) {
-    std::vector<GameObject*> subtree;
+    ObjectList subtreeList, onList, offList;
+    std::vector<GameObject*>& subtree = *subtreeList;
+    std::vector<GameObject*>& on = *onList;
+    std::vector<GameObject*>& off = *offList;
     Walk(root, subtree);
-    std::vector<GameObject*> on, off;
     for (GameObject* obj : subtree) {
         Transform* p = obj->transform_->parent_;
         bool parentActive = p ? p->gameObject_->activeInHierarchy_ : true;
@@ -83,9 +112,9 @@ void CoreAccess::MarkDestroying(Component& c) {
 }
 
 void CoreAccess::MarkDestroying(GameObject& go) {
-    std::vector<GameObject*> subtree;
-    Walk(go, subtree);
-    for (GameObject* obj : subtree) {
+    ObjectList subtree;
+    Walk(go, *subtree);
+    for (GameObject* obj : *subtree) {
         obj->destroying_ = true;
         for (auto& c : obj->components_) MarkDestroying(*c);
     }
@@ -123,7 +152,8 @@ std::unique_ptr<GameObject> CoreAccess::TakeFromScene(GameObject* go) {
 void CoreAccess::DestroyObjectNow(GameObject* go) {
     if (!go || go->destroyed_) return;
     auto& st = St();
-    std::vector<GameObject*> subtree;
+    ObjectList subtreeList;
+    std::vector<GameObject*>& subtree = *subtreeList;
     Walk(*go, subtree);
     for (GameObject* obj : subtree) {
         obj->destroyed_ = true;
@@ -202,9 +232,9 @@ void CoreAccess::AddToScene(std::unique_ptr<GameObject> go, Scene& scene) {
 
 void CoreAccess::MoveToScene(GameObject& root, Scene& target) {
     if (root.scene_ == &target) return;
-    std::vector<GameObject*> subtree;
-    Walk(root, subtree);
-    for (GameObject* obj : subtree) AddToScene(CoreAccess::TakeFromScene(obj), target);
+    ObjectList subtree;
+    Walk(root, *subtree);
+    for (GameObject* obj : *subtree) AddToScene(CoreAccess::TakeFromScene(obj), target);
 }
 
 void CoreAccess::DestroyAllIn(Scene& scene) {

@@ -9,6 +9,43 @@
 
 namespace ostrel {
 
+Transform::~Transform() {
+    if (changeSlot_ == 0) return;
+    if (Engine::State* st = detail::StOrNull()) {
+        auto& list = st->changedTransforms;
+        if (changeSlot_ <= list.size() && list[changeSlot_ - 1] == this) list[changeSlot_ - 1] = nullptr;
+    }
+}
+
+void Transform::LogChange() {
+    Engine::State* st = detail::StOrNull();
+    if (!st || !st->watchTransformChanges) return;
+    st->changedTransforms.push_back(this);
+    changeSlot_ = uint32_t(st->changedTransforms.size());
+}
+
+void Transform::WatchChanges(bool on) {
+    Engine::State* st = detail::StOrNull();
+    if (!st || st->watchTransformChanges == on) return;
+    st->watchTransformChanges = on;
+    changeWatch_ += on ? 1 : -1;
+    if (!on) ClearChanged();
+}
+
+const std::vector<Transform*>& Transform::ChangedSinceClear() {
+    static const std::vector<Transform*> none;
+    Engine::State* st = detail::StOrNull();
+    return st ? st->changedTransforms : none;
+}
+
+void Transform::ClearChanged() {
+    Engine::State* st = detail::StOrNull();
+    if (!st) return;
+    for (Transform* t : st->changedTransforms)
+        if (t) t->changeSlot_ = 0;
+    st->changedTransforms.clear();
+}
+
 Transform* Transform::root() {
     Transform* t = this;
     while (t->parent_) t = t->parent_;

@@ -51,6 +51,15 @@ public:
     // The physics world syncs a collider only when one of its chain's counts has moved.
     uint32_t changeCount() const { return changeCount_; }
 
+    // The transforms whose own values or parent changed since the watcher last cleared the list,
+    // each listed once (a destroyed one as null). Logged only while the current engine has a
+    // watcher (WatchChanges(true); the physics world is the one), so a watcher visits what moved
+    // instead of polling everything it follows. One watcher per engine: clearing is its job.
+    static void WatchChanges(bool on);
+    static const std::vector<Transform*>& ChangedSinceClear();
+    static void ClearChanged();
+    ~Transform() override;
+
     Vec3 position() const;
     Quat rotation() const;
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
@@ -80,10 +89,16 @@ public:
 private:
     friend class GameObject;
     friend struct CoreAccess;
-    void Touch() { ++changeCount_; }
+    void Touch() {
+        ++changeCount_;
+        if (changeSlot_ == 0 && changeWatch_) LogChange();
+    }
+    void LogChange();
+    static inline int changeWatch_ = 0;  // engines with a watcher
 
     Transform* parent_ = nullptr;
     uint32_t changeCount_ = 0;  // next to parent_: a chain walk reads both from one line
+    uint32_t changeSlot_ = 0;   // 1 + index in the engine's list of changed transforms; 0: not listed
     std::vector<Transform*> children_;
     Vec3 localPosition_;
     Quat localRotation_;

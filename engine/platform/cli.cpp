@@ -102,6 +102,9 @@ CommandLineParser::CommandLineParser() {
              cl.stats = v;
              return std::string();
          }});
+    sw("--pass-times",
+       "with --stats: finish every render pass and report its mean ms (profiling: it serialises the driver)",
+       &CommandLine::passTimes);
 }
 
 void CommandLineParser::Add(Flag flag) {

@@ -35,6 +35,7 @@ struct CommandLine {
     std::string screenshot;     // PNG path written when the game exits
     std::optional<int> fpsCap;  // frames per second over every setting; 0 = uncapped
     std::string stats;          // JSON frame report written here at exit
+    bool passTimes = false;     // --pass-times: mean ms per render pass in the --stats report
     bool noSound = false;
 };
 

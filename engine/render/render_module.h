@@ -57,6 +57,8 @@ public:
         // Milliseconds per pass, filled only while passTiming is on (each pass then ends with
         // glFinish, which serialises the driver: for profiling, not for play).
         enum Pass { kClear, kShadow, kScene, kEffects, kOverlay, kPresent, kPassCount };
+        static constexpr const char* kPassNames[kPassCount] = {"clear",   "shadow",  "scene",
+                                                               "effects", "overlay", "present"};
         float passMs[kPassCount] = {};
     };
     const FrameStats& lastFrameStats() const { return stats_; }

@@ -61,31 +61,45 @@ void GlitchTextEffect::Start() {
 }
 
 void GlitchTextEffect::Update() {
+    // A glitch is a state of this component rather than a routine of its own, so the frames of
+    // a shaking text allocate nothing.
+    if (displaced_ && Time::timeAsDouble() >= restoreAt_) Restore();
     timer_ += Time::deltaTime();
     if (timer_ < glitchInterval_) return;
     timer_ = 0;
     glitchInterval_ = Random::Range(glitchIntervalMin, glitchIntervalMax);
-    StartRoutine(GlitchRoutine());
+    // A glitch due while the last one still shows starts from the undisturbed shape.
+    if (displaced_) Restore();
+    Displace();
 }
 
-Routine GlitchTextEffect::GlitchRoutine() {
-    if (!uiText_ && !worldText_) co_return;
+void GlitchTextEffect::OnDisable() {
+    if (displaced_) Restore();
+}
+
+void GlitchTextEffect::Displace() {
+    if (!uiText_ && !worldText_) return;
     CacheVertices();
     const auto& chars = uiText_ ? uiText_->textInfo().characters : worldText_->characterInfo();
     const int subs = SubMeshCount();
     if (uiText_ && uiPositions_.size() < size_t(subs)) uiPositions_.resize(size_t(subs));
-    auto verts = std::vector<std::vector<Vec3>*>(size_t(subs));
-    for (int s = 0; s < subs; ++s) verts[size_t(s)] = SubMeshVertices(s);
+    subMeshVertices_.resize(size_t(subs));
+    for (int s = 0; s < subs; ++s) subMeshVertices_[size_t(s)] = SubMeshVertices(s);
     for (const TextCharacterInfo& c : chars) {
         if (!c.isVisible || c.vertexIndex < 0 || c.subMeshIndex < 0 || c.subMeshIndex >= subs) continue;
         const float x = Random::Range(-glitchMagnitude, glitchMagnitude);
         const float y = Random::Range(-glitchMagnitude, glitchMagnitude);
-        auto& v = *verts[size_t(c.subMeshIndex)];
+        auto& v = *subMeshVertices_[size_t(c.subMeshIndex)];
         for (int k = 0; k < 4 && size_t(c.vertexIndex + k) < v.size(); ++k)
             v[size_t(c.vertexIndex + k)] += Vec3{x, y, 0};
     }
     PushVertices();
-    co_await Wait(glitchDuration);
+    displaced_ = true;
+    restoreAt_ = Time::timeAsDouble() + glitchDuration;
+}
+
+void GlitchTextEffect::Restore() {
+    displaced_ = false;
     // Back to the shape read at the start of this glitch, as far as the text still has it.
     const int now = SubMeshCount();
     for (int s = 0; s < now && s < int(cachedMeshInfo_.size()); ++s) {

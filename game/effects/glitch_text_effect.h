@@ -27,6 +27,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
 
     float glitchInterval() const { return glitchInterval_; }
 
@@ -36,14 +37,19 @@ private:
     std::vector<ostrel::Vec3>* SubMeshVertices(int subMesh);
     int SubMeshCount() const;
     void PushVertices();
-    ostrel::Routine GlitchRoutine();
+    // Moves every visible character by its own offset / puts the text back as it was read.
+    void Displace();
+    void Restore();
 
     ostrel::Ref<ostrel::Text> uiText_;
     ostrel::Ref<ostrel::TextMesh> worldText_;
     std::vector<std::vector<ostrel::Vec3>> cachedMeshInfo_;
-    std::vector<std::vector<ostrel::Vec3>> uiPositions_;  // UI text: a position view of its quads
+    std::vector<std::vector<ostrel::Vec3>> uiPositions_;       // UI text: a position view of its quads
+    std::vector<std::vector<ostrel::Vec3>*> subMeshVertices_;  // reused by every glitch
     float glitchInterval_ = 0;
     float timer_ = 0;
+    bool displaced_ = false;
+    double restoreAt_ = 0;  // game time at which a running glitch ends
 };
 
 }  // namespace kelvane

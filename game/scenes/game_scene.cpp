@@ -55,6 +55,11 @@ std::string& Mode() {
     return mode;
 }
 
+int& FinalFloor() {
+    static int floor = -1;
+    return floor;
+}
+
 ostrel::Text& HudLabel(GameObject& canvas, const char* name, Vec2 pos, float size) {
     auto& go = GameObject::Create(name, &canvas.transform());
     auto& rect = go.AddComponent<ostrel::RectTransform>();
@@ -79,6 +84,10 @@ GameObject& WalkingBody(Vec3 position, ostrel::Quat rotation) {
     AddPlayerCharacterController(body);
     auto& bot = body.AddComponent<StairBot>();
     bot.mode = ParseBotMode(Mode());
+    if (FinalFloor() >= 0) {
+        bot.targetFloor = FinalFloor();
+        bot.endRunAtTarget = true;
+    }
 
     auto& eye = GameObject::Create("Camera", &body.transform());
     eye.SetTag("MainCamera");
@@ -109,6 +118,8 @@ bool SetBotMode(std::string_view mode) {
 }
 
 const std::string& CurrentBotMode() { return Mode(); }
+
+void SetBotFinalFloor(int floor) { FinalFloor() = floor < 0 ? -1 : floor; }
 
 void BuildGameScene() {
     EnsurePersistentServices();

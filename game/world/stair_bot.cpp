@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/character_controller.h"
+#include "engine/platform/application.h"
 #include "game/content/stair_layout.h"
 #include "game/world/stair_path.h"
 #include "game/world/staircase_sector.h"
@@ -45,33 +46,55 @@ void StairBot::Walk(BotMode newMode, int newTargetFloor) {
     if (started_) PlanLeg();
 }
 
-bool StairBot::FindAscent(int floor, std::vector<ostrel::Vec3>& out) const {
-    for (StaircaseSector* sector : ostrel::FindObjectsOfType<StaircaseSector>()) {
+bool StairBot::AscentFromKnownSectors(int floor, std::vector<ostrel::Vec3>& out) const {
+    for (const auto& ref : sectors_) {
+        StaircaseSector* sector = ref.get();
+        if (!sector || !sector->gameObject().activeInHierarchy()) continue;
         int slot = sector->floorStart == floor ? 0 : sector->floorEnd == floor ? 1 : -1;
         if (slot < 0) continue;
         if (auto* path = sector->GetComponent<StairPath>()) {
-            out = path->WorldAscent(slot);
+            path->WorldAscent(slot, out);
             return !out.empty();
         }
     }
     return false;
 }
 
+bool StairBot::FindAscent(int floor, std::vector<ostrel::Vec3>& out) {
+    // A leg that cannot be planned is tried again every physics step: the look through every
+    // component happens only when their number has changed since the last one (a sector was
+    // built), and at the latest every kStepsBetweenLooks tries.
+    constexpr int kStepsBetweenLooks = 50;
+    if (AscentFromKnownSectors(floor, out)) return true;
+    const size_t components = ostrel::detail::AllComponents().size();
+    if (components == componentsAtLook_ && ++triesSinceLook_ < kStepsBetweenLooks) return false;
+    componentsAtLook_ = components;
+    triesSinceLook_ = 0;
+    sectors_.clear();
+    for (StaircaseSector* sector : ostrel::FindObjectsOfType<StaircaseSector>(true)) sectors_.emplace_back(sector);
+    return AscentFromKnownSectors(floor, out);
+}
+
 bool StairBot::PlanLeg() {
+    // The leg is planned into path_ itself, which keeps its capacity from leg to leg.
     path_.clear();
     next_ = 0;
     if (mode == BotMode::None || floor_ == targetFloor) return false;
-    std::vector<ostrel::Vec3> leg;
     if (mode == BotMode::Descend) {
         // Down from floor n is floor n + 1's ascent walked backwards.
-        if (!FindAscent(floor_ + 1, leg)) return false;
-        std::reverse(leg.begin(), leg.end());
+        if (!FindAscent(floor_ + 1, path_)) {
+            path_.clear();
+            return false;
+        }
+        std::reverse(path_.begin(), path_.end());
         legFloor_ = floor_ + 1;
     } else {
-        if (floor_ <= 0 || !FindAscent(floor_, leg)) return false;
+        if (floor_ <= 0 || !FindAscent(floor_, path_)) {
+            path_.clear();
+            return false;
+        }
         legFloor_ = floor_ - 1;
     }
-    path_ = std::move(leg);
     return true;
 }
 
@@ -99,8 +122,12 @@ void StairBot::FixedUpdate() {
         floor_ = legFloor_;
         ++legs_;
         path_.clear();
-        if (floor_ == targetFloor) ostrel::Debug::Log("[Bot] Reached floor " + std::to_string(floor_));
-        else PlanLeg();
+        if (floor_ == targetFloor) {
+            ostrel::Debug::Log("[Bot] Reached floor " + std::to_string(floor_));
+            if (endRunAtTarget) ostrel::Application::Quit();
+        } else {
+            PlanLeg();
+        }
     }
 
     verticalSpeed_ = cc->isGrounded() ? -2.0f : verticalSpeed_ - gravity * dt;

@@ -11,8 +11,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 namespace kelvane {
+
+class StaircaseSector;
 
 enum class BotMode { None, Descend, Ascend };
 
@@ -22,11 +25,12 @@ BotMode ParseBotMode(std::string_view text);
 class StairBot : public ostrel::Component {
 public:
     BotMode mode = BotMode::None;
-    float walkSpeed = 2.5f;      // horizontal units per second
-    float turnSpeed = 540.0f;    // degrees per second
-    float gravity = 20.0f;       // units per second²
-    float arriveRadius = 0.08f;  // a waypoint counts as reached this close (horizontally)
-    int targetFloor = -1;        // stop on reaching this floor; −1 walks on forever
+    float walkSpeed = 2.5f;       // horizontal units per second
+    float turnSpeed = 540.0f;     // degrees per second
+    float gravity = 20.0f;        // units per second²
+    float arriveRadius = 0.08f;   // a waypoint counts as reached this close (horizontally)
+    int targetFloor = -1;         // stop on reaching this floor; −1 walks on forever
+    bool endRunAtTarget = false;  // reaching targetFloor ends the run (Application::Quit)
 
     // The floor whose landing the bot last stood on.
     int floor() const { return floor_; }
@@ -47,8 +51,15 @@ public:
 
 private:
     bool PlanLeg();
-    bool FindAscent(int floor, std::vector<ostrel::Vec3>& out) const;
+    bool FindAscent(int floor, std::vector<ostrel::Vec3>& out);
+    bool AscentFromKnownSectors(int floor, std::vector<ostrel::Vec3>& out) const;
     std::vector<ostrel::Vec3> path_;
+    // The stairwell's sectors, active or not (pooled sectors live as long as the scene); looked
+    // for again only when the number of components has changed since the last look (or after
+    // a second of failed tries).
+    std::vector<ostrel::Ref<StaircaseSector>> sectors_;
+    size_t componentsAtLook_ = size_t(-1);
+    int triesSinceLook_ = 0;
     size_t next_ = 0;
     int floor_ = 0;
     int legFloor_ = 0;  // where the current leg ends

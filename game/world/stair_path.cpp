@@ -7,9 +7,14 @@ namespace kelvane {
 
 std::vector<ostrel::Vec3> StairPath::WorldAscent(int slot) const {
     std::vector<ostrel::Vec3> out;
-    if (slot < 0 || slot > 1) return out;
-    for (const auto& p : ascent[size_t(slot)]) out.push_back(transform().TransformPoint(p));
+    WorldAscent(slot, out);
     return out;
+}
+
+void StairPath::WorldAscent(int slot, std::vector<ostrel::Vec3>& out) const {
+    out.clear();
+    if (slot < 0 || slot > 1) return;
+    for (const auto& p : ascent[size_t(slot)]) out.push_back(transform().TransformPoint(p));
 }
 
 std::vector<ostrel::Vec3> StairPath::FloorAscent(float y) {

@@ -20,6 +20,8 @@ public:
 
     // The ascent of `slot` in world space (empty when the slot has none).
     std::vector<ostrel::Vec3> WorldAscent(int slot) const;
+    // The same into `out` (cleared first; its capacity is reused).
+    void WorldAscent(int slot, std::vector<ostrel::Vec3>& out) const;
 
     // The standard ascent of a floor whose landing top is at local height landingY.
     static std::vector<ostrel::Vec3> FloorAscent(float landingY);

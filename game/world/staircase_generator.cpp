@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
@@ -45,6 +46,8 @@ void StaircaseGenerator::SetupInitialSectors() {
 }
 
 void StaircaseGenerator::SetActiveFloor(int floor) {
+    // A floor change lays out sectors: the frame report books its allocations apart.
+    ostrel::FrameStats::MarkBuildFrame();
     floor = std::max(floor, 0);
     currentFloor = floor;
     UpdateTextureOverlays(floor);
@@ -116,6 +119,8 @@ void StaircaseGenerator::ActivateSector(int poolIndex, int sectorId) {
     if (poolIndex < 0 || poolIndex >= int(sectorPool.size())) return;
     ostrel::GameObject* go = sectorPool[size_t(poolIndex)].get();
     if (!go) return;
+    // The frame report books this frame's allocations apart from the steady frames'.
+    ostrel::FrameStats::MarkBuildFrame();
     if (!go->activeSelf()) go->SetActive(true);
     go->transform().SetLocalPosition(SectorPosition(sectorId));
     if (auto* sector = go->GetComponent<StaircaseSector>()) sector->Init(sectorId);

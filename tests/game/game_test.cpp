@@ -11,8 +11,8 @@ TEST(GameCommandLine, ReadsTheGamesFlagsBesideTheEngines) {
     ostrel::CommandLineParser parser;
     LaunchOptions options;
     AddCommandLineFlags(parser, options);
-    ostrel::CommandLine cl = parser.Parse(
-        {"--headless", "--scene=2", "--lang", "pt", "--bot", "descend", "--skip-intro", "--ads", "slow"});
+    ostrel::CommandLine cl = parser.Parse({"--headless", "--scene=2", "--lang", "pt", "--bot", "descend",
+                                           "--skip-intro", "--ads", "slow", "--bot-floor", "15"});
     ASSERT_TRUE(cl.ok) << cl.error;
     EXPECT_TRUE(cl.headless);
     EXPECT_EQ(cl.scene, 2);
@@ -20,6 +20,7 @@ TEST(GameCommandLine, ReadsTheGamesFlagsBesideTheEngines) {
     EXPECT_EQ(options.bot, "descend");
     EXPECT_TRUE(options.skipIntro);
     EXPECT_EQ(options.ads, "slow");
+    EXPECT_EQ(options.botFloor, 15);
 }
 
 TEST(GameCommandLine, RefusesBadValuesOfTheGamesFlags) {
@@ -29,7 +30,10 @@ TEST(GameCommandLine, RefusesBadValuesOfTheGamesFlags) {
                                                                                {"--bot"},
                                                                                {"--skip-intro=yes"},
                                                                                {"--ads", "always"},
-                                                                               {"--ads"}}) {
+                                                                               {"--ads"},
+                                                                               {"--bot-floor", "-1"},
+                                                                               {"--bot-floor", "15x"},
+                                                                               {"--bot-floor", ""}}) {
         ostrel::CommandLineParser parser;
         LaunchOptions options;
         AddCommandLineFlags(parser, options);

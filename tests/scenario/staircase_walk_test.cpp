@@ -6,6 +6,7 @@
 
 #include "game/player/player_controller.h"
 
+#include "engine/platform/application.h"
 #include "engine/render/text/text_mesh.h"
 #include "engine/testing/harness.h"
 #include "game/events/staircase_event.h"
@@ -159,6 +160,25 @@ TEST(StaircaseBotModeTest, TheGameSceneBuiltWithDescendWalksDownOnItsOwn) {
     EXPECT_FALSE(StaircaseGenerator::Instance()->startSector->activeSelf());
     // The scene's game manager hears every floor change of the generator.
     EXPECT_EQ(GameManager::FloorsCompleted, 6);
+}
+
+TEST(StaircaseBotModeTest, AFinalFloorEndsTheRunOnThatFloorsLanding) {
+    ostrel::testing::Harness h{{.frameSeconds = 0.1}};
+    RegisterScenes();
+    ASSERT_TRUE(SetBotMode("descend"));
+    SetBotFinalFloor(4);
+    h.LoadScene(kGameSceneIndex);
+    SetBotMode("");
+    SetBotFinalFloor(-1);
+    ASSERT_TRUE(h.StepUntil([] { return ostrel::Application::isQuitting(); }, 3000));
+    StairBot* bot = ostrel::FindObjectOfType<StairBot>();
+    ASSERT_NE(bot, nullptr);
+    EXPECT_EQ(bot->floor(), 4);
+    EXPECT_TRUE(bot->idle());
+    // The report's floor is the one the triggers counted, and it is the bot's.
+    EXPECT_EQ(GameManager::FloorsCompleted, 4);
+    EXPECT_EQ(FloorCounter::Instance()->currentFloor, 4);
+    EXPECT_TRUE(h.log().Contains("[Bot] Reached floor 4"));
 }
 
 TEST(StaircaseBotModeTest, WithoutABotTheGameSceneIsPlayedByThePlayer) {

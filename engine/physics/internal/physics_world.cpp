@@ -48,13 +48,17 @@ PhysicsWorld::PhysicsWorld() : dispatcher_(&config_), world_(&dispatcher_, &broa
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter_);
     bodies_.reserve(256);
     slots_.reserve(256);
+    chains_.reserve(256);
     contacts_.reserve(64);
     next_.reserve(64);
     events_.reserve(32);
     receivers_.reserve(32);
+    // Colliders are synced from the transforms that changed, not by polling every chain.
+    Transform::WatchChanges(true);
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    Transform::WatchChanges(false);
     for (PhysicsBody* b : bodies_) {
         if (b->inWorld) world_.removeCollisionObject(&b->object);
         if (b->collider) b->collider->body_ = nullptr;
@@ -107,11 +111,12 @@ void PhysicsWorld::Register(Collider& c) {
     slots_.emplace_back();
     slots_.back().body = b;
     slots_.back().collider = &c;
-    slots_.back().transform = b->transform;
+    chains_.emplace_back();
     Collider::ShapeFields f = c.shapeFields();
     slots_.back().shapeBytes = static_cast<const unsigned char*>(f.data);
     slots_.back().shapeSize = std::min(f.size, unsigned(sizeof(SyncSlot::shapeCopy)));
     slots_.back().meshCollider = dynamic_cast<const MeshCollider*>(&c);
+    bodiesOn_[b->transform].push_back(b);
     c.body_ = b;
     SyncBody(*b);
 }
@@ -121,12 +126,19 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (!b) return;
     PurgeContacts(*b);
     RemoveFromWorld(*b);
+    if (auto on = bodiesOn_.find(b->transform); on != bodiesOn_.end()) {
+        auto& list = on->second;
+        list.erase(std::remove(list.begin(), list.end(), b), list.end());
+        if (list.empty()) bodiesOn_.erase(on);
+    }
     uint32_t i = b->index;
     bodies_[i] = bodies_.back();
     slots_[i] = slots_.back();
+    chains_[i] = chains_.back();
     bodies_[i]->index = i;
     bodies_.pop_back();
     slots_.pop_back();
+    chains_.pop_back();
     c.body_ = nullptr;
     delete b;
 }
@@ -159,7 +171,7 @@ void PhysicsWorld::PurgeContacts(const PhysicsBody& b) {
     next_.erase(std::remove_if(next_.begin(), next_.end(), gone), next_.end());
 }
 
-bool PhysicsWorld::ChainMatches(const SyncSlot& s, const Transform* t) {
+bool PhysicsWorld::ChainMatches(const SyncChain& s, const Transform* t) {
     if (s.depth < 0) return false;
     for (int i = 0; i < s.depth; ++i) {
         if (!t || !SameLevel(s.chain[i], t)) return false;
@@ -168,28 +180,41 @@ bool PhysicsWorld::ChainMatches(const SyncSlot& s, const Transform* t) {
     return t == nullptr;
 }
 
-void PhysicsWorld::SnapshotChain(SyncSlot& s, const Transform* t) {
+void PhysicsWorld::SnapshotChain(SyncChain& s, const Transform* t) {
     int depth = 0;
-    for (; t && depth < SyncSlot::kMaxChain; t = t->parent(), ++depth) s.chain[depth] = {t, t->changeCount()};
-    // Deeper hierarchies than kMaxChain are recomputed at every sync.
+    for (; t && depth < SyncChain::kMaxChain; t = t->parent(), ++depth) s.chain[depth] = {t, t->changeCount()};
+    // Deeper hierarchies than kMaxChain are recomputed whenever their body syncs.
     s.depth = t ? -1 : depth;
 }
 
+void PhysicsWorld::MarkMoved(const Transform& t) {
+    if (auto on = bodiesOn_.find(&t); on != bodiesOn_.end())
+        for (PhysicsBody* b : on->second) slots_[b->index].moved = true;
+    for (const Transform* child : t.children()) MarkMoved(*child);
+}
+
+void PhysicsWorld::MarkMovedBodies() {
+    // A changed transform moves every collider at or below it.
+    const std::vector<Transform*>& changed = Transform::ChangedSinceClear();
+    if (changed.empty()) return;
+    for (const Transform* t : changed)
+        if (t) MarkMoved(*t);
+    Transform::ClearChanged();
+}
+
 void PhysicsWorld::SyncAll() {
-    // Colliders and transforms are scattered on the heap: fetch a few slots ahead.
+    MarkMovedBodies();
+    // Shape fields are plain members, so they are still compared; colliders are scattered on
+    // the heap: fetch a few slots ahead.
     constexpr size_t kAhead = 8;
     const size_t n = slots_.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
-            // The vtable pointer and shape fields of the collider; the parent pointer and
-            // local pose at the end of the Transform.
-            const SyncSlot& a = slots_[i + kAhead];
-            const char* c = reinterpret_cast<const char*>(a.collider);
-            const char* t = reinterpret_cast<const char*>(a.transform);
+            // The vtable pointer and shape fields of the collider.
+            const char* c = reinterpret_cast<const char*>(slots_[i + kAhead].collider);
             __builtin_prefetch(c);
             __builtin_prefetch(c + sizeof(Collider));
             __builtin_prefetch(c + sizeof(Collider) + 48);
-            __builtin_prefetch(t + sizeof(Component));  // parent_ and changeCount_
         }
         SyncSlot& s = slots_[i];
         if (SlotChanged(s)) SyncBody(*s.body);
@@ -197,13 +222,14 @@ void PhysicsWorld::SyncAll() {
 }
 
 bool PhysicsWorld::SlotChanged(const SyncSlot& s) {
+    if (s.moved) return true;
     if (!s.valid || s.trigger != s.collider->isTrigger || !SameBytes(s.shapeBytes, s.shapeCopy, s.shapeSize))
         return true;
     if (s.meshCollider) {
         const Mesh* m = s.meshCollider->sharedMesh.get();
         if ((m ? m->version() : 0) != s.meshVersion) return true;
     }
-    return !ChainMatches(s, s.transform);
+    return false;
 }
 
 bool PhysicsWorld::SyncBody(PhysicsBody& b) {
@@ -212,16 +238,18 @@ bool PhysicsWorld::SyncBody(PhysicsBody& b) {
     ColliderShapeDesc d;
     c.DescribeShape(d);
     bool shapeChanged = !b.descValid || !(d == b.desc) || b.trigger != c.isTrigger;
-    bool poseChanged = !ChainMatches(slot, b.transform);
+    SyncChain& chain = chains_[b.index];
+    bool poseChanged = !ChainMatches(chain, b.transform);
     std::memcpy(slot.shapeCopy, slot.shapeBytes, slot.shapeSize);
     slot.meshVersion = d.meshVersion;
     slot.trigger = c.isTrigger;
     slot.valid = true;
+    slot.moved = false;
     if (!shapeChanged && !poseChanged) return false;
 
     const Transform& t = *b.transform;
     if (poseChanged) {
-        SnapshotChain(slot, b.transform);
+        SnapshotChain(chain, b.transform);
         b.position = t.position();
         b.rotation = t.rotation();
         Vec3 s = t.lossyScale();

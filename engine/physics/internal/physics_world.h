@@ -2,8 +2,9 @@
 // Internal to engine/physics (includes Bullet): game code never includes it.
 // PhysicsWorld is an EngineModule created by the first collider. It owns one PhysicsBody per
 // enabled collider (btCollisionObject + shape), brings bodies up to date with their Transforms
-// (SyncAll: each Transform chain's change counts compared with the last sync, rebuilding only what
-// changed), and after each fixed step detects trigger overlaps and calls OnTriggerEnter/Exit.
+// (SyncAll: the colliders under the transforms that changed since the last sync, found from the
+// engine's list of changed transforms, plus every collider whose shape fields changed, rebuilding
+// only what changed), and after each fixed step detects trigger overlaps and calls OnTriggerEnter/Exit.
 // Trigger pairs come from the broadphase (only trigger-vs-solid pairs are kept); the exact test
 // of a pair is cached until one of its two bodies changes. Read FixedStep and SyncBody first.
 #pragma once
@@ -77,13 +78,13 @@ struct PhysicsBody {
     uint64_t changeSerial = 0;  // world serial of the last change of pose or shape
 };
 
-// What a sync compares: the local pose of every Transform from the collider's up to the root.
-// Kept in a dense array apart from the bodies so a sync of an unchanged scene stays in cache.
+// What a sync compares for one body, kept in a dense array apart from the bodies so the pass
+// over every collider at a sync stays in cache: the collider's shape fields as last built (they
+// are plain members, so they are compared), its trigger flag and mesh version, and whether a
+// transform of its chain changed since (set from the engine's list of changed transforms).
 struct SyncSlot {
-    static constexpr int kMaxChain = 8;
     PhysicsBody* body = nullptr;
     Collider* collider = nullptr;
-    const Transform* transform = nullptr;
     const unsigned char* shapeBytes = nullptr;  // the collider's shape fields
     unsigned shapeSize = 0;
     unsigned char shapeCopy[32] = {};  // as last built
@@ -91,7 +92,14 @@ struct SyncSlot {
     uint64_t meshVersion = 0;
     bool trigger = false;
     bool valid = false;
-    int depth = -1;  // -1: unknown or deeper than kMaxChain, forces a sync
+    bool moved = false;  // a transform of its chain changed since the last sync
+};
+
+// The change count of every Transform from the collider's up to the root at the last sync: tells
+// a direct SyncBody (a Move, an enable) whether the pose changed. Read only when a body syncs.
+struct SyncChain {
+    static constexpr int kMaxChain = 8;
+    int depth = -1;  // -1: unknown or deeper than kMaxChain (the pose is then recomputed)
     TransformLevel chain[kMaxChain];
 };
 
@@ -160,9 +168,11 @@ private:
     void AddToWorld(PhysicsBody& b);
     void RemoveFromWorld(PhysicsBody& b);
     void PurgeContacts(const PhysicsBody& b);
-    static bool ChainMatches(const SyncSlot& s, const Transform* t);
+    void MarkMovedBodies();
+    void MarkMoved(const Transform& t);
+    static bool ChainMatches(const SyncChain& s, const Transform* t);
     static bool SlotChanged(const SyncSlot& s);
-    static void SnapshotChain(SyncSlot& s, const Transform* t);
+    static void SnapshotChain(SyncChain& s, const Transform* t);
     bool TestOverlap(PhysicsBody& trigger, PhysicsBody& other);
     std::shared_ptr<MeshShapeData> MeshShapeFor(const std::shared_ptr<Mesh>& mesh);
     void DispatchEvents();
@@ -175,6 +185,9 @@ private:
 
     std::vector<PhysicsBody*> bodies_;  // owned
     std::vector<SyncSlot> slots_;       // same order as bodies_
+    std::vector<SyncChain> chains_;     // same order as bodies_
+    // The bodies of the colliders on each transform that carries one.
+    std::unordered_map<const Transform*, std::vector<PhysicsBody*>> bodiesOn_;
     uint32_t nextId_ = 1;
     uint64_t serial_ = 0;
     uint64_t solidSerial_ = 0;

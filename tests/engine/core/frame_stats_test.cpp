@@ -33,9 +33,27 @@ TEST(FrameStats, PercentilesCpuAndAllocationsAfterTheWarmUp) {
 
     const auto j = nlohmann::json::parse(
         s.ToJson({.targetFps = 120, .floorReached = 14, .width = 1280, .height = 720}));
-    for (const char* key : {"frameCount", "seconds", "frameTimeMeanMs", "frameTimeMedianMs", "frameTimeP95Ms",
-                            "frameTimeP99Ms", "frameTimeMaxMs", "fps", "cpuMsPerFrame", "allocationsPerFrame",
-                            "peakRssMb", "targetFps", "floorReached", "width", "height"})
+    for (const char* key : {"frameCount",
+                            "seconds",
+                            "frameTimeMeanMs",
+                            "frameTimeMedianMs",
+                            "frameTimeP95Ms",
+                            "frameTimeP99Ms",
+                            "frameTimeMaxMs",
+                            "fps",
+                            "cpuMsPerFrame",
+                            "allocationsPerFrame",
+                            "peakRssMb",
+                            "targetFps",
+                            "floorReached",
+                            "width",
+                            "height",
+                            "loadingFrames",
+                            "steadyAllocationsPerFrame",
+                            "steadyFramesAllocating",
+                            "buildFrames",
+                            "allocationsPerBuildFrame",
+                            "passTiming"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["floorReached"], 14);
     EXPECT_EQ(j["frameCount"], 1000);
@@ -92,4 +110,57 @@ TEST(StartupTimeline, PhasesInOrderAndTheFirstInteractiveMomentKept) {
     EXPECT_TRUE(log.lines()[0].text.ends_with(" ms window open")) << log.lines()[0].text;
     EXPECT_NEAR(nlohmann::json::parse(FrameStats().ToJson({}))["launchToInteractiveMs"].get<double>(), first, 0.001);
     StartupTimeline::Reset();
+}
+
+TEST(FrameStats, PassTimesAreMeansOverPlayedFramesOnly) {
+    FrameStats s;
+    s.SetPassNames({"clear", "scene"});
+    const float played[] = {1.0f, 6.0f};
+    const float loading[] = {50.0f, 400.0f};
+    const float played2[] = {3.0f, 8.0f};
+    s.BeginFrame();
+    s.AddPassTimes(played, 2);
+    s.BeginFrame();
+    FrameStats::MarkLoadingFrame();
+    s.AddPassTimes(loading, 2);
+    s.BeginFrame();
+    s.AddPassTimes(played2, 2);
+    s.BeginFrame();
+    s.BeginFrame();  // a frame that reported no pass times does not dilute the means
+    EXPECT_DOUBLE_EQ(s.PassMeanMs(0), 2.0);
+    EXPECT_DOUBLE_EQ(s.PassMeanMs(1), 7.0);
+    const auto j = nlohmann::json::parse(s.ToJson({}));
+    EXPECT_EQ(j["passTiming"], 1);
+    EXPECT_DOUBLE_EQ(j["passClearMs"].get<double>(), 2.0);
+    EXPECT_DOUBLE_EQ(j["passSceneMs"].get<double>(), 7.0);
+
+    FrameStats none;
+    none.BeginFrame();
+    none.BeginFrame();
+    const auto k = nlohmann::json::parse(none.ToJson({}));
+    EXPECT_EQ(k["passTiming"], 0);
+    EXPECT_FALSE(k.contains("passSceneMs"));
+}
+
+TEST(FrameStats, FramesThatBuildTheWorldBookTheirAllocationsApart) {
+    HeapCounter::MarkActive();
+    FrameStats s;
+    // After the warm-up: 100 frames, every tenth builds part of the world and allocates 50;
+    // of the other 90, three allocate 2 each.
+    uint64_t heap = 1000;
+    for (int i = 0; i < FrameStats::kWarmUpFrames; ++i) s.AddFrame(8, 1, heap += 7);
+    for (int i = 1; i <= 100; ++i) {
+        const bool building = i % 10 == 0;
+        heap += building ? 50 : (i == 3 || i == 33 || i == 63) ? 2 : 0;
+        s.AddFrame(8, 1, heap, building);
+    }
+    const FrameStats::Summary r = s.Summarise();
+    EXPECT_EQ(r.buildFrames, 10);
+    EXPECT_DOUBLE_EQ(r.allocationsPerBuildFrame, 50.0);
+    EXPECT_DOUBLE_EQ(r.steadyAllocationsPerFrame, 6.0 / 90.0);
+    EXPECT_EQ(r.steadyFramesAllocating, 3);
+    EXPECT_DOUBLE_EQ(r.allocationsPerFrame, 506.0 / 100.0);
+    const auto j = nlohmann::json::parse(s.ToJson({}));
+    EXPECT_EQ(j["buildFrames"], 10);
+    EXPECT_EQ(j["steadyFramesAllocating"], 3);
 }

@@ -100,6 +100,50 @@ TEST_F(RaycastTest, SeesRotatedScaledAndMeshCollidersWhereTheirTransformsPutThem
     EXPECT_FALSE(Physics::Raycast({1.8f, 5, 1.8f}, Vec3::Down(), 7.5f));
 }
 
+TEST_F(RaycastTest, AColliderFollowsEveryAncestorThatMovesReparentsOrGoes) {
+    // A box three levels down: a sector, a flight under it, the step.
+    auto rayZ = [](float x) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 0, -10}, Vec3::Forward(), 100.0f, Physics::kAllLayers, hit) ? hit.point.z : 1e9f;
+    };
+    GameObject& sector = GameObject::Create("Sector");
+    GameObject& flight = GameObject::Create("Flight", &sector.transform());
+    BoxCollider& step = AddBox({}, {1, 1, 1}, {}, "Step");
+    step.transform().SetParent(&flight.transform(), false);
+    EXPECT_NEAR(rayZ(0), -0.5f, 1e-3f);
+    // The root moves: seen by the next query of the same frame.
+    sector.transform().SetPosition({0, 0, 2});
+    EXPECT_NEAR(rayZ(0), 1.5f, 1e-3f);
+    // The middle level is put under another, moved, root.
+    GameObject& other = GameObject::Create("OtherSector");
+    other.transform().SetPosition({5, 0, 0});
+    flight.transform().SetParent(&other.transform(), false);
+    EXPECT_NEAR(rayZ(5), -0.5f, 1e-3f);
+    EXPECT_GT(rayZ(0), 1e8f) << "nothing left where it was";
+    // A transform that changed and went before any query leaves the others' changes intact.
+    GameObject& gone = GameObject::Create("Gone", &other.transform());
+    gone.transform().SetLocalPosition({1, 0, 0});
+    other.transform().SetPosition({6, 0, 0});
+    DestroyImmediate(&gone);
+    EXPECT_NEAR(rayZ(6), -0.5f, 1e-3f);
+    // Deeper than the snapshot of a chain goes: twelve levels above the box.
+    GameObject* top = &GameObject::Create("Level0");
+    Transform* at = &top->transform();
+    for (int i = 1; i < 12; ++i) at = &GameObject::Create("Level" + std::to_string(i), at).transform();
+    BoxCollider& deep = AddBox({}, {1, 1, 1}, {}, "Deep");
+    deep.transform().SetParent(at, false);
+    top->transform().SetPosition({-5, 0, 0});
+    EXPECT_NEAR(rayZ(-5), -0.5f, 1e-3f);
+    top->transform().SetPosition({-5, 0, 4});
+    EXPECT_NEAR(rayZ(-5), 3.5f, 1e-3f);
+    // Moves across frames and fixed steps are followed the same way.
+    h.Step();
+    sector.transform().SetPosition({0, 0, -1});
+    flight.transform().SetParent(&sector.transform(), false);
+    h.Step();
+    EXPECT_NEAR(rayZ(0), -1.5f, 1e-3f);
+}
+
 TEST_F(RaycastTest, LayerMasksFilterAndTriggersAreNotHit) {
     auto& interact = AddBox({0, 0, 3}, {1, 1, 1}, {}, "Document");
     interact.gameObject().SetLayer(kInteract);

@@ -77,6 +77,20 @@ TEST(GlitchTextEffectTest, AWorldTextShakesWithinItsMagnitudeAndReturnsExactly) 
     EXPECT_EQ(Positions(text), rest) << "back to the undisturbed shape after 0.05 s";
 }
 
+TEST(GlitchTextEffectTest, SwitchedOffMidGlitchTheTextIsLeftUndisturbed) {
+    Harness h;
+    auto& go = GameObject::Create("Writing");
+    auto& text = go.AddComponent<TextMesh>("GO AWAY");
+    auto& fx = go.AddComponent<GlitchTextEffect>();
+    fx.glitchMagnitude = 0.04f;
+    fx.glitchDuration = 1.0f;
+    h.Step();
+    const std::vector<Vec3> rest = Positions(text);
+    ASSERT_TRUE(h.StepUntil([&] { return Positions(text) != rest; }, 200));
+    go.SetActive(false);
+    EXPECT_EQ(Positions(text), rest);
+}
+
 TEST(GlitchTextEffectTest, UiTextShakesToo) {
     Harness h;
     auto& canvas = GameObject::Create("Canvas");

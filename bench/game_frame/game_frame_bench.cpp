@@ -66,12 +66,16 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
     kelvane::RegisterGame({});
     SceneManager::LoadScene(kelvane::kGameSceneIndex);
     using Clock = std::chrono::steady_clock;
+    // With a screenshot asked for, the frames up to it step by a fixed 1/60 s, so two builds
+    // write the same frame (same torch flicker, dust, scanlines and grain) for a pixel compare.
+    const char* shot = std::getenv("KELVANE_BENCH_SCREENSHOT");
     auto last = Clock::now();
+    bool fixedStep = shot != nullptr;
     auto frame = [&] {
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        engine.RunFrame(dt);
+        engine.RunFrame(fixedStep ? 1.0 / 60.0 : dt);
         return dt;
     };
     // The player's opening fade from black (5 s) starts when the player first runs, a few frames
@@ -81,13 +85,15 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
         frame();
     }
     SetEffects(effects);
-    for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;) frame();
-    if (const char* shot = std::getenv("KELVANE_BENCH_SCREENSHOT")) {
+    if (shot) {
+        for (int i = 0; i < 120; ++i) frame();
         FrameImage img;
         CaptureNextFrame(&img);
         frame();
         WritePng(std::string(effects ? "on_" : "off_") + shot, img);
+        fixedStep = false;
     }
+    for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;) frame();
     // KELVANE_BENCH_PASSES=1: glFinish after every pass, mean ms per pass (profile only).
     auto* module = engine.FindModule<RenderModule>();
     module->passTiming = std::getenv("KELVANE_BENCH_PASSES") != nullptr;

@@ -67,12 +67,16 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
     SceneManager::LoadScene(kelvane::kGameSceneIndex);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // KELVANE_BENCH_FIXED_STEP=1: every frame steps 1/60 s of game time, so the screenshot of
+    // two builds shows the same frame (compare them pixel by pixel); the timings stay real.
+    static const bool fixedStep = std::getenv("KELVANE_BENCH_FIXED_STEP") != nullptr;
     auto frame = [&] {
         const auto now = Clock::now();
-        const double dt = std::chrono::duration<double>(now - last).count();
+        const double real = std::chrono::duration<double>(now - last).count();
+        const double dt = fixedStep ? 1.0 / 60.0 : real;
         last = now;
         engine.RunFrame(dt);
-        return dt;
+        return real;
     };
     // The player's opening fade from black (5 s) starts when the player first runs, a few frames
     // in: keep cutting it short until it is surely gone, so no half-black panel is measured.
@@ -81,7 +85,10 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
         frame();
     }
     SetEffects(effects);
-    for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;) frame();
+    if (fixedStep)
+        for (int i = 0; i < 120; ++i) frame();
+    else
+        for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;) frame();
     if (const char* shot = std::getenv("KELVANE_BENCH_SCREENSHOT")) {
         FrameImage img;
         CaptureNextFrame(&img);

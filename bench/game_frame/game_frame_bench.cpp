@@ -101,7 +101,11 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
     double passSum[RenderModule::FrameStats::kPassCount] = {};
     std::vector<double> times;
     times.reserve(100000);
-    for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure;) {
+    // KELVANE_BENCH_FRAMES=N: exactly N measured frames instead of the timed loop, so that runs
+    // under a counter (perf stat) compare frame for frame.
+    const long fixedFrames = std::getenv("KELVANE_BENCH_FRAMES") ? std::atol(std::getenv("KELVANE_BENCH_FRAMES")) : 0;
+    for (auto start = Clock::now(); fixedFrames > 0 ? long(times.size()) < fixedFrames
+                                                    : std::chrono::duration<double>(Clock::now() - start).count() < measure;) {
         times.push_back(frame());
         if (module->passTiming)
             for (int p = 0; p < RenderModule::FrameStats::kPassCount; ++p)

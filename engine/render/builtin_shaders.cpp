@@ -113,6 +113,22 @@ void main() {
         fragColor = vec4(uFogColor.rgb, 1.0);
         return;
     }
+#ifdef OSTREL_EMISSION
+    vec3 emission = _EmissionColor.rgb;
+#else
+    vec3 emission = vec3(0.0);
+#endif
+#ifdef OSTREL_FLAT_AMBIENT
+    // The scene's grade turns ambient-only pixels black whatever their texture: out of every
+    // light's reach the flat colour stands in for the textured albedo and no texture is read.
+    // (The reads below then run in non-uniform control flow; the pixels beside the returned
+    // ones lie where the falloff or the cone's rim has brought the light to nothing, as dark
+    // as their neighbours, so a filter level chosen from a broken 2×2 block cannot show.)
+    if (OstrelInDarkness(vWorldPos)) {
+        fragColor = vec4(OstrelFogAt(vColor.rgb * uAmbient.rgb + emission, eyeDist), 1.0);
+        return;
+    }
+#endif
     vec3 albedo = texture(_MainTex, vUV).rgb * vColor.rgb;
     float specular = _Specular;
 #ifdef OSTREL_DETAIL
@@ -154,11 +170,6 @@ void main() {
     // The surface's roughness tints whatever covers it too, so grime and blood seen up close
     // still sit on concrete and plaster.
     albedo *= 1.0 + (h - 0.5) * 0.6 * _DetailStrength;
-#endif
-#ifdef OSTREL_EMISSION
-    vec3 emission = _EmissionColor.rgb;
-#else
-    vec3 emission = vec3(0.0);
 #endif
     if (OstrelInDarkness(vWorldPos)) {
         // No light reaches here: what the lights would add is exactly nothing. (An early
@@ -210,11 +221,18 @@ void main() {
         fragColor = vec4(uFogColor.rgb, 1.0);
         return;
     }
-    vec3 albedo = texture(_MainTex, vUV).rgb * vColor.rgb;
     vec3 N = normalize(vNormal);
     vec3 V = toEye * invEye;
     float rim = 1.0 - max(dot(N, V), 0.0);
     vec3 rimLight = _RimColor.rgb * (rim * rim * rim);
+#ifdef OSTREL_FLAT_AMBIENT
+    // In a scene whose grade blackens ambient-only pixels, no texture is read out of reach.
+    if (OstrelInDarkness(vWorldPos)) {
+        fragColor = vec4(OstrelFogAt(c + vColor.rgb * uAmbient.rgb + rimLight, eyeDist), 1.0);
+        return;
+    }
+#endif
+    vec3 albedo = texture(_MainTex, vUV).rgb * vColor.rgb;
     // Out of every light's reach only the ambient light and the rim remain. (An early return,
     // not an else: the software rasteriser skips what follows for a block of pixels that all
     // returned, while it runs both sides of an if for them.)

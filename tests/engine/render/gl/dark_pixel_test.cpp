@@ -3,11 +3,13 @@
 // camera's spot (with a soft rim) and a point light near one end must show, pixel by pixel,
 // what the lighting formula gives — ambient × albedo (+ emission, + the creature's rim), fogged,
 // where nothing reaches, the full sum where a light does, even faintly in the cone's rim — and
-// the fog colour alone past the fog end.
+// the fog colour alone past the fog end. With the scene's flat ambient the unlit pixels take
+// the material's tint instead of its texture, the lit ones stay as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -23,7 +25,9 @@ namespace {
 
 constexpr float kWallFront = 4.9f;  // the wall's face towards the camera (z)
 constexpr float kAmbient = 0.1f;
-constexpr Vec3 kAlbedo{0.6f, 0.5f, 0.4f};
+constexpr Vec3 kTint{0.6f, 0.5f, 0.4f};
+constexpr Vec3 kTexel{0.5f, 0.8f, 1.0f};  // the wall's texture, one colour all over
+constexpr Vec3 kAlbedo{kTint.x * kTexel.x, kTint.y * kTexel.y, kTint.z * kTexel.z};
 constexpr Vec3 kEmission{0.03f, 0.0f, 0.05f};
 constexpr Vec3 kRim{6.0f, 2.0f, 0.0f};  // strong enough to show where the rim is thin
 constexpr Vec3 kFogColor{0.10f, 0.20f, 0.30f};
@@ -44,13 +48,14 @@ struct LitWall {
     MaterialPtr material;
 };
 
-LitWall Build(const char* shader, float fogEnd) {
+LitWall Build(const char* shader, float fogEnd, bool flatAmbient = false) {
     RenderSettings& rs = RenderSettings::current();
     rs.ambientLight = {kAmbient, kAmbient, kAmbient, 1};
     rs.fog = true;
     rs.fogColor = {kFogColor.x, kFogColor.y, kFogColor.z, 1};
     rs.fogDensity = kFogDensity;
     rs.fogEndDistance = fogEnd;
+    rs.flatAmbient = flatAmbient;
 
     LitWall s;
     auto& camGo = GameObject::Create("Camera");
@@ -58,7 +63,16 @@ LitWall Build(const char* shader, float fogEnd) {
     s.camera->backgroundColor = {0, 0, 0, 1};
 
     s.material = std::make_shared<Material>(shader);
-    s.material->SetColor("_Color", {kAlbedo.x, kAlbedo.y, kAlbedo.z});
+    s.material->SetColor("_Color", {kTint.x, kTint.y, kTint.z});
+    auto tex = std::make_shared<Texture2D>(4, 4);
+    for (size_t i = 0; i < tex->pixels().size(); i += 4) {
+        tex->pixels()[i] = uint8_t(std::lround(kTexel.x * 255));
+        tex->pixels()[i + 1] = uint8_t(std::lround(kTexel.y * 255));
+        tex->pixels()[i + 2] = uint8_t(std::lround(kTexel.z * 255));
+        tex->pixels()[i + 3] = 255;
+    }
+    tex->MarkDirty();
+    s.material->SetTexture("_MainTex", tex);
     s.material->SetFloat("_Specular", 0);
     if (s.material->HasProperty("_EmissionColor")) s.material->SetColor("_EmissionColor", {kEmission.x, kEmission.y, kEmission.z});
     if (s.material->HasProperty("_RimColor")) s.material->SetColor("_RimColor", {kRim.x, kRim.y, kRim.z});
@@ -106,9 +120,10 @@ struct Expected {
     float lightShare;  // how much of the colour the lights add (0 where none reaches)
 };
 
-Expected Shade(Vec3 wp, bool creature, float fogEnd) {
+// With the flat ambient, pixels no light reaches take the tint without the texture.
+Expected Shade(Vec3 wp, bool creature, float fogEnd, bool flatAmbient) {
     const float lights = LightAt(kSpot, wp) + LightAt(kPoint, wp);
-    Vec3 c = kAlbedo * (kAmbient + lights);
+    Vec3 c = (flatAmbient && lights == 0 ? kTint : kAlbedo) * (kAmbient + lights);
     const float eye = wp.Length();
     if (creature) {
         const float rim = 1 - std::max(Dot({0, 0, -1}, Normalized(-wp)), 0.0f);
@@ -137,17 +152,17 @@ const Probe kProbes[] = {
 
 class DarkPixels : public GlTest {
 protected:
-    void ExpectMatchesFormula(const char* shader, float fogEnd);
+    void ExpectMatchesFormula(const char* shader, float fogEnd, bool flatAmbient = false);
     void ExpectFoggedOut(const char* shader);
 };
 
-void DarkPixels::ExpectMatchesFormula(const char* shader, float fogEnd) {
-    const LitWall s = Build(shader, fogEnd);
+void DarkPixels::ExpectMatchesFormula(const char* shader, float fogEnd, bool flatAmbient) {
+    const LitWall s = Build(shader, fogEnd, flatAmbient);
     FrameImage img = Render();
     const bool creature = std::string(shader) == "Ostrel/Creature";
     for (const Probe& p : kProbes) {
         SCOPED_TRACE(std::string(shader) + ", " + p.where);
-        const Expected e = Shade(p.point, creature, fogEnd);
+        const Expected e = Shade(p.point, creature, fogEnd, flatAmbient);
         EXPECT_EQ(e.lightShare > 0.01f, p.lit) << "the probe is where it should be";
         const Pixel px = ToPixel(*s.camera, p.point, img);
         ASSERT_TRUE(px.x > 0 && px.x < img.width && px.y > 0 && px.y < img.height);
@@ -190,4 +205,12 @@ TEST_F(DarkPixels, PastTheFogEndACreatureIsTheFogColourAlone) { ExpectFoggedOut(
 TEST_F(DarkPixels, AFogEndAcrossTheWallCutsItWhereItLies) {
     // At 5.5 m the beam's centre and its rim stay, the probes farther out are fogged out.
     ExpectMatchesFormula("Ostrel/Lit", 5.5f);
+}
+
+TEST_F(DarkPixels, WithTheFlatAmbientAWallOutOfReachShowsItsTintAndTheLitPartItsTexture) {
+    ExpectMatchesFormula("Ostrel/Lit", 30.0f, true);
+}
+
+TEST_F(DarkPixels, WithTheFlatAmbientACreatureOutOfReachShowsItsTintAndRim) {
+    ExpectMatchesFormula("Ostrel/Creature", 30.0f, true);
 }

@@ -100,36 +100,8 @@ uniform float _Shininess;
 uniform vec4 _EmissionColor;
 out vec4 fragColor;
 void main() {
-    // One distance to the eye serves the fog, the highlights and the fog-end test.
-    vec3 toEye = uCameraPos.xyz - vWorldPos;
-    float eyeDist2 = dot(toEye, toEye);
-    float invEye = inversesqrt(max(eyeDist2, 1e-8));
-    float eyeDist = eyeDist2 * invEye;
-    // Past the fog end the surface is gone: no texture, no light. (The texture reads below
-    // then run in non-uniform control flow; their pixels beside the fog end keep at most
-    // e^(-density·end) of their colour — 5 % at the stairwell's 0.25/m and 12 m, on black —
-    // and the software rasteriser takes every derivative from the whole 2×2 block anyway.)
-    if (OstrelFoggedOut(eyeDist)) {
-        fragColor = vec4(uFogColor.rgb, 1.0);
-        return;
-    }
-#ifdef OSTREL_EMISSION
-    vec3 emission = _EmissionColor.rgb;
-#else
-    vec3 emission = vec3(0.0);
-#endif
-#ifdef OSTREL_FLAT_AMBIENT
-    // The scene's grade turns ambient-only pixels black whatever their texture: out of every
-    // light's reach the flat colour stands in for the textured albedo and no texture is read.
-    // (The reads below then run in non-uniform control flow; the pixels beside the returned
-    // ones lie where the falloff or the cone's rim has brought the light to nothing, as dark
-    // as their neighbours, so a filter level chosen from a broken 2×2 block cannot show.)
-    if (OstrelInDarkness(vWorldPos)) {
-        fragColor = vec4(OstrelFogAt(vColor.rgb * uAmbient.rgb + emission, eyeDist), 1.0);
-        return;
-    }
-#endif
     vec3 albedo = texture(_MainTex, vUV).rgb * vColor.rgb;
+    vec3 N = normalize(vNormal);
     float specular = _Specular;
 #ifdef OSTREL_DETAIL
     // Noise as a height field: tints the albedo and tilts the normal by its screen-space
@@ -141,12 +113,7 @@ void main() {
     // out as the noise's texels (128 per tile) grow past about a pixel.
     vec2 fw = fwidth(duv) * 128.0;
     float texelsPerPixel = max(fw.x, fw.y);
-    float bump = h * _DetailStrength * 0.04 * smoothstep(0.3, 1.0, texelsPerPixel);
-    // The bump's derivatives are taken here, before the per-pixel branch on the lights below.
-    vec3 dpdx = dFdx(vWorldPos);
-    vec3 dpdy = dFdy(vWorldPos);
-    float dbdx = dFdx(bump);
-    float dbdy = dFdy(bump);
+    N = OstrelBumpNormal(N, vWorldPos, h * _DetailStrength * 0.04 * smoothstep(0.3, 1.0, texelsPerPixel));
 #endif
     // Both overlays carry a growth value in alpha: a texel is covered once the amount passes
     // 1 - alpha, so a rising amount reads as dirt or blood spreading over the wall.
@@ -171,19 +138,15 @@ void main() {
     // still sit on concrete and plaster.
     albedo *= 1.0 + (h - 0.5) * 0.6 * _DetailStrength;
 #endif
-    if (OstrelInDarkness(vWorldPos)) {
-        // No light reaches here: what the lights would add is exactly nothing. (An early
-        // return, not an else: the software rasteriser skips the rest for a block of pixels
-        // that all returned, while it runs both sides of an if for them.)
-        fragColor = vec4(OstrelFogAt(albedo * uAmbient.rgb + emission, eyeDist), 1.0);
-        return;
-    }
-    vec3 N = normalize(vNormal);
-#ifdef OSTREL_DETAIL
-    N = OstrelBumpNormalD(N, dpdx, dpdy, dbdx, dbdy);
-#endif
+    // One distance to the eye serves the highlights and the fog.
+    vec3 toEye = uCameraPos.xyz - vWorldPos;
+    float eyeDist2 = dot(toEye, toEye);
+    float invEye = inversesqrt(max(eyeDist2, 1e-8));
     vec3 c = OstrelLightingV(albedo, N, toEye * invEye, vWorldPos, vShadowPos, specular, shininess);
-    fragColor = vec4(OstrelFogAt(c + emission, eyeDist), 1.0);
+#ifdef OSTREL_EMISSION
+    c += _EmissionColor.rgb;
+#endif
+    fragColor = vec4(OstrelFogAt(c, eyeDist2 * invEye), 1.0);
 }
 )";
 
@@ -212,36 +175,16 @@ void main() {
     if (n < _FadeAmount) discard;
     c += _EdgeColor.rgb * (1.0 - smoothstep(0.0, 0.06, n - _FadeAmount));
 #endif
+    vec3 albedo = texture(_MainTex, vUV).rgb * vColor.rgb;
+    vec3 N = normalize(vNormal);
     vec3 toEye = uCameraPos.xyz - vWorldPos;
     float eyeDist2 = dot(toEye, toEye);
     float invEye = inversesqrt(max(eyeDist2, 1e-8));
-    float eyeDist = eyeDist2 * invEye;
-    // Past the fog end the creature is the fog colour like everything else there.
-    if (OstrelFoggedOut(eyeDist)) {
-        fragColor = vec4(uFogColor.rgb, 1.0);
-        return;
-    }
-    vec3 N = normalize(vNormal);
     vec3 V = toEye * invEye;
-    float rim = 1.0 - max(dot(N, V), 0.0);
-    vec3 rimLight = _RimColor.rgb * (rim * rim * rim);
-#ifdef OSTREL_FLAT_AMBIENT
-    // In a scene whose grade blackens ambient-only pixels, no texture is read out of reach.
-    if (OstrelInDarkness(vWorldPos)) {
-        fragColor = vec4(OstrelFogAt(c + vColor.rgb * uAmbient.rgb + rimLight, eyeDist), 1.0);
-        return;
-    }
-#endif
-    vec3 albedo = texture(_MainTex, vUV).rgb * vColor.rgb;
-    // Out of every light's reach only the ambient light and the rim remain. (An early return,
-    // not an else: the software rasteriser skips what follows for a block of pixels that all
-    // returned, while it runs both sides of an if for them.)
-    if (OstrelInDarkness(vWorldPos)) {
-        fragColor = vec4(OstrelFogAt(c + albedo * uAmbient.rgb + rimLight, eyeDist), 1.0);
-        return;
-    }
     c += OstrelLightingV(albedo, N, V, vWorldPos, vShadowPos, _Specular, _Shininess);
-    fragColor = vec4(OstrelFogAt(c + rimLight, eyeDist), 1.0);
+    float rim = 1.0 - max(dot(N, V), 0.0);
+    c += _RimColor.rgb * (rim * rim * rim);
+    fragColor = vec4(OstrelFogAt(c, eyeDist2 * invEye), 1.0);
 }
 )";
 

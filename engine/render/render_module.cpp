@@ -470,7 +470,7 @@ struct RenderModule::Impl {
     // The camera's draw list: objects in its culling mask and frustum, each with the lights
     // that reach it, one item per sub-mesh with its shader variant, sorted by queue (opaque
     // front to back, above 2500 back to front).
-    void CullAndSort(gl::Device& dev, const CameraView& v, const ShadowView& shadow, bool fog, bool flatAmbient) {
+    void CullAndSort(gl::Device& dev, const CameraView& v, const ShadowView& shadow, bool fog) {
         items.clear();
         for (int oi = 0; oi < int(objects.size()); ++oi) {
             auto& o = objects[size_t(oi)];
@@ -497,7 +497,7 @@ struct RenderModule::Impl {
                 const bool shadowed = o.lightCount > 0 && o.lights[0] == shadow.slot;
                 const uint32_t key = mat->keywordMask() |
                                      gl::variant::Lights(o.lightCount, o.spotCount, shadowed ? shadow.mode : 0) |
-                                     (fog ? gl::variant::kFog : 0u) | (flatAmbient ? gl::variant::kFlatAmbient : 0u);
+                                     (fog ? gl::variant::kFog : 0u);
                 const gl::ProgramInfo* prog = dev.Program(mat->shader(), key);
                 if (!prog) prog = dev.Program(Shader::Find("Hidden/Ostrel/Error"));
                 if (!prog || mat->shader()->desc().kind != ShaderKind::Surface) continue;
@@ -672,7 +672,7 @@ void RenderModule::DrawFrame(bool present, bool effects) {
         clock.Mark(FrameStats::kShadow);
         m.BindCameraTarget(*dev, view, screen);
         clock.Mark(FrameStats::kClear);
-        m.CullAndSort(*dev, view, shadow, settings_.fog, settings_.flatAmbient);
+        m.CullAndSort(*dev, view, shadow, settings_.fog);
         m.ScenePass(*dev, shadow, shadowTex, stats_);
         clock.Mark(FrameStats::kScene);
         m.EffectsPass(*dev, view, stats_, effects);

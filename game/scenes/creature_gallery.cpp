@@ -128,7 +128,6 @@ void BuildCreatureGallery() {
     rs.fog = true;
     rs.fogDensity = 0.12f;
     rs.fogEndDistance = 14.0f;
-    rs.flatAmbient = false;  // the gallery shows its creatures textured even in the dark
     rs.ambientLight = {0.035f, 0.035f, 0.04f, 1};
 
     // A corner of the stairwell: landing floor, the back wall, a side wall, the ceiling.

@@ -119,10 +119,6 @@ void BuildGameScene() {
     rs.fogColor = {0, 0, 0, 1};
     rs.fogDensity = 0.25f;
     rs.fogEndDistance = 12;
-    // The camera grade's contrast takes everything under about 0.04 to black: a pixel only the
-    // 0.02 ambient lights is black whatever its texture, so out of every light's reach the
-    // surfaces read no texture at all.
-    rs.flatAmbient = true;
 
     // Creatures are built now rather than in the frame one first appears.
     content::WarmUpCreatures();

@@ -107,7 +107,6 @@ void BuildShaft(std::vector<Ref<ostrel::Transform>>& points) {
     rs.fogColor = {0, 0, 0, 1};
     rs.fogDensity = 0.18f;
     rs.fogEndDistance = 16;
-    rs.flatAmbient = false;  // the menu keeps its textured ambient (it is set by the game scene)
 
     const auto& mesh = content::Floor();
     const auto& mat = content::Materials();

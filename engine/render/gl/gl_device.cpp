@@ -66,7 +66,7 @@ uint32_t Device::RelevantKeyBits(const ShaderDesc& desc) {
     uint32_t bits = 0;
     const size_t keywords = std::min(desc.keywords.size(), size_t(Shader::kMaxKeywords));
     for (size_t i = 0; i < keywords; ++i) bits |= 1u << i;
-    if (desc.lighting) bits |= variant::kLights | variant::kSpots | variant::kShadow | variant::kFlatAmbient;
+    if (desc.lighting) bits |= variant::kLights | variant::kSpots | variant::kShadow;
     if (desc.kind == ShaderKind::Surface) bits |= variant::kFog;
     if (desc.kind == ShaderKind::ImageEffect) bits |= variant::kPixelAligned;
     return bits;
@@ -103,7 +103,6 @@ std::string Device::VariantDefines(const ShaderDesc& desc, uint32_t key) {
         d += "#define OSTREL_SHADOW " + std::to_string((key & variant::kShadow) >> variant::kShadowShift) + "\n";
     }
     if (key & variant::kFog) d += "#define OSTREL_FOG\n";
-    if (key & variant::kFlatAmbient) d += "#define OSTREL_FLAT_AMBIENT\n";
     if (key & variant::kPixelAligned) d += "#define OSTREL_PIXEL_ALIGNED\n";
     return d;
 }

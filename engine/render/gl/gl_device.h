@@ -56,7 +56,6 @@ constexpr uint32_t kFog = 1u << 14;           // surface shaders: RenderSettings
 constexpr uint32_t kPixelAligned = 1u << 15;  // image effects: source texel (x, y) is pixel (x, y)
 constexpr int kSpotShift = 16;                // 4 bits: how many of the lights (the first ones) are spots
 constexpr uint32_t kSpots = 0xFu << kSpotShift;
-constexpr uint32_t kFlatAmbient = 1u << 20;  // lit shaders: RenderSettings::flatAmbient
 constexpr uint32_t Lights(int count, int spots, int shadowMode) {
     return (uint32_t(count) << kLightShift) | (uint32_t(spots) << kSpotShift) | (uint32_t(shadowMode) << kShadowShift);
 }

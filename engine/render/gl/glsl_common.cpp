@@ -165,66 +165,6 @@ vec3 OstrelLightingV(vec3 albedo, vec3 N, vec3 V, vec3 wp, vec4 shadowPos, float
 #endif
 }
 
-// True where light i cannot reach wp at all: at or beyond its range, or for a spot outside
-// its outer cone, the same tests that make OstrelLight add exactly nothing there.
-bool OstrelOutOfReach(int i, vec3 wp) {
-    vec3 Lv = uLightPos[i].xyz - wp;
-    float d2 = dot(Lv, Lv);
-    bool beyond = d2 * uLightPos[i].w >= 1.0;
-#ifdef OSTREL_LIGHTS
-    if (i < OSTREL_SPOTS)
-#endif
-        beyond = beyond || dot(Lv * inversesqrt(max(d2, 1e-8)), uLightDir[i].xyz) * uLightCol[i].w + uLightDir[i].w <= 0.0;
-    return beyond;
-}
-
-// True where none of the object's lights reaches wp, so the pixel is ambient × albedo alone.
-// Most of a dark stairwell's screen is such pixels; a branch on this lets the software
-// rasteriser skip the lights, the shadow lookup and the bump for every block of pixels that
-// lies wholly in the dark. Shaders with a run-time light count never take the shortcut.
-bool OstrelInDarkness(vec3 wp) {
-#ifdef OSTREL_LIGHTS
-    bool dark = true;
-#if OSTREL_LIGHTS > 0
-    dark = dark && OstrelOutOfReach(0, wp);
-#endif
-#if OSTREL_LIGHTS > 1
-    dark = dark && OstrelOutOfReach(1, wp);
-#endif
-#if OSTREL_LIGHTS > 2
-    dark = dark && OstrelOutOfReach(2, wp);
-#endif
-#if OSTREL_LIGHTS > 3
-    dark = dark && OstrelOutOfReach(3, wp);
-#endif
-#if OSTREL_LIGHTS > 4
-    dark = dark && OstrelOutOfReach(4, wp);
-#endif
-#if OSTREL_LIGHTS > 5
-    dark = dark && OstrelOutOfReach(5, wp);
-#endif
-#if OSTREL_LIGHTS > 6
-    dark = dark && OstrelOutOfReach(6, wp);
-#endif
-#if OSTREL_LIGHTS > 7
-    dark = dark && OstrelOutOfReach(7, wp);
-#endif
-    return dark;
-#else
-    return false;
-#endif
-}
-
-// True where the fog has swallowed the pixel whole (at or beyond the fog end distance d from
-// the eye): its colour is the fog colour, whatever the surface.
-bool OstrelFoggedOut(float d) {
-#ifdef OSTREL_FOG
-    return uFogParams.x > 0.0 && d >= uFogParams.x;
-#else
-    return false;
-#endif
-}
-
 vec3 OstrelLighting(vec3 albedo, vec3 N, vec3 wp, vec4 shadowPos, float specular, float shininess) {
     return OstrelLightingV(albedo, N, normalize(uCameraPos.xyz - wp), wp, shadowPos, specular, shininess);
 }
@@ -266,18 +206,15 @@ float OstrelNoise3(vec3 p) {
     return mix(a, b, f.z);
 }
 
-// Tilts N by the screen-space gradient of a height value (bump mapping without tangents), from
-// the derivatives of the position and the height taken beforehand: a shader that branches per
-// pixel takes them where every pixel of the 2×2 block still runs.
-vec3 OstrelBumpNormalD(vec3 N, vec3 dpdx, vec3 dpdy, float dhdx, float dhdy) {
+// Tilts N by the screen-space gradient of a height value (bump mapping without tangents).
+vec3 OstrelBumpNormal(vec3 N, vec3 wp, float height) {
+    vec3 dpdx = dFdx(wp);
+    vec3 dpdy = dFdy(wp);
     vec3 r1 = cross(dpdy, N);
     vec3 r2 = cross(N, dpdx);
     float det = dot(dpdx, r1);
-    vec3 grad = sign(det) * (dhdx * r1 + dhdy * r2);
+    vec3 grad = sign(det) * (dFdx(height) * r1 + dFdy(height) * r2);
     return normalize(abs(det) * N - grad);
-}
-vec3 OstrelBumpNormal(vec3 N, vec3 wp, float height) {
-    return OstrelBumpNormalD(N, dFdx(wp), dFdy(wp), dFdx(height), dFdy(height));
 }
 )";
 

@@ -1,10 +1,8 @@
-// Pixels that no light reaches take a short way through the lit and creature shaders, and
-// pixels past the fog end a shorter one. Neither may change the picture: a wall lit by the
-// camera's spot (with a soft rim) and a point light near one end must show, pixel by pixel,
-// what the lighting formula gives — ambient × albedo (+ emission, + the creature's rim), fogged,
-// where nothing reaches, the full sum where a light does, even faintly in the cone's rim — and
-// the fog colour alone past the fog end. With the scene's flat ambient the unlit pixels take
-// the material's tint instead of its texture, the lit ones stay as they were.
+// The lit and creature shaders against the lighting formula, pixel by pixel: a wall lit by the
+// camera's spot (with a soft rim) and a point light near one end must show ambient × albedo
+// (+ emission, + the creature's rim), fogged, where no light reaches, the full sum where one
+// does, even faintly in the cone's rim, and the fog colour alone past the fog end. Any shortcut
+// for the dark or fogged-out part of the screen has to keep all of these.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,7 +36,7 @@ struct LightDesc {
     float range, intensity;
     bool spot;  // along +z from the camera: 40° cone, half of its half-angle soft
 };
-const LightDesc kSpot{{0, 0, 0}, 10.0f, 0.5f, true};
+const LightDesc kSpot{{0, 0, 0}, 10.0f, 1.5f, true};
 const LightDesc kPoint{{-3.0f, 0, 4.0f}, 2.0f, 0.6f, false};
 constexpr float kHalfAngle = 20.0f * 3.14159265f / 180.0f;
 constexpr float kSoftness = 0.5f;
@@ -48,14 +46,13 @@ struct LitWall {
     MaterialPtr material;
 };
 
-LitWall Build(const char* shader, float fogEnd, bool flatAmbient = false) {
+LitWall Build(const char* shader, float fogEnd) {
     RenderSettings& rs = RenderSettings::current();
     rs.ambientLight = {kAmbient, kAmbient, kAmbient, 1};
     rs.fog = true;
     rs.fogColor = {kFogColor.x, kFogColor.y, kFogColor.z, 1};
     rs.fogDensity = kFogDensity;
     rs.fogEndDistance = fogEnd;
-    rs.flatAmbient = flatAmbient;
 
     LitWall s;
     auto& camGo = GameObject::Create("Camera");
@@ -120,10 +117,9 @@ struct Expected {
     float lightShare;  // how much of the colour the lights add (0 where none reaches)
 };
 
-// With the flat ambient, pixels no light reaches take the tint without the texture.
-Expected Shade(Vec3 wp, bool creature, float fogEnd, bool flatAmbient) {
+Expected Shade(Vec3 wp, bool creature, float fogEnd) {
     const float lights = LightAt(kSpot, wp) + LightAt(kPoint, wp);
-    Vec3 c = (flatAmbient && lights == 0 ? kTint : kAlbedo) * (kAmbient + lights);
+    Vec3 c = kAlbedo * (kAmbient + lights);
     const float eye = wp.Length();
     if (creature) {
         const float rim = 1 - std::max(Dot({0, 0, -1}, Normalized(-wp)), 0.0f);
@@ -150,19 +146,19 @@ const Probe kProbes[] = {
 
 }  // namespace
 
-class DarkPixels : public GlTest {
+class LightingFormula : public GlTest {
 protected:
-    void ExpectMatchesFormula(const char* shader, float fogEnd, bool flatAmbient = false);
+    void ExpectMatchesFormula(const char* shader, float fogEnd);
     void ExpectFoggedOut(const char* shader);
 };
 
-void DarkPixels::ExpectMatchesFormula(const char* shader, float fogEnd, bool flatAmbient) {
-    const LitWall s = Build(shader, fogEnd, flatAmbient);
+void LightingFormula::ExpectMatchesFormula(const char* shader, float fogEnd) {
+    const LitWall s = Build(shader, fogEnd);
     FrameImage img = Render();
     const bool creature = std::string(shader) == "Ostrel/Creature";
     for (const Probe& p : kProbes) {
         SCOPED_TRACE(std::string(shader) + ", " + p.where);
-        const Expected e = Shade(p.point, creature, fogEnd, flatAmbient);
+        const Expected e = Shade(p.point, creature, fogEnd);
         EXPECT_EQ(e.lightShare > 0.01f, p.lit) << "the probe is where it should be";
         const Pixel px = ToPixel(*s.camera, p.point, img);
         ASSERT_TRUE(px.x > 0 && px.x < img.width && px.y > 0 && px.y < img.height);
@@ -175,17 +171,17 @@ void DarkPixels::ExpectMatchesFormula(const char* shader, float fogEnd, bool fla
     }
 }
 
-TEST_F(DarkPixels, LitAndUnlitPixelsOfAWallFollowTheLightingFormula) {
+TEST_F(LightingFormula, LitAndUnlitPixelsOfAWallFollowTheLightingFormula) {
     ExpectMatchesFormula("Ostrel/Lit", 30.0f);
 }
 
-TEST_F(DarkPixels, ACreatureOutOfReachKeepsItsAmbientLightAndRim) {
+TEST_F(LightingFormula, ACreatureOutOfReachKeepsItsAmbientLightAndRim) {
     ExpectMatchesFormula("Ostrel/Creature", 30.0f);
 }
 
 // The wall is 4.9–6.4 m from the eye: fully fogged at a 4.5 m end, lit parts and emission
 // included.
-void DarkPixels::ExpectFoggedOut(const char* shader) {
+void LightingFormula::ExpectFoggedOut(const char* shader) {
     const LitWall s = Build(shader, 4.5f);
     FrameImage img = Render();
     for (const Probe& p : kProbes) {
@@ -198,19 +194,11 @@ void DarkPixels::ExpectFoggedOut(const char* shader) {
     }
 }
 
-TEST_F(DarkPixels, PastTheFogEndAWallIsTheFogColourAlone) { ExpectFoggedOut("Ostrel/Lit"); }
+TEST_F(LightingFormula, PastTheFogEndAWallIsTheFogColourAlone) { ExpectFoggedOut("Ostrel/Lit"); }
 
-TEST_F(DarkPixels, PastTheFogEndACreatureIsTheFogColourAlone) { ExpectFoggedOut("Ostrel/Creature"); }
+TEST_F(LightingFormula, PastTheFogEndACreatureIsTheFogColourAlone) { ExpectFoggedOut("Ostrel/Creature"); }
 
-TEST_F(DarkPixels, AFogEndAcrossTheWallCutsItWhereItLies) {
+TEST_F(LightingFormula, AFogEndAcrossTheWallCutsItWhereItLies) {
     // At 5.5 m the beam's centre and its rim stay, the probes farther out are fogged out.
     ExpectMatchesFormula("Ostrel/Lit", 5.5f);
-}
-
-TEST_F(DarkPixels, WithTheFlatAmbientAWallOutOfReachShowsItsTintAndTheLitPartItsTexture) {
-    ExpectMatchesFormula("Ostrel/Lit", 30.0f, true);
-}
-
-TEST_F(DarkPixels, WithTheFlatAmbientACreatureOutOfReachShowsItsTintAndRim) {
-    ExpectMatchesFormula("Ostrel/Creature", 30.0f, true);
 }

@@ -66,17 +66,20 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
     kelvane::RegisterGame({});
     SceneManager::LoadScene(kelvane::kGameSceneIndex);
     using Clock = std::chrono::steady_clock;
-    // With a screenshot asked for, the frames up to it step by a fixed 1/60 s, so two builds
-    // write the same frame (same torch flicker, dust, scanlines and grain) for a pixel compare.
     const char* shot = std::getenv("KELVANE_BENCH_SCREENSHOT");
     auto last = Clock::now();
-    bool fixedStep = shot != nullptr;
+    // KELVANE_BENCH_FIXED_STEP=1: every frame steps 1/60 s of game time; timings stay real. A
+    // screenshot run steps that way up to its shot, so two builds write the same frame (same
+    // torch flicker, dust, scanlines and grain) for a pixel compare.
+    const bool fixedStepAsked = std::getenv("KELVANE_BENCH_FIXED_STEP") != nullptr;
+    bool fixedStep = shot != nullptr || fixedStepAsked;
     auto frame = [&] {
         const auto now = Clock::now();
-        const double dt = std::chrono::duration<double>(now - last).count();
+        const double real = std::chrono::duration<double>(now - last).count();
+        const double dt = fixedStep ? 1.0 / 60.0 : real;
         last = now;
-        engine.RunFrame(fixedStep ? 1.0 / 60.0 : dt);
-        return dt;
+        engine.RunFrame(dt);
+        return real;
     };
     // The player's opening fade from black (5 s) starts when the player first runs, a few frames
     // in: keep cutting it short until it is surely gone, so no half-black panel is measured.
@@ -85,13 +88,16 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
         frame();
     }
     SetEffects(effects);
-    if (shot) {
+    if (fixedStep)
         for (int i = 0; i < 120; ++i) frame();
+    else
+        for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;) frame();
+    if (shot) {
         FrameImage img;
         CaptureNextFrame(&img);
         frame();
         WritePng(std::string(effects ? "on_" : "off_") + shot, img);
-        fixedStep = false;
+        fixedStep = fixedStepAsked;
     }
     for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;) frame();
     // KELVANE_BENCH_PASSES=1: glFinish after every pass, mean ms per pass (profile only).
@@ -100,7 +106,11 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
     double passSum[RenderModule::FrameStats::kPassCount] = {};
     std::vector<double> times;
     times.reserve(100000);
-    for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure;) {
+    // KELVANE_BENCH_FRAMES=N: exactly N measured frames instead of the timed loop, so that runs
+    // under a counter (perf stat) compare frame for frame.
+    const long fixedFrames = std::getenv("KELVANE_BENCH_FRAMES") ? std::atol(std::getenv("KELVANE_BENCH_FRAMES")) : 0;
+    for (auto start = Clock::now(); fixedFrames > 0 ? long(times.size()) < fixedFrames
+                                                    : std::chrono::duration<double>(Clock::now() - start).count() < measure;) {
         times.push_back(frame());
         if (module->passTiming)
             for (int p = 0; p < RenderModule::FrameStats::kPassCount; ++p)

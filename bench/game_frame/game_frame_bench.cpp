@@ -91,7 +91,8 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
     if (fixedStep)
         for (int i = 0; i < 120; ++i) frame();
     else
-        for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;) frame();
+        for (auto start = Clock::now(); std::chrono::duration<double>(Clock::now() - start).count() < measure / 5;)
+            frame();
     if (shot) {
         FrameImage img;
         CaptureNextFrame(&img);
@@ -109,8 +110,9 @@ double MeasureGameFrame(bool effects, double measure, benchmark::State& state) {
     // KELVANE_BENCH_FRAMES=N: exactly N measured frames instead of the timed loop, so that runs
     // under a counter (perf stat) compare frame for frame.
     const long fixedFrames = std::getenv("KELVANE_BENCH_FRAMES") ? std::atol(std::getenv("KELVANE_BENCH_FRAMES")) : 0;
-    for (auto start = Clock::now(); fixedFrames > 0 ? long(times.size()) < fixedFrames
-                                                    : std::chrono::duration<double>(Clock::now() - start).count() < measure;) {
+    for (auto start = Clock::now(); fixedFrames > 0
+                                        ? long(times.size()) < fixedFrames
+                                        : std::chrono::duration<double>(Clock::now() - start).count() < measure;) {
         times.push_back(frame());
         if (module->passTiming)
             for (int p = 0; p < RenderModule::FrameStats::kPassCount; ++p)

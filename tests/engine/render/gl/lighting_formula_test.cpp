@@ -25,7 +25,7 @@ constexpr float kWallFront = 4.9f;  // the wall's face towards the camera (z)
 constexpr float kAmbient = 0.1f;
 constexpr Vec3 kTint{0.6f, 0.5f, 0.4f};
 constexpr Vec3 kTexel{0.5f, 0.8f, 1.0f};  // the wall's texture, one colour all over
-constexpr Vec3 kAlbedo{kTint.x * kTexel.x, kTint.y * kTexel.y, kTint.z * kTexel.z};
+constexpr Vec3 kAlbedo{kTint.x * kTexel.x, kTint.y* kTexel.y, kTint.z* kTexel.z};
 constexpr Vec3 kEmission{0.03f, 0.0f, 0.05f};
 constexpr Vec3 kRim{6.0f, 2.0f, 0.0f};  // strong enough to show where the rim is thin
 constexpr Vec3 kFogColor{0.10f, 0.20f, 0.30f};
@@ -71,7 +71,8 @@ LitWall Build(const char* shader, float fogEnd) {
     tex->MarkDirty();
     s.material->SetTexture("_MainTex", tex);
     s.material->SetFloat("_Specular", 0);
-    if (s.material->HasProperty("_EmissionColor")) s.material->SetColor("_EmissionColor", {kEmission.x, kEmission.y, kEmission.z});
+    if (s.material->HasProperty("_EmissionColor"))
+        s.material->SetColor("_EmissionColor", {kEmission.x, kEmission.y, kEmission.z});
     if (s.material->HasProperty("_RimColor")) s.material->SetColor("_RimColor", {kRim.x, kRim.y, kRim.z});
     procedural::BoxDesc d;
     d.size = {12, 5, 0.2f};
@@ -171,9 +172,7 @@ void LightingFormula::ExpectMatchesFormula(const char* shader, float fogEnd) {
     }
 }
 
-TEST_F(LightingFormula, LitAndUnlitPixelsOfAWallFollowTheLightingFormula) {
-    ExpectMatchesFormula("Ostrel/Lit", 30.0f);
-}
+TEST_F(LightingFormula, LitAndUnlitPixelsOfAWallFollowTheLightingFormula) { ExpectMatchesFormula("Ostrel/Lit", 30.0f); }
 
 TEST_F(LightingFormula, ACreatureOutOfReachKeepsItsAmbientLightAndRim) {
     ExpectMatchesFormula("Ostrel/Creature", 30.0f);

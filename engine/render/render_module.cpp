@@ -653,22 +653,42 @@ void RenderModule::ShowBlackFrame() {
 }
 
 void RenderModule::WarmUp(bool effects) {
-    if (!gl::ActiveDevice()) return;
+    gl::Device* dev = gl::ActiveDevice();
+    if (!dev) return;
     const FrameStats kept = stats_;
     // Only the programs and the driver's variants matter, not the picture: one pixel is kept,
     // so the unseen frame costs its compiles and its draw calls, not 1280×720 pixels of shading.
     // The driver still builds the variant of every draw (it does so when the draw is issued,
     // whatever the draw covers).
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 1, 1);
+    dev->ClipTo(0, 0, 1, 1);
     DrawFrame(false, effects);
-    glDisable(GL_SCISSOR_TEST);
+    dev->Unclip();
     // The software driver builds its variants as each draw is issued, on this thread: the
     // unseen frames are only flushed, not waited for (SealShaderVariants waits once).
-    glFlush();
+    dev->Flush();
     stats_ = kept;
     // A long warm-up (a first launch compiles for seconds) must not look hung to the desktop.
     KeepWindowAlive();
+}
+
+void RenderModule::ShowLoadingProgress(float fraction) {
+    gl::Device* dev = gl::ActiveDevice();
+    // A frame the test or the player asked to capture is the game's next real frame, not this.
+    if (!dev || detail::WindowCapturePending()) return;
+    detail::FrameTarget screen;
+    if (!detail::BeginWindowFrame(screen)) return;
+    dev->ResetStateCache();
+    dev->BindFramebuffer(screen.fbo, screen.width, screen.height);
+    dev->ClearColorAndDepth(0, 0, 0);
+    // A thin dim line low in the middle of the black screen, filling from the left.
+    const int full = std::max(1, screen.width / 4);
+    const int height = std::max(1, screen.height / 240);
+    const int x = (screen.width - full) / 2;
+    const int y = screen.height / 8;
+    const float f = std::clamp(fraction, 0.0f, 1.0f);
+    dev->FillRect(x, y, full, height, 0.06f, 0.06f, 0.06f);
+    dev->FillRect(x, y, int(float(full) * f + 0.5f), height, 0.42f, 0.42f, 0.42f);
+    detail::FinishWindowFrame();
 }
 
 void RenderModule::SealShaderVariants() {

@@ -35,6 +35,10 @@ public:
     // frame, whose components have not started yet, is not drawn before its warm-up has run
     // (drawing it would compile, at full size on this frame, what the warm-up then builds).
     void HoldFrame() { holdFrame_ = true; }
+    // Presents a black frame with a thin progress line filled to `fraction` (0..1): a long
+    // warm-up (a first launch compiles every variant for seconds) shows that it is working.
+    // Skipped while a frame capture is pending (the capture is of the next real frame).
+    void ShowLoadingProgress(float fraction);
     // Called when a scene's warm-up is complete (waits for the driver to finish its unseen
     // frames): from then on until the next scene is activated, a shader variant compiled by a
     // draw is logged as a warning and counted (lateShaderVariants).

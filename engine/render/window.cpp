@@ -302,6 +302,8 @@ void ShowFatalError(const std::string& title, const std::string& message) {
 
 namespace detail {
 
+bool WindowCapturePending() { return !W().pending.empty(); }
+
 bool BeginWindowFrame(FrameTarget& out) {
     auto& w = W();
     if (!w.window) return false;

@@ -193,9 +193,18 @@ void ShaderWarmUp::LateUpdate() {
     // random jumps once per rendered frame, and the warm-up must leave the picture the player
     // then sees exactly as it would have been. The effect chain itself is warmed twice below,
     // as it is and with the tearing on.
+    // A first launch compiles for seconds: after the first quarter second the window shows a
+    // progress line, redrawn a few times a second (a frame with nothing else costs ~1 ms).
+    int expected = 1;
+    auto lastShown = started;
     auto draw = [&] {
         render->WarmUp(false);
         ++framesDrawn_;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - started > std::chrono::milliseconds(250) && now - lastShown > std::chrono::milliseconds(150)) {
+            render->ShowLoadingProgress(float(framesDrawn_) / float(expected));
+            lastShown = now;
+        }
     };
 
     // The torch: the player's, or (the stair bot has none of the player's rig) the spots the
@@ -228,6 +237,10 @@ void ShaderWarmUp::LateUpdate() {
     // Half-way down the first flights, where the emergency lamps' glass meets its own mix of lights.
     for (size_t i = 0; i + 1 < viewpoints.size() && i < kFlightViewpoints; ++i)
         viewpoints.push_back((viewpoints[i] + viewpoints[i + 1]) * 0.5f);
+    MaterialOverlayCntrl* overlays = MaterialOverlayCntrl::Instance();
+    expected = int((overlays ? kOverlayStates.size() : 1) * torchStates.size() * viewpoints.size() * kYaws.size() +
+                   viewpoints.size() * torchStates.size() * kCreatureStates.size()) +
+               2;
     auto moveTo = [&](ostrel::Vec3 at) {
         eye.SetPosition(at);
         if (beam) beam->SetPosition(beamHome + (at - home));
@@ -235,7 +248,6 @@ void ShaderWarmUp::LateUpdate() {
 
     // The stairwell: each dirt/blood combination of the walls, from every viewpoint, four ways
     // round (each view brings its own lights), with the torch on and off.
-    MaterialOverlayCntrl* overlays = MaterialOverlayCntrl::Instance();
     const int dirtId = ostrel::Shader::PropertyToID("_BlendAmount");
     const int bloodId = ostrel::Shader::PropertyToID("_BloodAmount");
     const SavedAmounts saved = overlays ? SaveAmounts(*overlays, dirtId, bloodId) : SavedAmounts{};

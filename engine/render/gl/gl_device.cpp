@@ -798,6 +798,21 @@ void Device::ClearColorAndDepth(float r, float g, float b) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Device::ClipTo(int x, int y, int w, int h) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, std::max(0, w), std::max(0, h));
+}
+
+void Device::Unclip() { glDisable(GL_SCISSOR_TEST); }
+
+void Device::FillRect(int x, int y, int w, int h, float r, float g, float b) {
+    if (w <= 0 || h <= 0) return;
+    ClipTo(x, y, w, h);
+    glClearColor(r, g, b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Unclip();
+}
+
 void Device::ClearDepth() {
     SetDepth(true, 4, true);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -843,6 +858,8 @@ void Device::DrawSubMesh(const MeshGpu& mesh, size_t sub) {
 }
 
 void Device::Finish() { glFinish(); }
+
+void Device::Flush() { glFlush(); }
 
 void Device::DrawFullscreen() {
     BindVertexArray(emptyVao_);

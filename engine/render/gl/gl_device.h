@@ -170,6 +170,12 @@ public:
     // Clears the bound framebuffer's colour to (r, g, b, 1) and its depth.
     void ClearColorAndDepth(float r, float g, float b);
     void ClearDepth();
+    // Limits later draws and clears to the pixel rectangle (x, y, w, h) of the bound target,
+    // until Unclip.
+    void ClipTo(int x, int y, int w, int h);
+    void Unclip();
+    // Fills the rectangle (x, y, w, h) of the bound framebuffer with (r, g, b, 1).
+    void FillRect(int x, int y, int w, int h, float r, float g, float b);
     // Depth offset of the shadow casters (keeps lit faces free of self-shadowing).
     void SetShadowDepthOffset(bool on);
     // Front faces clockwise (the meshes' convention), or counter-clockwise for mirrored ones.
@@ -187,6 +193,8 @@ public:
     void DrawSubMesh(const MeshGpu& mesh, size_t sub);
     // Waits for every queued command (pass timing only: it serialises the driver).
     void Finish();
+    // Sends the queued commands to the driver without waiting for them.
+    void Flush();
     // Full-screen pass into the bound framebuffer.
     void DrawFullscreen();
     // Draws the overlay list (screen pixels) into the bound framebuffer.

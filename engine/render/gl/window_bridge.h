@@ -15,6 +15,8 @@ struct FrameTarget {
 // False when no window is open.
 bool BeginWindowFrame(FrameTarget& out);
 void FinishWindowFrame();
+// True while a frame capture (CaptureNextFrame, a screenshot) waits for the next presented frame.
+bool WindowCapturePending();
 // Holds frames to 1 / targetFrameRate apart (FramePacer; no-op for unlimited).
 void PaceWindowFrame();
 // The framebuffer that RenderTexture::ScreenTarget stands for in the current frame.

@@ -152,3 +152,35 @@ TEST_F(Window, KeepingItAliveDropsPressesAndKeepsReleasesAndQuit) {
     EXPECT_TRUE(SDL_HasEvent(SDL_QUIT));
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
+
+// A long warm-up shows a thin line low on a black screen, filled from the left to the fraction
+// done; a frame someone asked to capture is left for the next real frame.
+TEST_F(Window, LoadingProgressShowsAFilledLineAndLeavesCapturesToRealFrames) {
+    auto& cam = GameObject::Create("Cam").AddComponent<Camera>();
+    cam.backgroundColor = {0, 0, 1, 1};
+    auto* render = h.engine().FindModule<RenderModule>();
+    FrameImage captured;
+    CaptureNextFrame(&captured);
+    render->ShowLoadingProgress(0.5f);
+    EXPECT_EQ(captured.width, 0) << "the capture waits for a real frame";
+    Render();
+    ASSERT_GT(captured.width, 0);
+    EXPECT_NEAR(At(captured, kWidth / 2, kHeight / 2).b, 1.0f, 0.01f);
+
+    const auto path = h.dataDir() / "progress.png";
+    SetExitScreenshotPath(path.string());
+    render->ShowLoadingProgress(0.5f);
+    CloseWindow();
+    int w = 0, hgt = 0, n = 0;
+    unsigned char* px = stbi_load(path.string().c_str(), &w, &hgt, &n, 4);
+    ASSERT_NE(px, nullptr);
+    auto red = [&](int x, int yUp) { return int(px[(size_t(hgt - 1 - yUp) * size_t(w) + size_t(x)) * 4]); };
+    const int lineY = hgt / 8, left = (w - w / 4) / 2, full = w / 4;
+    EXPECT_GT(red(left + full / 4, lineY), 90) << "the done half is lit";
+    EXPECT_LT(red(left + full * 3 / 4, lineY), 30) << "the rest is a dim track";
+    EXPECT_GT(red(left + full * 3 / 4, lineY), 5);
+    EXPECT_EQ(red(w / 2, hgt / 2), 0) << "everything else is black";
+    EXPECT_EQ(red(left - 4, lineY), 0);
+    stbi_image_free(px);
+    SetUp();
+}

@@ -19,7 +19,7 @@ BINS=("$@")
 [ ${#BINS[@]} -eq 0 ] && BINS=(build/test/app/kelvane)
 export SDL_AUDIODRIVER=dummy
 export KELVANE_ASSETS="${KELVANE_ASSETS:-$PWD/assets}"
-WORK="$(mktemp -d /tmp/kelvane-startup.XXXXXX)"
+WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 RESULTS="$WORK/results.txt"
 : > "$RESULTS"

@@ -28,10 +28,8 @@ using Labels = std::array<std::string, 4>;
 const Labels kTitle{"Спуск окончен", "The descent is over", "El descenso ha terminado", "A descida acabou"};
 const Labels kTime{"Время", "Time", "Tiempo", "Tempo"};
 const Labels kFloors{"Пройдено этажей:", "Floors completed:", "Pisos completados:", "Andares concluídos:"};
-const Labels kBest{"Лучшая глубина:", "Best depth:", "Mejor profundidad:", "Melhor profundidade:"};
 const Labels kRetry{"Ещё раз", "Try again", "Reintentar", "Tentar de novo"};
 const Labels kMenu{"Главное меню", "Main menu", "Menú principal", "Menu principal"};
-const Labels kLoading{"Загрузка…", "Loading…", "Cargando…", "Carregando…"};
 
 GameObject& Shade(ostrel::Transform* root, const std::string& name, float alpha, bool withBar,
                   Ref<ostrel::Image>* bar) {
@@ -46,7 +44,7 @@ GameObject& Shade(ostrel::Transform* root, const std::string& name, float alpha,
     icon.texture = th.knobTexture;
     Place(icon.gameObject(), {0.5f, 0.5f}, {0, 90}, {72, 72});
     icon.gameObject().AddComponent<LoadingIcon>().rotSpeed = -240;
-    TranslatedText(&go.transform(), "LoadingText", kLoading, th.headingSize, {0.5f, 0.5f}, {0, -10}, {800, 60});
+    TranslatedText(&go.transform(), "LoadingText", kLoadingLabel, th.headingSize, {0.5f, 0.5f}, {0, -10}, {800, 60});
     if (withBar && bar) *bar = &LoadingBar(&go.transform(), {0, -110}, {900, 18});
     go.SetActive(false);
     return go;
@@ -71,7 +69,7 @@ void BuildGameOverScene() {
     TranslatedText(t, "TimeLabel", kTime, th.bodySize, {0.5f, 1}, {0, -150}, {900, 44}).txt->color = th.textDimColor;
     auto& time = PlacedText(t, "TimeText", "00:00:00", th.titleSize, {0.5f, 1}, {0, -210}, {900, 80});
     auto& floors = TranslatedText(t, "FloorCountText", kFloors, th.headingSize, {0.5f, 1}, {0, -310}, {960, 60});
-    auto& record = TranslatedText(t, "RecordText", kBest, th.headingSize, {0.5f, 1}, {0, -380}, {960, 60});
+    auto& record = TranslatedText(t, "RecordText", kBestDepthLabel, th.headingSize, {0.5f, 1}, {0, -380}, {960, 60});
     auto& cause = PlacedText(t, "DeathCauseText", "", th.bodySize, {0.5f, 1}, {0, -460}, {960, 50});
     cause.color = {0.78f, 0.30f, 0.26f, 1};
     auto& stats = PlacedText(t, "StatisticsText", "", th.smallSize, {0.5f, 1}, {0, -520}, {960, 40});

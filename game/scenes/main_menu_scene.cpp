@@ -65,8 +65,6 @@ const Labels kChannel{"Канал разработчика", "Developer channel"
 const Labels kMoreGames{"Другие игры", "More games", "Más juegos", "Mais jogos"};
 const Labels kQuit{"Выход", "Quit", "Salir", "Sair"};
 const Labels kBack{"Назад", "Back", "Atrás", "Voltar"};
-const Labels kBestDepth{"Лучшая глубина:", "Best depth:", "Mejor profundidad:", "Melhor profundidade:"};
-const Labels kLoading{"Загрузка…", "Loading…", "Cargando…", "Carregando…"};
 const Labels kResetTitle{"Сбросить весь прогресс?", "Reset all progress?", "¿Borrar todo el progreso?",
                          "Apagar todo o progresso?"};
 const Labels kResetBody{"Лучшая глубина, найденные документы и статистика будут удалены. Это нельзя отменить.",
@@ -328,7 +326,7 @@ GameObject& LoadingPanel(ostrel::Transform* root, const std::string& name, float
     icon.texture = th.knobTexture;
     Place(icon.gameObject(), {0.5f, 0.5f}, {0, 90}, {72, 72});
     icon.gameObject().AddComponent<LoadingIcon>().rotSpeed = -240;
-    TranslatedText(&go.transform(), "LoadingText", kLoading, th.headingSize, {0.5f, 0.5f}, {0, -10}, {800, 60});
+    TranslatedText(&go.transform(), "LoadingText", kLoadingLabel, th.headingSize, {0.5f, 0.5f}, {0, -10}, {800, 60});
     go.SetActive(false);
     return go;
 }
@@ -470,8 +468,8 @@ void BuildMainMenuScene() {
     menu.quitBtn = &quit;
 
     // Best depth top right; statistics and version along the bottom.
-    menu.maxFloorCompletedTxt = &TranslatedText(&buttons.transform(), "BestDepth", kBestDepth, th.headingSize, {1, 1},
-                                                {-420, -110}, {760, 64}, ostrel::TextAnchor::MiddleRight);
+    menu.maxFloorCompletedTxt = &TranslatedText(&buttons.transform(), "BestDepth", kBestDepthLabel, th.headingSize,
+                                                {1, 1}, {-420, -110}, {760, 64}, ostrel::TextAnchor::MiddleRight);
     auto& stats = PlacedText(root, "Statistics", "", th.smallSize, {1, 0}, {-620, 60}, {1160, 40},
                              ostrel::TextAnchor::MiddleRight);
     stats.color = th.textDimColor;

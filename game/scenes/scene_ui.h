@@ -19,6 +19,11 @@ class Button;
 
 namespace kelvane {
 
+// Texts more than one scene shows, by language id (ru, en, es, pt).
+inline const std::array<std::string, 4> kBestDepthLabel{"Лучшая глубина:", "Best depth:", "Mejor profundidad:",
+                                                        "Melhor profundidade:"};
+inline const std::array<std::string, 4> kLoadingLabel{"Загрузка…", "Loading…", "Cargando…", "Carregando…"};
+
 class TextTranslator;
 
 // Anchors the object's rect at anchor (both corners), with its pivot at `pivot`.

@@ -40,7 +40,12 @@ void SetEffects(bool on) {
     Camera* cam = Camera::main();
     if (!cam) return;
     GameObject& go = cam->gameObject();
-    if (auto* post = go.GetComponent<kelvane::CameraPostProcessEffect>()) post->enabled = on;
+    if (auto* post = go.GetComponent<kelvane::CameraPostProcessEffect>()) {
+        post->enabled = on;
+        // KELVANE_BENCH_FULL_GRADE=1: the grade on every pixel, dark ones too (what the
+        // lit-region shortcut saves; the picture is the same).
+        if (std::getenv("KELVANE_BENCH_FULL_GRADE")) post->darkShortcut = false;
+    }
     if (auto* ao = go.GetComponent<AmbientOcclusion>()) ao->enabled = on;
     if (auto* fxaa = go.GetComponent<Fxaa>()) fxaa->enabled = on;
     Fxaa::IsEnabled = on;

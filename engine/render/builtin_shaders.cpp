@@ -340,6 +340,27 @@ vec3 Antialiased(vec2 uv) {
     return range >= max(0.0312, hi * 0.125) ? c : centre;
 }
 #endif
+#ifdef OSTREL_GRAIN
+// Film grain: an integer hash of the pixel and a seed that changes every frame.
+vec3 Grain(vec3 c, float t) {
+    uvec2 q = uvec2(gl_FragCoord.xy);
+    uint h = q.x * 1973u + q.y * 9277u + uint(fract(t * 7.31) * 1024.0) * 26699u;
+    h = (h ^ (h >> 15u)) * 0x2c1b3c6du;
+    h ^= h >> 12u;
+    return c + vec3((float(h & 0xFFFFu) * (1.0 / 65535.0) - 0.5) * _NoiseAmount);
+}
+#endif
+#ifdef OSTREL_DARK
+// Where the picture is known to lie under the grade's black level (outside the frame's lit
+// region), every stage of the full grade ends at exactly 0 and only the grain is left.
+void main() {
+    vec3 c = vec3(0.0);
+#ifdef OSTREL_GRAIN
+    c = Grain(c, uCameraPos.w);
+#endif
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+#else
 void main() {
     float t = uCameraPos.w;
     // Each stage is compiled in only while its material value is on (keywords).
@@ -396,15 +417,11 @@ void main() {
     c = pow(c, vec3(_InvGamma));
 #endif
 #ifdef OSTREL_GRAIN
-    // Film grain: an integer hash of the pixel and a seed that changes every frame.
-    uvec2 q = uvec2(gl_FragCoord.xy);
-    uint h = q.x * 1973u + q.y * 9277u + uint(fract(t * 7.31) * 1024.0) * 26699u;
-    h = (h ^ (h >> 15u)) * 0x2c1b3c6du;
-    h ^= h >> 12u;
-    c += vec3((float(h & 0xFFFFu) * (1.0 / 65535.0) - 0.5) * _NoiseAmount);
+    c = Grain(c, t);
 #endif
     fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
+#endif
 )";
 
 const char* kErrorFragment = R"(
@@ -416,12 +433,26 @@ void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 
 const char* const kImageEffectVertex = R"(
 out vec2 vUV;
+#ifdef OSTREL_TILED
+// Only a list of rectangles of the target (Graphics::BlitRects): uRects holds each as
+// (x0, y0, x1, y1) in 0..1 units from the bottom-left corner, six vertices apiece.
+uniform vec4 uRects[64];
+const vec2 kRectCorner[6] = vec2[](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+void main() {
+    int i = gl_VertexID / 6;
+    vec4 r = uRects[i];
+    vec2 p = mix(r.xy, r.zw, kRectCorner[gl_VertexID - i * 6]);
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+#else
 void main() {
     // One triangle covering the screen, from the vertex id alone.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUV = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
+#endif
 )";
 
 // Alpha-blended, drawn back to front in the transparent queue, no depth write, no shadow.
@@ -568,6 +599,14 @@ void RegisterBuiltinShaders() {
                      {"_Fxaa", "OSTREL_FXAA", 0.5f},
                      {"_AOIntensity", "OSTREL_AO"}};
     Shader::Register(post);
+    // The grade's form for the dark part of the picture (only the grain, no read of the
+    // scene): CameraPostProcessEffect draws it outside the frame's lit region.
+    ShaderDesc dark = blit;
+    dark.name = "Ostrel/PostProcessDark";
+    dark.fragmentSource = std::string("#define OSTREL_DARK\n") + kPostFragment;
+    dark.properties = {Tex("_MainTex", DefaultTexture::Black), F("_NoiseAmount", 0)};
+    dark.keywords = {{"_NoiseAmount", "OSTREL_GRAIN"}};
+    Shader::Register(dark);
 
     ShaderDesc error;
     error.name = "Hidden/Ostrel/Error";

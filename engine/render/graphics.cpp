@@ -14,7 +14,30 @@ int MainTexId() {
 }
 }  // namespace
 
-void Graphics::Blit(RenderTexture& src, RenderTexture& dst, Material* material) {
+static_assert(sizeof(ViewRect) == 4 * sizeof(float), "DrawRects reads the rectangles as packed floats");
+
+void Graphics::Blit(RenderTexture& src, RenderTexture& dst, Material* material) { Draw(src, dst, material, nullptr); }
+
+void Graphics::BlitRects(RenderTexture& src, RenderTexture& dst, Material* material,
+                         const std::vector<ViewRect>& rects) {
+    // An empty list still draws once, a rectangle of no area: the driver builds the pass's
+    // variant on its first frame (a scene's unseen warm-up), not on the frame light first
+    // falls into a rectangle.
+    static const std::vector<ViewRect> kNothing{ViewRect{}};
+    Draw(src, dst, material, rects.empty() ? &kNothing : &rects);
+}
+
+void Graphics::ReadRed(RenderTexture& target, std::vector<uint8_t>& out) {
+    gl::Device* d = gl::ActiveDevice();
+    if (!d || target.isScreen()) {
+        out.clear();
+        return;
+    }
+    const gl::TargetGpu& t = d->Target(target);
+    d->ReadRed(t.fbo, t.width, t.height, out);
+}
+
+void Graphics::Draw(RenderTexture& src, RenderTexture& dst, Material* material, const std::vector<ViewRect>* rects) {
     gl::Device* d = gl::ActiveDevice();
     if (!d) return;
     if (src.isScreen()) {
@@ -34,7 +57,8 @@ void Graphics::Blit(RenderTexture& src, RenderTexture& dst, Material* material) 
     // Same size: each destination pixel reads exactly its own source texel (no filtering).
     const bool aligned = dst.width() == src.width() && dst.height() == src.height();
     auto keyOf = [&](const Material* m) {
-        return (m ? m->keywordMask() : 0u) | (aligned ? gl::variant::kPixelAligned : 0u);
+        return (m ? m->keywordMask() : 0u) | (aligned ? gl::variant::kPixelAligned : 0u) |
+               (rects ? gl::variant::kTiled : 0u);
     };
     const gl::ProgramInfo* prog = d->Program(shader, keyOf(material));
     if (!prog || shader->desc().kind != ShaderKind::ImageEffect) {
@@ -73,7 +97,8 @@ void Graphics::Blit(RenderTexture& src, RenderTexture& dst, Material* material) 
             d->SetVec4(p.texelSizeLocation, 1.0f / float(src.width()), 1.0f / float(src.height()), float(src.width()),
                        float(src.height()));
         }
-    d->DrawFullscreen();
+    if (rects) d->DrawRects(*prog, &(*rects)[0].x0, int(rects->size()));
+    else d->DrawFullscreen();
 }
 
 }  // namespace ostrel

@@ -57,12 +57,17 @@ CameraPostProcessEffect::CameraPostProcessEffect() { hasImageEffect = true; }
 void CameraPostProcessEffect::CreateMaterial() {
     if (started_) return;
     started_ = true;
-    if (shader) _material = std::make_unique<Material>(shader);
+    if (!shader) return;
+    _material = std::make_unique<Material>(shader);
+    if (Shader* dark = Shader::Find("Ostrel/PostProcessDark")) _darkMaterial = std::make_unique<Material>(dark);
 }
 
 void CameraPostProcessEffect::Start() { CreateMaterial(); }
 
-void CameraPostProcessEffect::OnDisable() { _material.reset(); }
+void CameraPostProcessEffect::OnDisable() {
+    _material.reset();
+    _darkMaterial.reset();
+}
 
 float CameraPostProcessEffect::NextRandom() {
     rng_ ^= rng_ << 13;
@@ -102,23 +107,86 @@ void CameraPostProcessEffect::SetProperties() {
     m.SetFloat(ids.fxaa, antialiasing && Fxaa::IsEnabled ? 1.0f : 0.0f);
 }
 
-void CameraPostProcessEffect::ApplyOcclusion(RenderTexture& src) {
+float CameraPostProcessEffect::BlackLevel() const {
+    // Per channel the grade is c·k + b with k = tint·brightness·contrast and
+    // b = tint·(0.25 − 0.25·contrast), after the saturation mixes c with its luma (which can
+    // lift a channel up to `lift` times the brightest one); vignette and the cross scanline
+    // only scale it, exposure, shoulder and gamma keep 0 at 0. So every channel at or under
+    // the level ends at or under 0.
+    const float s = Saturation;
+    const float lift = s > 1.0f ? s : (s < 0.0f ? 1.0f - s : 1.0f);
+    float level = 1e9f;
+    for (float t : {Tint.r, Tint.g, Tint.b}) {
+        const float k = t * Brightness * Contrast;
+        const float b = t * (0.25f - 0.25f * Contrast);
+        if (k <= 0.0f) {
+            if (b > 0.0f) return -1.0f;
+            continue;
+        }
+        level = std::min(level, -b / (k * lift));
+    }
+    // A margin for the GPU's rounding of the same sums.
+    return level * 0.98f;
+}
+
+bool CameraPostProcessEffect::GradeByTiles(RenderTexture& src, RenderTexture& dst) {
+    // Tearing moves reads across the picture by up to a few percent of its width: too far for
+    // the tiles' reach, and it lasts a glitch. Those frames grade every pixel.
+    if (!darkShortcut || !_darkMaterial || DistortionAmount > 0.0f) return false;
+    const float level = BlackLevel();
+    if (level < 0.0f) return false;
+    // FXAA reads up to four pixels along an edge plus a filtered one: a pixel within five of
+    // a lit one can change. The occlusion is estimated ten pixels further out, what its blur
+    // and the filtered read of the half-size result reach.
+    const int reach = antialiasing && Fxaa::IsEnabled ? 5 : 0;
+    constexpr int kOcclusionReach = 10;
+    // The bright scanline lifts even black for a few rows round its position.
+    int rowLo = 0, rowHi = 0;
+    if (_yScanline > -0.01f) {
+        const float row = _yScanline * float(dst.height());
+        const int band = int(std::ceil(0.0035f * float(dst.height()))) + 1;
+        rowLo = int(std::floor(row)) - band;
+        rowHi = int(std::ceil(row)) + band;
+    }
+    if (!tiles_.Measure(src, level)) return false;
+    tiles_.Regions(reach, rowLo, rowHi, &lit_, &dark_);
+    if (occlusion && occlusion->enabled) {
+        const bool band = rowLo < rowHi;
+        tiles_.Regions(reach + kOcclusionReach, band ? rowLo - kOcclusionReach : 0, band ? rowHi + kOcclusionReach : 0,
+                       &occluded_, nullptr);
+        ApplyOcclusion(src, &occluded_);
+    } else {
+        ApplyOcclusion(src, nullptr);
+    }
+    Graphics::BlitRects(src, dst, _material.get(), lit_);
+    _darkMaterial->SetFloat(PropertyIds().noise, NoiseAmount);
+    Graphics::BlitRects(src, dst, _darkMaterial.get(), dark_);
+    return true;
+}
+
+void CameraPostProcessEffect::ApplyOcclusion(RenderTexture& src, const std::vector<ViewRect>* rects) {
     const Ids& ids = PropertyIds();
     AmbientOcclusion* ao = occlusion.get();
-    RenderTexture* visibility = ao ? ao->RenderOcclusion(src) : nullptr;
+    RenderTexture* visibility = nullptr;
+    if (ao) visibility = rects ? ao->RenderOcclusion(src, *rects) : ao->RenderOcclusion(src);
     _material->SetFloat(ids.aoIntensity, visibility ? std::min(ao->intensity, 1.0f) : 0.0f);
     if (visibility) _material->SetTexture(ids.occlusion, visibility);
 }
 
 void CameraPostProcessEffect::OnRenderImage(RenderTexture& src, RenderTexture& dst) {
     CreateMaterial();  // a camera may draw before the first Start
+    byTiles_ = false;
     if (!IsEnabled || !_material) {
         Graphics::Blit(src, dst);
         return;
     }
     AdvanceScanlines();
     SetProperties();
-    ApplyOcclusion(src);
+    if (GradeByTiles(src, dst)) {
+        byTiles_ = true;
+        return;
+    }
+    ApplyOcclusion(src, nullptr);
     Graphics::Blit(src, dst, _material.get());
 }
 

@@ -8,14 +8,21 @@
 // it is disabled (it is not made again: a re-enabled effect passes the picture through).
 // The scanlines' random jumps come from the effect's own generator: drawn once per rendered
 // frame, they must not shift the game's random draws (events, seeded runs) with the frame rate.
+// Most of the stairwell is darkness the grade's contrast turns black: the pass first finds the
+// 16-pixel tiles holding anything above this frame's black level (ostrel::LitTiles), draws the
+// full grade with FXAA and the occlusion over those alone and only the grain over the rest
+// ("Ostrel/PostProcessDark"). The picture is the same pixel for pixel
+// (darkShortcut false grades every pixel in full; so does a tearing frame).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/render/effects/lit_tiles.h"
 #include "engine/render/material.h"
 
 namespace ostrel {
@@ -48,6 +55,8 @@ public:
     // The camera's ambient occlusion, multiplied in by this pass (its own composite pass is
     // skipped: AddCameraEffects takes it out of the camera's effect chain). Optional.
     ostrel::Ref<ostrel::AmbientOcclusion> occlusion;
+    // Grain only where the picture is certainly black (the same picture, less work).
+    bool darkShortcut = true;
 
     // Class-wide switch: false passes every camera's picture through unchanged.
     static bool IsEnabled;
@@ -58,6 +67,12 @@ public:
     float yScanline() const { return _yScanline; }
     float xScanline() const { return _xScanline; }
     bool hasMaterial() const { return _material != nullptr; }
+    // The scene level (each channel, before the grade) at or under which this frame's grade
+    // gives exactly black before the grain; negative when no level does (contrast at or
+    // under 1 lifts the black).
+    float BlackLevel() const;
+    // Whether the last frame was graded tile by tile (false: every pixel in full).
+    bool gradedByTiles() const { return byTiles_; }
 
     void Start() override;
     void OnDisable() override;
@@ -67,12 +82,17 @@ private:
     void CreateMaterial();
     void AdvanceScanlines();
     void SetProperties();
-    void ApplyOcclusion(ostrel::RenderTexture& src);
+    void ApplyOcclusion(ostrel::RenderTexture& src, const std::vector<ostrel::ViewRect>* rects);
+    bool GradeByTiles(ostrel::RenderTexture& src, ostrel::RenderTexture& dst);
     float NextRandom();  // 0..1 from the own generator
 
     float _yScanline = 0;
     float _xScanline = 0;
     std::unique_ptr<ostrel::Material> _material;
+    std::unique_ptr<ostrel::Material> _darkMaterial;
+    ostrel::LitTiles tiles_;
+    std::vector<ostrel::ViewRect> lit_, dark_, occluded_;
+    bool byTiles_ = false;
     bool started_ = false;
     uint32_t rng_ = 0x9E3779B9u;
 };

@@ -27,7 +27,13 @@ AmbientOcclusion::AmbientOcclusion() {
     composite_.SetFloat(ids.pass, 2);
 }
 
-RenderTexture* AmbientOcclusion::RenderOcclusion(RenderTexture& src) {
+RenderTexture* AmbientOcclusion::RenderOcclusion(RenderTexture& src) { return Estimate(src, nullptr); }
+
+RenderTexture* AmbientOcclusion::RenderOcclusion(RenderTexture& src, const std::vector<ViewRect>& rects) {
+    return Estimate(src, &rects);
+}
+
+RenderTexture* AmbientOcclusion::Estimate(RenderTexture& src, const std::vector<ViewRect>* rects) {
     // The depth image is the camera's (bound as "_CameraDepthTexture" for the whole chain),
     // whichever effect's output `src` is.
     if (!enabled || intensity <= 0 || radius <= 0) return nullptr;
@@ -40,8 +46,13 @@ RenderTexture* AmbientOcclusion::RenderOcclusion(RenderTexture& src) {
     }
     estimate_.SetFloat(ids.radius, radius);
     estimate_.SetFloat(ids.samples, float(samples));
-    Graphics::Blit(src, *raw_, estimate_);
-    Graphics::Blit(*raw_, *blurred_, blur_);
+    if (rects) {
+        Graphics::BlitRects(src, *raw_, &estimate_, *rects);
+        Graphics::BlitRects(*raw_, *blurred_, &blur_, *rects);
+    } else {
+        Graphics::Blit(src, *raw_, estimate_);
+        Graphics::Blit(*raw_, *blurred_, blur_);
+    }
     return blurred_.get();
 }
 

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/render_texture.h"
 
@@ -31,6 +33,11 @@ public:
     // skips the component). Returns the blurred visibility (r; 1 = open), or nullptr while the
     // component is disabled or has nothing to do.
     RenderTexture* RenderOcclusion(RenderTexture& src);
+    // The same, estimated and blurred only inside `rects` (0..1 units, as LitTiles gives
+    // them); elsewhere the result holds whatever an earlier frame left, so the rectangles must
+    // hold every texel that is read, plus the reach of the blur (two texels) and of a filtered
+    // read (one) round them.
+    RenderTexture* RenderOcclusion(RenderTexture& src, const std::vector<ViewRect>& rects);
 
 private:
     Material estimate_{"Ostrel/AmbientOcclusion"};
@@ -39,6 +46,8 @@ private:
     // Owned rather than pooled: the pool resizes free targets of another size, and the
     // chain's full-size temporaries would take these over every frame.
     std::unique_ptr<RenderTexture> raw_, blurred_;
+
+    RenderTexture* Estimate(RenderTexture& src, const std::vector<ViewRect>* rects);
 };
 
 }  // namespace ostrel

@@ -1,4 +1,4 @@
-// The camera effects' shaders: "Ostrel/FXAA" and "Ostrel/AmbientOcclusion". Both are single
+// The camera effects' shaders: "Ostrel/FXAA", "Ostrel/AmbientOcclusion" and "Ostrel/LitTiles". Both are single
 // full-screen passes over the camera picture (see fxaa.h and ambient_occlusion.h for what they
 // do and README.md for their cost). The occlusion kernel is generated here, so its taps and
 // the GLSL that reads them cannot drift apart.
@@ -135,7 +135,10 @@ vec3 ScenePoint(vec2 uv, vec2 size) {
 }
 void main() {
     vec2 size = vec2(textureSize(_CameraDepthTexture, 0));
-    vec2 uv = (floor(vUV * size) + 0.5) / size;
+    // At half size a pixel's centre falls exactly between two depth texels: the small nudge
+    // picks the same one whatever rounding the interpolated coordinate carries (a full-screen
+    // triangle and a tiled quad must estimate the same pixel alike).
+    vec2 uv = (floor(vUV * size + 0.01) + 0.5) / size;
     float d = texture(_CameraDepthTexture, uv).r;
     float z = ViewDepth(d);
     vec3 P = ViewPos(uv, z);
@@ -216,6 +219,28 @@ void main() {
 #endif
 )";
 
+// Lit tiles (lit_tiles.h): each pixel of the target is one 8 × 2 block of the picture, 1 when
+// any of its pixels is above _Level in any channel (every pixel read exactly: a filtered read
+// would average a bright pixel away). Blocks this flat keep the target tall enough to give
+// every raster thread a share (the driver splits a draw by 64 × 64 pixels of its target).
+const char* kLitTilesFragment = R"(
+in vec2 vUV;
+uniform sampler2D _MainTex;
+uniform float _Level;
+out vec4 fragColor;
+void main() {
+    ivec2 corner = ivec2(gl_FragCoord.xy) * ivec2(8, 2);
+    ivec2 last = textureSize(_MainTex, 0) - 1;
+    float hi = 0.0;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x) {
+            vec3 c = texelFetch(_MainTex, min(corner + ivec2(x, y), last), 0).rgb;
+            hi = max(hi, max(c.r, max(c.g, c.b)));
+        }
+    fragColor = vec4(hi > _Level ? 1.0 : 0.0, 0.0, 0.0, 1.0);
+}
+)";
+
 // Pair offsets on a unit disc: golden-angle directions, radii spread evenly from a quarter of
 // a step out to just inside the rim (each offset is used on both sides of the pixel).
 std::string DiscKernel(int pairs) {
@@ -275,6 +300,10 @@ void RegisterEffectShaders() {
                    {"_Pass", "OSTREL_AO_BLUR", 0.5f},
                    {"_Pass", "OSTREL_AO_COMPOSITE", 1.5f}};
     Shader::Register(ao);
+
+    ShaderDesc tiles = EffectDesc("Ostrel/LitTiles", kLitTilesFragment);
+    tiles.properties = {{"_MainTex", T::Texture, {}, DefaultTexture::Black}, {"_Level", T::Float, {0, 0, 0, 0}}};
+    Shader::Register(tiles);
 }
 
 }  // namespace ostrel

@@ -69,7 +69,7 @@ uint32_t Device::RelevantKeyBits(const ShaderDesc& desc) {
     for (size_t i = 0; i < keywords; ++i) bits |= 1u << i;
     if (desc.lighting) bits |= variant::kLights | variant::kSpots | variant::kShadow;
     if (desc.kind == ShaderKind::Surface) bits |= variant::kFog;
-    if (desc.kind == ShaderKind::ImageEffect) bits |= variant::kPixelAligned;
+    if (desc.kind == ShaderKind::ImageEffect) bits |= variant::kPixelAligned | variant::kTiled;
     return bits;
 }
 
@@ -105,6 +105,7 @@ std::string Device::VariantDefines(const ShaderDesc& desc, uint32_t key) {
     }
     if (key & variant::kFog) d += "#define OSTREL_FOG\n";
     if (key & variant::kPixelAligned) d += "#define OSTREL_PIXEL_ALIGNED\n";
+    if (key & variant::kTiled) d += "#define OSTREL_TILED\n";
     return d;
 }
 
@@ -191,6 +192,7 @@ bool Device::BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string*
     out.uFade = glGetUniformLocation(prog, "uFade");
     out.uDissolveScale = glGetUniformLocation(prog, "uDissolveScale");
     out.uCameraDepth = glGetUniformLocation(prog, "_CameraDepthTexture");
+    out.uRects = glGetUniformLocation(prog, "uRects");
     if (GLint sm = glGetUniformLocation(prog, "uShadowMap"); sm >= 0) glUniform1i(sm, kShadowUnit);
     if (out.uCameraDepth >= 0) glUniform1i(out.uCameraDepth, kCameraDepthUnit);
     if (out.uLightCount >= 0) glUniform1i(out.uLightCount, 0);
@@ -799,18 +801,39 @@ void Device::ClearColorAndDepth(float r, float g, float b) {
 }
 
 void Device::ClipTo(int x, int y, int w, int h) {
+    clip_ = {true, x, y, std::max(0, w), std::max(0, h)};
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, std::max(0, w), std::max(0, h));
+    glScissor(clip_.x, clip_.y, clip_.w, clip_.h);
 }
 
-void Device::Unclip() { glDisable(GL_SCISSOR_TEST); }
+void Device::Unclip() {
+    clip_.on = false;
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Device::ClipInside(int x, int y, int w, int h) {
+    int x1 = x + std::max(0, w), y1 = y + std::max(0, h);
+    if (clip_.on) {
+        x = std::max(x, clip_.x);
+        y = std::max(y, clip_.y);
+        x1 = std::min(x1, clip_.x + clip_.w);
+        y1 = std::min(y1, clip_.y + clip_.h);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, std::max(0, x1 - x), std::max(0, y1 - y));
+}
+
+void Device::EndClipInside() {
+    if (clip_.on) glScissor(clip_.x, clip_.y, clip_.w, clip_.h);
+    else glDisable(GL_SCISSOR_TEST);
+}
 
 void Device::FillRect(int x, int y, int w, int h, float r, float g, float b) {
     if (w <= 0 || h <= 0) return;
-    ClipTo(x, y, w, h);
+    ClipInside(x, y, w, h);
     glClearColor(r, g, b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    Unclip();
+    EndClipInside();
 }
 
 void Device::ClearDepth() {
@@ -866,6 +889,25 @@ void Device::DrawFullscreen() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+void Device::DrawRects(const ProgramInfo& p, const float* rects, int count) {
+    if (count <= 0 || p.uRects < 0) return;
+    BindVertexArray(emptyVao_);
+    for (int at = 0; at < count; at += kRectsPerDraw) {
+        const int n = std::min(kRectsPerDraw, count - at);
+        glUniform4fv(p.uRects, n, rects + size_t(at) * 4);
+        glDrawArrays(GL_TRIANGLES, 0, n * 6);
+    }
+}
+
+void Device::ReadRed(GLuint fbo, int width, int height, std::vector<uint8_t>& out) {
+    out.resize(size_t(std::max(0, width)) * size_t(std::max(0, height)));
+    if (out.empty()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RED, GL_UNSIGNED_BYTE, out.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
 void Device::DrawOverlay(const UIDrawList& list, int width, int height) {
     if (list.commands.empty() || list.vertices.empty() || list.indices.empty()) return;
     const ProgramInfo& p = Overlay();
@@ -900,17 +942,16 @@ void Device::DrawOverlay(const UIDrawList& list, int width, int height) {
             alphaTex = a;
         }
         if (c.clip) {
-            if (!scissor) glEnable(GL_SCISSOR_TEST);
+            ClipInside(c.clipX, c.clipY, c.clipW, c.clipH);
             scissor = true;
-            glScissor(c.clipX, c.clipY, std::max(0, c.clipW), std::max(0, c.clipH));
         } else if (scissor) {
-            glDisable(GL_SCISSOR_TEST);
+            EndClipInside();
             scissor = false;
         }
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(c.firstIndex) * sizeof(uint32_t)));
     }
-    if (scissor) glDisable(GL_SCISSOR_TEST);
+    if (scissor) EndClipInside();
     (void)width;
     (void)height;
 }

@@ -56,6 +56,7 @@ constexpr uint32_t kFog = 1u << 14;           // surface shaders: RenderSettings
 constexpr uint32_t kPixelAligned = 1u << 15;  // image effects: source texel (x, y) is pixel (x, y)
 constexpr int kSpotShift = 16;                // 4 bits: how many of the lights (the first ones) are spots
 constexpr uint32_t kSpots = 0xFu << kSpotShift;
+constexpr uint32_t kTiled = 1u << 20;  // image effects: drawn over a list of rectangles (BlitRects)
 constexpr uint32_t Lights(int count, int spots, int shadowMode) {
     return (uint32_t(count) << kLightShift) | (uint32_t(spots) << kSpotShift) | (uint32_t(shadowMode) << kShadowShift);
 }
@@ -80,6 +81,7 @@ struct ProgramInfo {
     GLint uLightPos = -1, uLightDir = -1, uLightCol = -1;
     GLint uAlphaTexture = -1, uLightViewProj = -1, uFade = -1, uDissolveScale = -1;
     GLint uCameraDepth = -1;
+    GLint uRects = -1;
 };
 
 // One vertex as uploaded: interleaved position, normal, UV and 8-bit colour.
@@ -174,6 +176,11 @@ public:
     // until Unclip.
     void ClipTo(int x, int y, int w, int h);
     void Unclip();
+    // Limits later draws to (x, y, w, h) within the clip ClipTo set (if any), until
+    // EndClipInside puts that clip back: a pass's own scissor never widens an outer one
+    // (the warm-up draws whole frames into one pixel).
+    void ClipInside(int x, int y, int w, int h);
+    void EndClipInside();
     // Fills the rectangle (x, y, w, h) of the bound framebuffer with (r, g, b, 1).
     void FillRect(int x, int y, int w, int h, float r, float g, float b);
     // Depth offset of the shadow casters (keeps lit faces free of self-shadowing).
@@ -197,6 +204,12 @@ public:
     void Flush();
     // Full-screen pass into the bound framebuffer.
     void DrawFullscreen();
+    // `count` rectangles of the bound target, `rects` holding (x0, y0, x1, y1) in 0..1 units
+    // for each; `p` must be a rectangle-list image-effect variant (variant::kTiled) in use.
+    static constexpr int kRectsPerDraw = 64;
+    void DrawRects(const ProgramInfo& p, const float* rects, int count);
+    // The red channel of `fbo`'s colour, one byte per pixel (waits for the GPU).
+    void ReadRed(GLuint fbo, int width, int height, std::vector<uint8_t>& out);
     // Draws the overlay list (screen pixels) into the bound framebuffer.
     void DrawOverlay(const UIDrawList& list, int width, int height);
 
@@ -207,6 +220,11 @@ public:
     std::string rendererName;
 
 private:
+    struct Clip {
+        bool on = false;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    Clip clip_;
     bool BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string* log, const std::string& defines = {});
     static std::string VariantDefines(const ShaderDesc& desc, uint32_t key);
     // Compiles (shader, key) into the store; nullptr on failure (logged).

@@ -206,6 +206,8 @@ bool Device::Initialize(std::string* error) {
     black_ = MakeSolidTexture(0, 0, 0, 255);
     grey_ = MakeSolidTexture(128, 128, 128, 255);
     clear_ = MakeSolidTexture(0, 0, 0, 0);
+    overlayWhite_ = MakeSolidTexture(255, 255, 255, 255);
+    SampleSolidsLikeTextures();
     noise_ = MakeNoiseTexture();
 
     glGenBuffers(1, &frameUbo_);
@@ -296,8 +298,8 @@ void Device::Shutdown() {
     textures_.Clear();
     for (uint32_t i = 0; i < targets_.size(); ++i) FreeTargetSlot(i);
     targets_.Clear();
-    GLuint tex[] = {white_, black_, grey_, clear_, noise_, shadowTex_};
-    glDeleteTextures(6, tex);
+    GLuint tex[] = {white_, black_, grey_, clear_, overlayWhite_, noise_, shadowTex_};
+    glDeleteTextures(7, tex);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteBuffers(1, &frameUbo_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -309,6 +311,7 @@ void Device::Shutdown() {
 
 void Device::BeginFrame() {
     ++frame_;
+    if (solidsQuality_ != QualitySettings::GetQualityLevel()) SampleSolidsLikeTextures();
     if (frame_ % 600 == 0) CollectGarbage();
 }
 
@@ -316,12 +319,29 @@ GLuint Device::MakeSolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     GLuint id;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    const uint8_t px[4] = {r, g, b, a};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // 2×2 with its 1×1 level: a mipmapped texture, like the maps it stands in for.
+    const uint8_t px[16] = {r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glBindTexture(GL_TEXTURE_2D, 0);
     return id;
+}
+
+void Device::SampleSolidsLikeTextures() {
+    // The software driver builds a shader variant per sampler state of the bound textures, so
+    // a one-colour texture standing in for a material's missing map is sampled the way the
+    // maps themselves are (filtered, mipmapped, repeating; the overlay's white clamps like the
+    // UI's images): the same program then needs no variant of its own. One texel reads the
+    // same through any filter.
+    solidsQuality_ = QualitySettings::GetQualityLevel();
+    const GLint minF = QualitySettings::trilinearFiltering() ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+    for (GLuint id : {white_, black_, grey_, clear_, overlayWhite_}) {
+        const GLint wrap = id == overlayWhite_ ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTextureParameteri(id, GL_TEXTURE_MIN_FILTER, minF);
+        glTextureParameteri(id, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTextureParameteri(id, GL_TEXTURE_WRAP_S, wrap);
+        glTextureParameteri(id, GL_TEXTURE_WRAP_T, wrap);
+    }
 }
 
 GLuint Device::MakeNoiseTexture() {
@@ -629,7 +649,9 @@ const ProgramInfo* Device::Program(const Shader* shader, uint32_t key) {
         Debug::LogWarning("[Render] Shader " + shader->name() + " variant " + hex +
                           " compiled while drawing: the scene's warm-up missed it");
     }
+    const DrawCensus::Clock compile = census_.Start();
     ProgramInfo* p = CompileVariant(shader, key);
+    census_.Compiled(*shader, key, compile);
     sp.variants.emplace_back(key, p);
     if (!sp.first) sp.first = p;
     // A shader none of whose variants compiles draws as the error shader.
@@ -657,6 +679,7 @@ GLuint Device::ShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    curFbo_ = shadowFbo_;
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
@@ -789,6 +812,7 @@ void Device::ApplyMaterial(const ProgramInfo& p, const Material* mat) {
 
 void Device::BindFramebuffer(GLuint fbo, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    curFbo_ = fbo;
     glViewport(0, 0, width, height);
 }
 
@@ -850,11 +874,13 @@ void Device::SetVec4Array(GLint location, int count, const float* v) {
     if (location >= 0) glUniform4fv(location, count, v);
 }
 
-void Device::DrawSubMesh(const MeshGpu& mesh, size_t sub) {
+void Device::DrawSubMesh(const MeshGpu& mesh, size_t sub, uint32_t maxIndices) {
     BindVertexArray(mesh.vao);
     const auto& range = mesh.subMeshes[sub];
-    glDrawElements(GL_TRIANGLES, GLsizei(range.second), GL_UNSIGNED_INT,
+    const DrawCensus::Clock draw = census_.Start();
+    glDrawElements(GL_TRIANGLES, GLsizei(std::min(range.second, maxIndices)), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(size_t(range.first) * 4));
+    census_.Drawn(*this, "mesh", draw);
 }
 
 void Device::Finish() { glFinish(); }
@@ -863,7 +889,9 @@ void Device::Flush() { glFlush(); }
 
 void Device::DrawFullscreen() {
     BindVertexArray(emptyVao_);
+    const DrawCensus::Clock draw = census_.Start();
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    census_.Drawn(*this, "fullscreen", draw);
 }
 
 void Device::DrawOverlay(const UIDrawList& list, int width, int height) {
@@ -893,7 +921,7 @@ void Device::DrawOverlay(const UIDrawList& list, int width, int height) {
     bool scissor = false;
     for (const UIDrawCommand& c : list.commands) {
         if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > list.indices.size()) continue;
-        if (texLoc >= 0) BindTexture(unit, c.texture ? Texture(*c.texture) : white_);
+        if (texLoc >= 0) BindTexture(unit, c.texture ? Texture(*c.texture) : overlayWhite_);
         const int a = c.alphaTexture && c.texture ? 1 : 0;
         if (a != alphaTex && p.uAlphaTexture >= 0) {
             glUniform1i(p.uAlphaTexture, a);
@@ -907,8 +935,10 @@ void Device::DrawOverlay(const UIDrawList& list, int width, int height) {
             glDisable(GL_SCISSOR_TEST);
             scissor = false;
         }
+        const DrawCensus::Clock draw = census_.Start();
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(c.firstIndex) * sizeof(uint32_t)));
+        census_.Drawn(*this, "overlay", draw);
     }
     if (scissor) glDisable(GL_SCISSOR_TEST);
     (void)width;

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gl/glsl_common.h"
+#include "engine/render/gl/mip_chain.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/overlay.h"
@@ -516,15 +517,31 @@ GLuint Device::Texture(const Texture2D& ctex) {
     }
     BindTexture(kScratchUnit, rec->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> r;
     if (tex.singleChannel) {
-        std::vector<uint8_t> r(size_t(w) * size_t(h));
+        r.resize(size_t(w) * size_t(h));
         for (size_t i = 0; i < r.size(); ++i) r[i] = src[i * 4];
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, r.data());
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src);
+        src = r.data();
     }
+    const GLint internal = tex.singleChannel ? GL_R8 : GL_RGBA8;
+    const GLenum format = tex.singleChannel ? GL_RED : GL_RGBA;
+    const int channels = tex.singleChannel ? 1 : 4;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, src);
     const bool mips = tex.mipmaps && tex.filter != TextureFilter::Nearest;
-    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mips && PowerOfTwo(w, h)) {
+        // The chain built here is the driver's own, without its stalls (mip_chain.h).
+        std::vector<uint8_t> above, below;
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            HalveLevel(src, w, h, channels, below);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, GL_UNSIGNED_BYTE, below.data());
+            above.swap(below);
+            src = above.data();
+        }
+    } else if (mips) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     GLint minF = GL_NEAREST, magF = GL_NEAREST;
     if (tex.filter == TextureFilter::Bilinear) {
         minF = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;

@@ -80,7 +80,7 @@ uint32_t Device::DefaultKey(const Shader& shader, bool fog) {
     for (size_t i = 0; i < ids.size(); ++i)
         if (const auto* d = shader.FindProperty(ids[i].property);
             d && Shader::KeywordLevel(d->type, d->defaultValue) > ids[i].threshold)
-            key |= 1u << i;
+            key |= 1u << ids[i].bit;
     if (fog) key |= variant::kFog;
     key |= variant::kPixelAligned;
     return key & RelevantKeyBits(shader.desc());

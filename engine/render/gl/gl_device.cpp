@@ -376,14 +376,35 @@ GLuint Device::MakeNoiseTexture() {
     GLuint id;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, N, N, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    UploadLevels(4, N, N, px.data(), true);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, 0);
     return id;
+}
+
+void Device::UploadLevels(int channels, int w, int h, const uint8_t* src, bool mips) {
+    const GLint internal = channels == 1 ? GL_R8 : GL_RGBA8;
+    const GLenum format = channels == 1 ? GL_RED : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, src);
+    if (!mips) return;
+    if (!PowerOfTwo(w, h)) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    // The chain built here is the driver's own, without its stalls (mip_chain.h).
+    std::vector<uint8_t> above, below;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        HalveLevel(src, w, h, channels, below);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, GL_UNSIGNED_BYTE, below.data());
+        above.swap(below);
+        src = above.data();
+    }
 }
 
 GLuint Device::DefaultTexture(ostrel::DefaultTexture d) const {
@@ -523,25 +544,8 @@ GLuint Device::Texture(const Texture2D& ctex) {
         for (size_t i = 0; i < r.size(); ++i) r[i] = src[i * 4];
         src = r.data();
     }
-    const GLint internal = tex.singleChannel ? GL_R8 : GL_RGBA8;
-    const GLenum format = tex.singleChannel ? GL_RED : GL_RGBA;
-    const int channels = tex.singleChannel ? 1 : 4;
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, src);
     const bool mips = tex.mipmaps && tex.filter != TextureFilter::Nearest;
-    if (mips && PowerOfTwo(w, h)) {
-        // The chain built here is the driver's own, without its stalls (mip_chain.h).
-        std::vector<uint8_t> above, below;
-        for (int level = 1; w > 1 || h > 1; ++level) {
-            HalveLevel(src, w, h, channels, below);
-            w = std::max(1, w / 2);
-            h = std::max(1, h / 2);
-            glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, GL_UNSIGNED_BYTE, below.data());
-            above.swap(below);
-            src = above.data();
-        }
-    } else if (mips) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-    }
+    UploadLevels(tex.singleChannel ? 1 : 4, w, h, src, mips);
     GLint minF = GL_NEAREST, magF = GL_NEAREST;
     if (tex.filter == TextureFilter::Bilinear) {
         minF = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;

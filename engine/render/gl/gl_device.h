@@ -217,6 +217,8 @@ private:
     GLuint MakeSolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     GLuint MakeNoiseTexture();
     void SampleSolidsLikeTextures();
+    // Level 0 of the bound texture (1 or 4 bytes a texel) and, with `mips`, every level below.
+    void UploadLevels(int channels, int w, int h, const uint8_t* src, bool mips);
 
     int64_t frame_ = 0;
     struct ShaderPrograms {

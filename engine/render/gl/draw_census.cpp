@@ -17,6 +17,9 @@ double MsSince(DrawCensus::Clock started) {
 // What the driver's sampler key sees of a texture.
 std::string TextureState(GLuint id) {
     if (!id || id == GLuint(-1)) return "none";
+    // Read without binding (GL 4.5 or the extension); a 3.3 driver gets the id alone.
+    static const bool direct = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_direct_state_access");
+    if (!direct) return "texture " + std::to_string(id);
     GLint w = 0, h = 0, format = 0, level1 = 0, minF = 0, magF = 0, wrapS = 0, wrapT = 0, compare = 0;
     glGetTextureLevelParameteriv(id, 0, GL_TEXTURE_WIDTH, &w);
     glGetTextureLevelParameteriv(id, 0, GL_TEXTURE_HEIGHT, &h);
@@ -44,7 +47,8 @@ std::string TargetState() {
         if (type != GL_TEXTURE) return 0;
         glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
                                               &name);
-        glGetTextureLevelParameteriv(GLuint(name), 0, GL_TEXTURE_INTERNAL_FORMAT, &f);
+        static const bool direct = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_direct_state_access");
+        if (direct) glGetTextureLevelParameteriv(GLuint(name), 0, GL_TEXTURE_INTERNAL_FORMAT, &f);
         return int(f);
     };
     char b[64];

@@ -338,10 +338,11 @@ void Device::SampleSolidsLikeTextures() {
     const GLint minF = QualitySettings::trilinearFiltering() ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
     for (GLuint id : {white_, black_, grey_, clear_, overlayWhite_}) {
         const GLint wrap = id == overlayWhite_ ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-        glTextureParameteri(id, GL_TEXTURE_MIN_FILTER, minF);
-        glTextureParameteri(id, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTextureParameteri(id, GL_TEXTURE_WRAP_S, wrap);
-        glTextureParameteri(id, GL_TEXTURE_WRAP_T, wrap);
+        BindTexture(kScratchUnit, id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     }
 }
 

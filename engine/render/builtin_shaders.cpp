@@ -143,9 +143,9 @@ void main() {
     float eyeDist2 = dot(toEye, toEye);
     float invEye = inversesqrt(max(eyeDist2, 1e-8));
     vec3 c = OstrelLightingV(albedo, N, toEye * invEye, vWorldPos, vShadowPos, specular, shininess);
-#ifdef OSTREL_EMISSION
+    // Always compiled in: three adds cost nothing measurable, a keyword would double the
+    // programs of every lamp and sign that glows.
     c += _EmissionColor.rgb;
-#endif
     fragColor = vec4(OstrelFogAt(c, eyeDist2 * invEye), 1.0);
 }
 )";
@@ -483,12 +483,14 @@ void RegisterBuiltinShaders() {
           F("_BloodAmount", 0), F("_OverlayScale", 1), C("_EmissionColor", 0, 0, 0), I("_Cull", 2)})
         lit.properties.push_back(p);
     lit.lighting = true;
-    // Blood is glossy: it switches the highlights on even on a matte wall.
+    // Blood is glossy: it switches the highlights on even on a matte wall. Dirt and blood rise
+    // together from the third floor on and are compiled in together (one program for the walls
+    // instead of three; a layer at amount 0 leaves the wall exactly as it was).
+    const char* grime = "OSTREL_DIRT OSTREL_BLOOD OSTREL_SPECULAR";
     lit.keywords = {{"_Specular", "OSTREL_SPECULAR"},
                     {"_DetailStrength", "OSTREL_DETAIL"},
-                    {"_BlendAmount", "OSTREL_DIRT"},
-                    {"_BloodAmount", "OSTREL_BLOOD OSTREL_SPECULAR"},
-                    {"_EmissionColor", "OSTREL_EMISSION"}};
+                    {"_BlendAmount", grime},
+                    {"_BloodAmount", grime}};
     Shader::Register(lit);
 
     ShaderDesc creature;

@@ -105,7 +105,7 @@ uint32_t Material::keywordMask() const {
     for (size_t i = 0; i < ids.size(); ++i) {
         const auto* d = shader_->FindProperty(ids[i].property);
         const ShaderPropertyType type = d ? d->type : ShaderPropertyType::Float;
-        if (Shader::KeywordLevel(type, Read(ids[i].property)) > ids[i].threshold) mask |= 1u << i;
+        if (Shader::KeywordLevel(type, Read(ids[i].property)) > ids[i].threshold) mask |= 1u << ids[i].bit;
     }
     return mask;
 }

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -176,6 +178,30 @@ struct RenderModule::Impl {
         int sub;
         bool firstPerson;
     };
+
+    // While a warm-up draws its unseen frames: every draw state they have issued so far. The
+    // driver builds its variant for a draw's state whatever the draw covers, so the first draw
+    // of each (program, material as it stands, winding, target) is sent as a single triangle
+    // and its repeats are skipped: an unseen frame then costs its culling, not the vertex work
+    // of the whole stairwell (kept until the warm-up is sealed).
+    struct WarmedDraw {
+        const void* program;
+        const void* material;
+        uint64_t version;
+        int cull;
+        bool mirrored, firstPerson;
+        GLuint target;
+        bool operator<(const WarmedDraw& o) const {
+            return std::tie(program, material, version, cull, mirrored, firstPerson, target) <
+                   std::tie(o.program, o.material, o.version, o.cull, o.mirrored, o.firstPerson, o.target);
+        }
+    };
+    bool warmingUp = false;
+    bool overlayWarmed = false;
+    std::set<WarmedDraw> warmed;
+    // True when this draw must be issued; in a warm-up, only the first of its state.
+    bool Issue(const WarmedDraw& d) { return !warmingUp || warmed.insert(d).second; }
+    uint32_t IndexLimit() const { return warmingUp ? 3u : UINT32_MAX; }
 
     std::vector<Camera*> cameras;
     std::vector<Component*> effects;
@@ -438,9 +464,10 @@ struct RenderModule::Impl {
                 if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
                 // Back faces go into the map (front faces culled): no acne on lit faces.
                 const int cull = mat->cull();
+                if (!Issue({&prog, nullptr, 0, cull, o.mirrored, false, dev.shadowFbo()})) continue;
                 dev.SetCull(cull == 0 ? 0 : (o.mirrored ? 2 : 1));
                 dev.SetMatrix4(prog.uModel, o.model.data());
-                dev.DrawSubMesh(*mesh, size_t(s));
+                dev.DrawSubMesh(*mesh, size_t(s), IndexLimit());
                 ++stats.shadowCasterDraws;
             }
         }
@@ -533,6 +560,9 @@ struct RenderModule::Impl {
         bool nearRange = false;
         for (const Item& it : items) {
             const Object& o = objects[size_t(it.object)];
+            if (!Issue({it.program, it.material, it.material->version(), it.material->cull(), o.mirrored,
+                        it.firstPerson, dev.framebuffer()}))
+                continue;
             if (it.firstPerson != nearRange) {
                 nearRange = it.firstPerson;
                 dev.SetDepthRange(0.0f, nearRange ? kFirstPersonDepthRange : 1.0f);
@@ -560,7 +590,7 @@ struct RenderModule::Impl {
             dev.SetMatrix3(it.program->uNormalMatrix, o.normalMatrix);
             if (it.program->uLightCount >= 0 || it.program->uLightPos >= 0)
                 SetObjectLights(dev, *it.program, o, shadow);
-            dev.DrawSubMesh(*it.mesh, size_t(it.sub));
+            dev.DrawSubMesh(*it.mesh, size_t(it.sub), IndexLimit());
             ++stats.drawCalls;
         }
         if (frontCCW) dev.SetFrontFaceMirrored(false);
@@ -652,23 +682,27 @@ void RenderModule::ShowBlackFrame() {
     detail::FinishWindowFrame();
 }
 
-void RenderModule::WarmUp(bool effects) {
+int RenderModule::WarmUp(bool effects) {
     gl::Device* dev = gl::ActiveDevice();
-    if (!dev) return;
+    if (!dev) return 0;
     const FrameStats kept = stats_;
     // Only the programs and the driver's variants matter, not the picture: one pixel is kept,
     // so the unseen frame costs its compiles and its draw calls, not 1280×720 pixels of shading.
     // The driver still builds the variant of every draw (it does so when the draw is issued,
     // whatever the draw covers).
     dev->ClipTo(0, 0, 1, 1);
+    impl_->warmingUp = true;
     DrawFrame(false, effects);
+    impl_->warmingUp = false;
     dev->Unclip();
     // The software driver builds its variants as each draw is issued, on this thread: the
     // unseen frames are only flushed, not waited for (SealShaderVariants waits once).
     dev->Flush();
+    const int sent = stats_.drawCalls + stats_.shadowCasterDraws;
     stats_ = kept;
     // A long warm-up (a first launch compiles for seconds) must not look hung to the desktop.
     KeepWindowAlive();
+    return sent;
 }
 
 void RenderModule::ShowLoadingProgress(float fraction) {
@@ -692,6 +726,8 @@ void RenderModule::ShowLoadingProgress(float fraction) {
 }
 
 void RenderModule::SealShaderVariants() {
+    impl_->warmed.clear();
+    impl_->overlayWarmed = false;
     if (gl::Device* dev = gl::ActiveDevice()) {
         dev->Finish();
         dev->SetVariantsSealed(true);
@@ -704,6 +740,8 @@ int RenderModule::lateShaderVariants() const {
 }
 
 void RenderModule::OnSceneActivated() {
+    impl_->warmed.clear();
+    impl_->overlayWarmed = false;
     if (gl::Device* dev = gl::ActiveDevice()) dev->SetVariantsSealed(false);
 }
 
@@ -744,7 +782,9 @@ void RenderModule::DrawFrame(bool present, bool effects) {
         clock.Mark(FrameStats::kEffects);
     }
 
-    m.OverlayPass(*dev, screen, stats_);
+    // The overlays do not change while a warm-up runs: its first frame builds their variants.
+    if (!m.warmingUp || !m.overlayWarmed) m.OverlayPass(*dev, screen, stats_);
+    m.overlayWarmed = m.warmingUp;
     clock.Mark(FrameStats::kOverlay);
     if (!present) return;
     detail::FinishWindowFrame();

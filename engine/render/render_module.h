@@ -30,7 +30,10 @@ public:
     // instead of on the frame that first needs it.
     // With `effects` false the cameras' image effects are left out (their OnRenderImage, which
     // may advance an effect's own animation, is not called). Does nothing without a window.
-    void WarmUp(bool effects = true);
+    // The driver builds its variant for a draw whatever the draw covers: until the warm-up is
+    // sealed, each state (program, material as it stands, winding, target) is drawn once, as a
+    // single triangle, and its repeats are skipped. Returns the scene and shadow draws it sent.
+    int WarmUp(bool effects = true);
     // The frame now running shows black instead of the cameras' pictures: a scene built this
     // frame, whose components have not started yet, is not drawn before its warm-up has run
     // (drawing it would compile, at full size on this frame, what the warm-up then builds).

@@ -48,8 +48,15 @@ Shader::Shader(ShaderDesc desc) : desc_(std::move(desc)) {
     if (desc_.keywords.size() > size_t(kMaxKeywords)) {
         Debug::LogWarning("Shader " + desc_.name + " declares more than 8 keywords; the rest are always on");
     }
-    for (size_t i = 0; i < desc_.keywords.size() && i < size_t(kMaxKeywords); ++i)
-        keywordIds_.push_back({PropertyToID(desc_.keywords[i].property), desc_.keywords[i].threshold});
+    for (size_t i = 0; i < desc_.keywords.size() && i < size_t(kMaxKeywords); ++i) {
+        int bit = int(i);
+        for (size_t j = 0; j < i; ++j)
+            if (desc_.keywords[j].define == desc_.keywords[i].define) {
+                bit = int(j);
+                break;
+            }
+        keywordIds_.push_back({PropertyToID(desc_.keywords[i].property), desc_.keywords[i].threshold, bit});
+    }
 }
 
 float Shader::KeywordLevel(ShaderPropertyType type, const Vec4& v) {

@@ -33,7 +33,9 @@ struct ShaderProperty {
 // `threshold` (for a colour or vector: its largest x, y, z / r, g, b component) the program is
 // compiled with `#define <define>` (several names may be given, separated by spaces), otherwise
 // the code behind it is left out. Software rasterisers run both sides of a branch on a uniform, so optional layers
-// cost nothing only when they are compiled out.
+// cost nothing only when they are compiled out. Keywords with the same `define` share one
+// switch: the layers are compiled in together while any of their properties is on (one program
+// instead of one per mix, where a layer compiled in at amount 0 leaves the picture unchanged).
 struct ShaderKeyword {
     std::string property;
     std::string define;
@@ -98,10 +100,12 @@ public:
     };
     const Declared* FindProperty(int id) const;
     const std::vector<Declared>& properties() const { return declared_; }
-    // Bit i set when keyword i of the description is on for these values (see ShaderKeyword).
+    // Keyword i of the description sets bit `bit` of a material's mask while it is on: its own
+    // index, or that of the first keyword with the same define (see ShaderKeyword).
     struct KeywordId {
         int property;
         float threshold;
+        int bit;
     };
     const std::vector<KeywordId>& keywordIds() const { return keywordIds_; }
     // The value a keyword compares with its threshold: x for numbers, the largest of x, y, z

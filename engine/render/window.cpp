@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/frame_pacer.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_timeline.h"
 #include "engine/input/sdl_event_hook.h"
 #include "engine/platform/application.h"
 #include "engine/render/gl/gl_device.h"
@@ -144,6 +145,7 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
     w.context = SDL_GL_CreateContext(w.window);
     if (!w.context) return fail(std::string("Could not create an OpenGL context (") + SDL_GetError() + ").");
     SDL_GL_MakeCurrent(w.window, w.context);
+    if (StartupTimeline::Launching()) StartupTimeline::Mark("GL context");
     const int version = gl::ContextVersion();
     if (version < desc.glMajor * 10 + desc.glMinor)
         return fail("The OpenGL driver offers only version " + std::to_string(version / 10) + "." +
@@ -156,6 +158,7 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
         return fail(deviceError);
     }
     gl::SetActiveDevice(&w.device);
+    if (StartupTimeline::Launching()) StartupTimeline::Mark("renderer ready");
     w.fullscreen = desc.fullscreen;
     w.framePresented = false;
     w.listener = detail::AddSdlEventListener(OnSdlEvent);

@@ -38,8 +38,9 @@ namespace {
 struct OverlayState {
     float dirt, blood;
 };
-// Every pair of layers a floor can show: the walls carry dirt, blood or both at once.
-constexpr std::array<OverlayState, 4> kOverlayStates{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
+// The walls clean and grimy: dirt and blood are compiled in together (one program whether
+// one of them or both are above 0), so these two cover every mix a floor can show.
+constexpr std::array<OverlayState, 2> kOverlayStates{{{0, 0}, {1, 1}}};
 // Four ways round: the flights above and below and the landing walls each bring their own lights.
 constexpr std::array<float, 4> kYaws{0, 90, 180, 270};
 // The landings looked from besides the spawn: floors 1 to 3 (floor 4 is built like floor 2 and

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gl/glsl_common.h"
+#include "engine/render/gl/mip_chain.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/overlay.h"
@@ -79,7 +80,7 @@ uint32_t Device::DefaultKey(const Shader& shader, bool fog) {
     for (size_t i = 0; i < ids.size(); ++i)
         if (const auto* d = shader.FindProperty(ids[i].property);
             d && Shader::KeywordLevel(d->type, d->defaultValue) > ids[i].threshold)
-            key |= 1u << i;
+            key |= 1u << ids[i].bit;
     if (fog) key |= variant::kFog;
     key |= variant::kPixelAligned;
     return key & RelevantKeyBits(shader.desc());
@@ -208,6 +209,8 @@ bool Device::Initialize(std::string* error) {
     black_ = MakeSolidTexture(0, 0, 0, 255);
     grey_ = MakeSolidTexture(128, 128, 128, 255);
     clear_ = MakeSolidTexture(0, 0, 0, 0);
+    overlayWhite_ = MakeSolidTexture(255, 255, 255, 255);
+    SampleSolidsLikeTextures();
     noise_ = MakeNoiseTexture();
 
     glGenBuffers(1, &frameUbo_);
@@ -298,8 +301,8 @@ void Device::Shutdown() {
     textures_.Clear();
     for (uint32_t i = 0; i < targets_.size(); ++i) FreeTargetSlot(i);
     targets_.Clear();
-    GLuint tex[] = {white_, black_, grey_, clear_, noise_, shadowTex_};
-    glDeleteTextures(6, tex);
+    GLuint tex[] = {white_, black_, grey_, clear_, overlayWhite_, noise_, shadowTex_};
+    glDeleteTextures(7, tex);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteBuffers(1, &frameUbo_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -311,6 +314,7 @@ void Device::Shutdown() {
 
 void Device::BeginFrame() {
     ++frame_;
+    if (solidsQuality_ != QualitySettings::GetQualityLevel()) SampleSolidsLikeTextures();
     if (frame_ % 600 == 0) CollectGarbage();
 }
 
@@ -318,12 +322,30 @@ GLuint Device::MakeSolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     GLuint id;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    const uint8_t px[4] = {r, g, b, a};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // 2×2 with its 1×1 level: a mipmapped texture, like the maps it stands in for.
+    const uint8_t px[16] = {r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glBindTexture(GL_TEXTURE_2D, 0);
     return id;
+}
+
+void Device::SampleSolidsLikeTextures() {
+    // The software driver builds a shader variant per sampler state of the bound textures, so
+    // a one-colour texture standing in for a material's missing map is sampled the way the
+    // maps themselves are (filtered, mipmapped, repeating; the overlay's white clamps like the
+    // UI's images): the same program then needs no variant of its own. One texel reads the
+    // same through any filter.
+    solidsQuality_ = QualitySettings::GetQualityLevel();
+    const GLint minF = QualitySettings::trilinearFiltering() ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+    for (GLuint id : {white_, black_, grey_, clear_, overlayWhite_}) {
+        const GLint wrap = id == overlayWhite_ ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        BindTexture(kScratchUnit, id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
 }
 
 GLuint Device::MakeNoiseTexture() {
@@ -357,14 +379,35 @@ GLuint Device::MakeNoiseTexture() {
     GLuint id;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, N, N, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    UploadLevels(4, N, N, px.data(), true);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, 0);
     return id;
+}
+
+void Device::UploadLevels(int channels, int w, int h, const uint8_t* src, bool mips) {
+    const GLint internal = channels == 1 ? GL_R8 : GL_RGBA8;
+    const GLenum format = channels == 1 ? GL_RED : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, src);
+    if (!mips) return;
+    if (!PowerOfTwo(w, h)) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    // The chain built here is the driver's own, without its stalls (mip_chain.h).
+    std::vector<uint8_t> above, below;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        HalveLevel(src, w, h, channels, below);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, GL_UNSIGNED_BYTE, below.data());
+        above.swap(below);
+        src = above.data();
+    }
 }
 
 GLuint Device::DefaultTexture(ostrel::DefaultTexture d) const {
@@ -498,15 +541,14 @@ GLuint Device::Texture(const Texture2D& ctex) {
     }
     BindTexture(kScratchUnit, rec->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> r;
     if (tex.singleChannel) {
-        std::vector<uint8_t> r(size_t(w) * size_t(h));
+        r.resize(size_t(w) * size_t(h));
         for (size_t i = 0; i < r.size(); ++i) r[i] = src[i * 4];
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, r.data());
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src);
+        src = r.data();
     }
     const bool mips = tex.mipmaps && tex.filter != TextureFilter::Nearest;
-    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    UploadLevels(tex.singleChannel ? 1 : 4, w, h, src, mips);
     GLint minF = GL_NEAREST, magF = GL_NEAREST;
     if (tex.filter == TextureFilter::Bilinear) {
         minF = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
@@ -631,7 +673,9 @@ const ProgramInfo* Device::Program(const Shader* shader, uint32_t key) {
         Debug::LogWarning("[Render] Shader " + shader->name() + " variant " + hex +
                           " compiled while drawing: the scene's warm-up missed it");
     }
+    const DrawCensus::Clock compile = census_.Start();
     ProgramInfo* p = CompileVariant(shader, key);
+    census_.Compiled(*shader, key, compile);
     sp.variants.emplace_back(key, p);
     if (!sp.first) sp.first = p;
     // A shader none of whose variants compiles draws as the error shader.
@@ -659,6 +703,7 @@ GLuint Device::ShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    curFbo_ = shadowFbo_;
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
@@ -791,6 +836,7 @@ void Device::ApplyMaterial(const ProgramInfo& p, const Material* mat) {
 
 void Device::BindFramebuffer(GLuint fbo, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    curFbo_ = fbo;
     glViewport(0, 0, width, height);
 }
 
@@ -873,11 +919,13 @@ void Device::SetVec4Array(GLint location, int count, const float* v) {
     if (location >= 0) glUniform4fv(location, count, v);
 }
 
-void Device::DrawSubMesh(const MeshGpu& mesh, size_t sub) {
+void Device::DrawSubMesh(const MeshGpu& mesh, size_t sub, uint32_t maxIndices) {
     BindVertexArray(mesh.vao);
     const auto& range = mesh.subMeshes[sub];
-    glDrawElements(GL_TRIANGLES, GLsizei(range.second), GL_UNSIGNED_INT,
+    const DrawCensus::Clock draw = census_.Start();
+    glDrawElements(GL_TRIANGLES, GLsizei(std::min(range.second, maxIndices)), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(size_t(range.first) * 4));
+    census_.Drawn(*this, "mesh", draw);
 }
 
 void Device::Finish() { glFinish(); }
@@ -886,7 +934,9 @@ void Device::Flush() { glFlush(); }
 
 void Device::DrawFullscreen() {
     BindVertexArray(emptyVao_);
+    const DrawCensus::Clock draw = census_.Start();
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    census_.Drawn(*this, "fullscreen", draw);
 }
 
 void Device::DrawRects(const ProgramInfo& p, const float* rects, int count) {
@@ -935,7 +985,7 @@ void Device::DrawOverlay(const UIDrawList& list, int width, int height) {
     bool scissor = false;
     for (const UIDrawCommand& c : list.commands) {
         if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > list.indices.size()) continue;
-        if (texLoc >= 0) BindTexture(unit, c.texture ? Texture(*c.texture) : white_);
+        if (texLoc >= 0) BindTexture(unit, c.texture ? Texture(*c.texture) : overlayWhite_);
         const int a = c.alphaTexture && c.texture ? 1 : 0;
         if (a != alphaTex && p.uAlphaTexture >= 0) {
             glUniform1i(p.uAlphaTexture, a);
@@ -948,8 +998,10 @@ void Device::DrawOverlay(const UIDrawList& list, int width, int height) {
             EndClipInside();
             scissor = false;
         }
+        const DrawCensus::Clock draw = census_.Start();
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(c.firstIndex) * sizeof(uint32_t)));
+        census_.Drawn(*this, "overlay", draw);
     }
     if (scissor) EndClipInside();
     (void)width;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/gl/draw_census.h"
 #include "engine/render/gl/slot_pool.h"
 #include "engine/render/shader.h"
 
@@ -169,6 +170,7 @@ public:
     // --- targets and draws ---
     // Binds `fbo` (0 the default framebuffer) for drawing, with a viewport covering it.
     void BindFramebuffer(GLuint fbo, int width, int height);
+    GLuint framebuffer() const { return curFbo_; }
     // Clears the bound framebuffer's colour to (r, g, b, 1) and its depth.
     void ClearColorAndDepth(float r, float g, float b);
     void ClearDepth();
@@ -196,8 +198,9 @@ public:
     void SetInt(GLint location, int v);
     void SetVec4(GLint location, float x, float y, float z, float w);
     void SetVec4Array(GLint location, int count, const float* v);
-    // Draws sub-mesh `sub` of an uploaded mesh (its vertex array bound first).
-    void DrawSubMesh(const MeshGpu& mesh, size_t sub);
+    // Draws sub-mesh `sub` of an uploaded mesh (its vertex array bound first), at most its
+    // first `maxIndices` indices (a warm-up sends one triangle).
+    void DrawSubMesh(const MeshGpu& mesh, size_t sub, uint32_t maxIndices = UINT32_MAX);
     // Waits for every queued command (pass timing only: it serialises the driver).
     void Finish();
     // Sends the queued commands to the driver without waiting for them.
@@ -231,6 +234,9 @@ private:
     ProgramInfo* CompileVariant(const Shader* shader, uint32_t key);
     GLuint MakeSolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     GLuint MakeNoiseTexture();
+    void SampleSolidsLikeTextures();
+    // Level 0 of the bound texture (1 or 4 bytes a texel) and, with `mips`, every level below.
+    void UploadLevels(int channels, int w, int h, const uint8_t* src, bool mips);
 
     int64_t frame_ = 0;
     struct ShaderPrograms {
@@ -248,7 +254,8 @@ private:
     SlotPool<TextureGpu> textures_;
     SlotPool<TargetGpu> targets_;
     void FreeTargetSlot(uint32_t index);
-    GLuint white_ = 0, black_ = 0, grey_ = 0, clear_ = 0, noise_ = 0;
+    GLuint white_ = 0, black_ = 0, grey_ = 0, clear_ = 0, overlayWhite_ = 0, noise_ = 0;
+    int solidsQuality_ = -1;
     GLuint frameUbo_ = 0;
     GLuint emptyVao_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
@@ -258,12 +265,14 @@ private:
     const ProgramInfo* overlayProgram_ = nullptr;
 
     // state cache
-    GLuint curProgram_ = 0, curVao_ = 0;
+    GLuint curProgram_ = 0, curVao_ = 0, curFbo_ = 0;
     bool variantsSealed_ = false;
     int lateVariants_ = 0;
     int curBlend_ = -1, curDepthTest_ = -1, curDepthFunc_ = -1, curDepthWrite_ = -1, curCull_ = -1;
     GLuint curTex_[16] = {};
     int activeUnit_ = -1;
+    DrawCensus census_;
+    friend class DrawCensus;
 };
 
 // The live device, nullptr headless or before the window opens.

@@ -166,3 +166,31 @@ TEST_F(ShaderVariants, TheWarmUpCompilesWhatTheNextFrameDrawsAndLeavesItsPicture
     EXPECT_EQ(render->lateShaderVariants(), before);
     EXPECT_EQ(CountDifferent(after, reference, 0, 0, kWidth, kHeight), 0) << "the whole frame is drawn again";
 }
+
+// The warm-up sends each draw state once: a second unseen frame of an unchanged scene draws
+// nothing, a material whose state changed (here its culling) is drawn again, and a sealed
+// warm-up forgets what it sent (the next scene's warm-up draws everything).
+TEST_F(ShaderVariants, AWarmUpSendsEachDrawStateOnceUntilItIsSealed) {
+    Wall w = BuildWall();
+    procedural::BoxDesc d;
+    d.size = {1, 1, 1};
+    auto& twin = GameObject::Create("Twin");
+    twin.transform().SetPosition({1.5f, 0, 2.5f});
+    twin.AddComponent<MeshRenderer>(procedural::Box(d), w.material);  // the wall's state again
+    auto* render = h.engine().FindModule<RenderModule>();
+    const int first = render->WarmUp(false);
+    EXPECT_GE(first, 2) << "the wall and its shadow, once each";
+    EXPECT_LT(first, 4) << "the twin shares the wall's state";
+    EXPECT_EQ(render->WarmUp(false), 0) << "nothing changed";
+    w.material->SetInt("_Cull", 0);
+    EXPECT_GE(render->WarmUp(false), 2) << "both passes see the new culling";
+    EXPECT_EQ(render->WarmUp(false), 0);
+    render->SealShaderVariants();
+    EXPECT_EQ(render->WarmUp(false), first);
+    // The warm-up's single triangles never reach the picture: the frame is drawn whole.
+    render->OnSceneActivated();
+    w.material->SetInt("_Cull", 2);
+    FrameImage warmed = Render();
+    FrameImage plain = Render();
+    EXPECT_EQ(CountDifferent(warmed, plain, 0, 0, kWidth, kHeight), 0);
+}

@@ -3,6 +3,7 @@
 #include "engine/core/core.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/shader.h"
 #include "engine/testing/harness.h"
 
 using namespace ostrel;
@@ -69,32 +70,58 @@ TEST(Material, PostProcessShaderOffersTheTenCameraEffectProperties) {
 TEST(Material, KeywordsAreOnExactlyWhileTheirValueIsAboveTheThreshold) {
     // Which optional layers a material compiles in: off at the shader defaults, on above the
     // threshold (a colour by its brightest channel), off again at the default.
-    auto bit = [](const Material& m, const char* define) {
+    // A keyword is found by its property; its switch is the bit the shader gives it.
+    auto bit = [](const Material& m, const char* property) {
         const auto& kw = m.shader()->desc().keywords;
         for (size_t i = 0; i < kw.size(); ++i)
-            if (kw[i].define.rfind(define, 0) == 0) return (m.keywordMask() >> i) & 1u;
-        ADD_FAILURE() << "no keyword " << define;
+            if (kw[i].property == property) return (m.keywordMask() >> m.shader()->keywordIds()[i].bit) & 1u;
+        ADD_FAILURE() << "no keyword on " << property;
         return 0u;
     };
     Material lit("Ostrel/Lit");
-    EXPECT_EQ(bit(lit, "OSTREL_BLOOD"), 0u);
-    EXPECT_EQ(bit(lit, "OSTREL_EMISSION"), 0u);
-    EXPECT_EQ(bit(lit, "OSTREL_SPECULAR"), 1u) << "default _Specular 0.15";
+    EXPECT_EQ(bit(lit, "_BloodAmount"), 0u);
+    EXPECT_EQ(bit(lit, "_Specular"), 1u) << "default _Specular 0.15";
     lit.SetFloat("_BloodAmount", 0.01f);
-    lit.SetColor("_EmissionColor", {0, 0, 0.2f, 1});
     lit.SetFloat("_Specular", 0.0f);
-    EXPECT_EQ(bit(lit, "OSTREL_BLOOD"), 1u);
-    EXPECT_EQ(bit(lit, "OSTREL_EMISSION"), 1u);
-    EXPECT_EQ(bit(lit, "OSTREL_SPECULAR"), 0u);
+    EXPECT_EQ(bit(lit, "_BloodAmount"), 1u);
+    EXPECT_EQ(bit(lit, "_Specular"), 0u);
     lit.SetFloat("_BloodAmount", 0.0f);
-    EXPECT_EQ(bit(lit, "OSTREL_BLOOD"), 0u);
+    EXPECT_EQ(bit(lit, "_BloodAmount"), 0u);
+
+    // A colour keyword looks at its brightest channel.
+    ShaderDesc glow;
+    glow.name = "Tests/GlowKeyword";
+    glow.vertexSource = "void main() { gl_Position = vec4(0.0); }";
+    glow.fragmentSource = "out vec4 c; void main() { c = vec4(1.0); }";
+    glow.properties = {{"_Glow", ShaderPropertyType::Color, Vec4(0, 0, 0, 1)}};
+    glow.keywords = {{"_Glow", "GLOW"}};
+    Material glowing(Shader::Register(glow));
+    EXPECT_EQ(bit(glowing, "_Glow"), 0u);
+    glowing.SetColor("_Glow", {0, 0, 0.2f, 1});
+    EXPECT_EQ(bit(glowing, "_Glow"), 1u);
 
     Material post("Ostrel/PostProcess");
     EXPECT_EQ(post.keywordMask(), 0u) << "the defaults leave the picture unchanged: every stage off";
     post.SetFloat("_yScanline", 0.0f);  // a line along the bottom edge is on screen
-    EXPECT_EQ(bit(post, "OSTREL_SCANLINE_Y"), 1u);
+    EXPECT_EQ(bit(post, "_yScanline"), 1u);
     post.SetFloat("_yScanline", -1.0f);
-    EXPECT_EQ(bit(post, "OSTREL_SCANLINE_Y"), 0u);
+    EXPECT_EQ(bit(post, "_yScanline"), 0u);
+}
+
+// The walls' dirt and blood share one switch: either rising compiles both layers in, and the
+// wall goes back to the plain program only when both are at 0 (one program for the three mixes).
+TEST(Material, KeywordsWithTheSameDefineShareOneSwitch) {
+    Material wall("Ostrel/Lit");
+    const uint32_t plain = wall.keywordMask();
+    wall.SetFloat("_BlendAmount", 0.3f);
+    const uint32_t dirty = wall.keywordMask();
+    EXPECT_NE(dirty, plain);
+    wall.SetFloat("_BloodAmount", 0.6f);
+    EXPECT_EQ(wall.keywordMask(), dirty) << "dirt and blood: the same program";
+    wall.SetFloat("_BlendAmount", 0.0f);
+    EXPECT_EQ(wall.keywordMask(), dirty) << "blood alone: the same program";
+    wall.SetFloat("_BloodAmount", 0.0f);
+    EXPECT_EQ(wall.keywordMask(), plain);
 }
 
 TEST(Material, DepthStateFollowsZWriteAndZTestControl) {

@@ -136,10 +136,10 @@ bool CameraPostProcessEffect::GradeByTiles(RenderTexture& src, RenderTexture& ds
     const float level = BlackLevel();
     if (level < 0.0f) return false;
     // FXAA reads up to four pixels along an edge plus a filtered one: a pixel within five of
-    // a lit one can change. The occlusion is estimated ten pixels further out, what its blur
-    // and the filtered read of the half-size result reach.
+    // a lit one can change. The occlusion is estimated seven pixels further out: a filtered
+    // read of the half-size result reaches two pixels, its blur four more, and one to spare.
     const int reach = antialiasing && Fxaa::IsEnabled ? 5 : 0;
-    constexpr int kOcclusionReach = 10;
+    constexpr int kOcclusionReach = 7;
     // The bright scanline lifts even black for a few rows round its position.
     int rowLo = 0, rowHi = 0;
     if (_yScanline > -0.01f) {

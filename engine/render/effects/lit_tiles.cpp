@@ -32,7 +32,8 @@ bool LitTiles::Measure(RenderTexture& picture, float level) {
         int run = 0;
         for (int x = 0; x < blockColumns_; ++x) {
             run += marks_[size_t(y) * size_t(blockColumns_) + size_t(x)] > 127 ? 1 : 0;
-            sums_[size_t(y + 1) * size_t(stride) + size_t(x + 1)] = sums_[size_t(y) * size_t(stride) + size_t(x + 1)] + run;
+            sums_[size_t(y + 1) * size_t(stride) + size_t(x + 1)] = sums_[size_t(y) * size_t(stride) + size_t(x + 1)] +
+                                                                    run;
         }
     }
     return true;
@@ -58,7 +59,7 @@ void LitTiles::Regions(int reach, int rowLo, int rowHi, std::vector<ViewRect>* l
     const int columns = Cover(width_, kTileSize), rows = Cover(height_, kTileSize);
     row_.resize(size_t(columns));
     previousRow_.assign(size_t(columns), 2);  // matches no real row
-    size_t litFrom = 0, darkFrom = 0;  // the rectangles of the row of tiles below
+    size_t litFrom = 0, darkFrom = 0;         // the rectangles of the row of tiles below
     const float sx = 1.0f / float(width_), sy = 1.0f / float(height_);
     for (int ty = 0; ty < rows; ++ty) {
         const int py0 = ty * kTileSize, py1 = std::min(height_, py0 + kTileSize);

@@ -21,7 +21,7 @@ namespace ostrel {
 
 class LitTiles {
 public:
-    static constexpr int kTileSize = 16;                // pixels per tile, each way
+    static constexpr int kTileSize = 16;                     // pixels per tile, each way
     static constexpr int kBlockWidth = 8, kBlockHeight = 2;  // pixels per measured block
 
     // Marks the blocks of `picture` with a pixel above `level`; false headless (nothing read).

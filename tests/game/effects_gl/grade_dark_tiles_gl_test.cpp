@@ -63,9 +63,9 @@ Camera& BuildTorchLitRoom() {
         go.transform().SetPosition(c);
         go.AddComponent<MeshRenderer>(procedural::Box(size), m);
     };
-    box({0, -0.1f, 2}, {6, 0.2f, 8}, wall);   // floor
-    box({0, 1.5f, 4.1f}, {6, 3, 0.2f}, wall);  // back wall
-    box({-2.6f, 1.5f, 2}, {0.2f, 3, 8}, wall);  // side wall
+    box({0, -0.1f, 2}, {6, 0.2f, 8}, wall);             // floor
+    box({0, 1.5f, 4.1f}, {6, 3, 0.2f}, wall);           // back wall
+    box({-2.6f, 1.5f, 2}, {0.2f, 3, 8}, wall);          // side wall
     box({0.4f, 0.4f, 3.2f}, {0.5f, 0.8f, 0.5f}, wall);  // a crate against the back wall
     auto glass = std::make_shared<Material>("Ostrel/Unlit");
     glass->SetColor("_Color", {1.0f, 0.3f, 0.2f});

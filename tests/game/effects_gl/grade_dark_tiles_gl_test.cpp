@@ -25,6 +25,7 @@
 #include "engine/testing/harness.h"
 #include "game/effects/camera_effects.h"
 #include "game/effects/camera_post_process_effect.h"
+#include "game/player/player_prefab.h"
 
 namespace kelvane {
 namespace {
@@ -82,13 +83,7 @@ Camera& BuildTorchLitRoom() {
     auto& torch = GameObject::Create("Torch");
     torch.transform().SetPosition({0.3f, 1.3f, -1});
     torch.transform().SetForward(Vec3{0.2f, 0.8f, 4} - Vec3{0.3f, 1.3f, -1});
-    auto& beam = torch.AddComponent<Light>();
-    beam.type = LightType::Spot;
-    beam.color = {1.0f, 0.94f, 0.7f};
-    beam.intensity = 2.8f;
-    beam.range = 18;
-    beam.spotAngle = 30;
-    beam.spotSoftness = 0.7f;
+    SetUpTorchBeam(torch.AddComponent<Light>());  // the player's own torch
 
     auto& eye = GameObject::Create("Camera");
     eye.SetTag("MainCamera");

@@ -59,25 +59,20 @@ void LitTiles::Regions(int reach, int rowLo, int rowHi, std::vector<ViewRect>* l
     const int columns = Cover(width_, kTileSize), rows = Cover(height_, kTileSize);
     row_.resize(size_t(columns));
     previousRow_.assign(size_t(columns), 2);  // matches no real row
-    size_t litFrom = 0, darkFrom = 0;         // the rectangles of the row of tiles below
+    size_t litFrom = 0, darkFrom = 0;         // the rectangles of the strip below
     const float sx = 1.0f / float(width_), sy = 1.0f / float(height_);
-    for (int ty = 0; ty < rows; ++ty) {
-        const int py0 = ty * kTileSize, py1 = std::min(height_, py0 + kTileSize);
-        const bool band = rowLo < rowHi && py1 > rowLo && py0 < rowHi;
-        const int by0 = FloorDiv(py0 - reach, kBlockHeight), by1 = FloorDiv(py1 + reach - 1, kBlockHeight) + 1;
-        for (int tx = 0; tx < columns; ++tx) {
-            const int px0 = tx * kTileSize, px1 = std::min(width_, px0 + kTileSize);
-            const int bx0 = FloorDiv(px0 - reach, kBlockWidth), bx1 = FloorDiv(px1 + reach - 1, kBlockWidth) + 1;
-            row_[size_t(tx)] = band || BlockMarked(bx0, by0, bx1, by1) ? 1 : 0;
-        }
-        const float y0 = float(py0) * sy, y1 = float(py1) * sy;
+    const bool banded = rowLo < rowHi;
+    // One strip of rows at a time, cut like `row_`; a strip cut like the one below grows the
+    // rectangles of that one instead.
+    auto strip = [&](int y0px, int y1px) {
+        if (y1px <= y0px) return;
+        const float y0 = float(y0px) * sy, y1 = float(y1px) * sy;
         if (std::memcmp(row_.data(), previousRow_.data(), row_.size()) == 0) {
-            // Cut like the row below: its rectangles grow up over this one.
             if (lit)
                 for (size_t i = litFrom; i < lit->size(); ++i) (*lit)[i].y1 = y1;
             if (dark)
                 for (size_t i = darkFrom; i < dark->size(); ++i) (*dark)[i].y1 = y1;
-            continue;
+            return;
         }
         litFrom = lit ? lit->size() : 0;
         darkFrom = dark ? dark->size() : 0;
@@ -90,7 +85,30 @@ void LitTiles::Regions(int reach, int rowLo, int rowHi, std::vector<ViewRect>* l
             if (out) out->push_back(r);
             tx = end;
         }
-        std::swap(row_, previousRow_);
+        previousRow_ = row_;
+    };
+    for (int ty = 0; ty < rows; ++ty) {
+        const int py0 = ty * kTileSize, py1 = std::min(height_, py0 + kTileSize);
+        const int by0 = FloorDiv(py0 - reach, kBlockHeight), by1 = FloorDiv(py1 + reach - 1, kBlockHeight) + 1;
+        for (int tx = 0; tx < columns; ++tx) {
+            const int px0 = tx * kTileSize, px1 = std::min(width_, px0 + kTileSize);
+            const int bx0 = FloorDiv(px0 - reach, kBlockWidth), bx1 = FloorDiv(px1 + reach - 1, kBlockWidth) + 1;
+            row_[size_t(tx)] = BlockMarked(bx0, by0, bx1, by1) ? 1 : 0;
+        }
+        // The band of rows is lit across the whole width, to the row, not to the tile.
+        const int bandLo = banded ? std::clamp(rowLo, py0, py1) : py1;
+        const int bandHi = banded ? std::clamp(rowHi, py0, py1) : py1;
+        strip(py0, bandLo);
+        if (bandHi > bandLo) {
+            std::fill(row_.begin(), row_.end(), uint8_t(1));
+            strip(bandLo, bandHi);
+            for (int tx = 0; tx < columns; ++tx) {
+                const int px0 = tx * kTileSize, px1 = std::min(width_, px0 + kTileSize);
+                const int bx0 = FloorDiv(px0 - reach, kBlockWidth), bx1 = FloorDiv(px1 + reach - 1, kBlockWidth) + 1;
+                row_[size_t(tx)] = BlockMarked(bx0, by0, bx1, by1) ? 1 : 0;
+            }
+        }
+        strip(bandHi, py1);
     }
 }
 

@@ -5,8 +5,8 @@
 // back (a small image: 160 × 360 bytes at 1280 × 720; the read waits for the scene to be
 // drawn, which the effect would wait for anyway). Regions then lays 16 × 16 tiles over the
 // picture and returns, as rectangles, the tiles with a marked block within a reach (and any
-// band of rows the caller wants drawn in full), and the rest: runs along each row of tiles,
-// merged with the row below where they match, so a frame is a few dozen rectangles.
+// band of rows the caller wants drawn in full, to the row), and the rest: runs along each row
+// of tiles, merged with the row below where they match, so a frame is a few dozen rectangles.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,8 @@ public:
 
     // Marks the blocks of `picture` with a pixel above `level`; false headless (nothing read).
     bool Measure(RenderTexture& picture, float level);
-    // After Measure: the tiles with a marked block within `reach` pixels of them, or meeting
-    // the rows [rowLo, rowHi) (rowLo >= rowHi: none), into `lit`; every other tile into
+    // After Measure: the tiles with a marked block within `reach` pixels of them, and the rows
+    // [rowLo, rowHi) across the whole width (rowLo >= rowHi: none), into `lit`; the rest into
     // `dark`. Either may be null. The rectangles do not overlap and together cover the picture.
     void Regions(int reach, int rowLo, int rowHi, std::vector<ViewRect>* lit, std::vector<ViewRect>* dark);
 

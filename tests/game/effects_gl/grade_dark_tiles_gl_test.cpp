@@ -217,19 +217,22 @@ TEST(GradeDarkTilesGlTest, TheLitTilesAreTheTilesWithABrightPixelWithinReach) {
         int misses = 0, extras = 0, litTiles = 0;
         for (int ty = 0; ty * T < kHeight; ++ty)
             for (int tx = 0; tx * T < kWidth; ++tx) {
-                // Which list the tile's first pixel centre falls in: exactly one, once.
-                const float u = (float(tx * T) + 0.5f) / float(kWidth), v = (float(ty * T) + 0.5f) / float(kHeight);
-                int inLit = 0, inDark = 0;
-                for (const ViewRect& r : probe.lit) inLit += u >= r.x0 && u < r.x1 && v >= r.y0 && v < r.y1;
-                for (const ViewRect& r : probe.dark) inDark += u >= r.x0 && u < r.x1 && v >= r.y0 && v < r.y1;
-                ASSERT_EQ(inLit + inDark, 1) << "tile " << tx << ", " << ty;
-                const bool band = c.rowLo < c.rowHi && ty * T + T > c.rowLo && ty * T < c.rowHi;
-                const bool must = band || brightWithin(tx, ty, c.reach, c.reach);
-                const bool may = band || brightWithin(tx, ty, c.reach + LitTiles::kBlockWidth - 1,
-                                                      c.reach + LitTiles::kBlockHeight - 1);
-                misses += must && inLit == 0;
-                extras += inLit == 1 && !may;
-                litTiles += inLit;
+                const bool must = brightWithin(tx, ty, c.reach, c.reach);
+                const bool may = brightWithin(tx, ty, c.reach + LitTiles::kBlockWidth - 1,
+                                              c.reach + LitTiles::kBlockHeight - 1);
+                litTiles += must;
+                // Every row of the tile, at its first column: in exactly one list, once; the
+                // band's rows lit to the row.
+                for (int y = ty * T; y < std::min(kHeight, ty * T + T); ++y) {
+                    const float u = (float(tx * T) + 0.5f) / float(kWidth), v = (float(y) + 0.5f) / float(kHeight);
+                    int inLit = 0, inDark = 0;
+                    for (const ViewRect& r : probe.lit) inLit += u >= r.x0 && u < r.x1 && v >= r.y0 && v < r.y1;
+                    for (const ViewRect& r : probe.dark) inDark += u >= r.x0 && u < r.x1 && v >= r.y0 && v < r.y1;
+                    ASSERT_EQ(inLit + inDark, 1) << "tile " << tx << ", " << ty << ", row " << y;
+                    const bool band = y >= c.rowLo && y < c.rowHi;
+                    misses += (must || band) && inLit == 0;
+                    extras += inLit == 1 && !may && !band;
+                }
             }
         EXPECT_EQ(misses, 0);
         EXPECT_EQ(extras, 0);

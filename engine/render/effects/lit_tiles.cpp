@@ -58,16 +58,17 @@ void LitTiles::Regions(int reach, int rowLo, int rowHi, std::vector<ViewRect>* l
     reach = std::max(reach, 0);
     const int columns = Cover(width_, kTileSize), rows = Cover(height_, kTileSize);
     row_.resize(size_t(columns));
+    allLit_.assign(size_t(columns), 1);
     previousRow_.assign(size_t(columns), 2);  // matches no real row
     size_t litFrom = 0, darkFrom = 0;         // the rectangles of the strip below
     const float sx = 1.0f / float(width_), sy = 1.0f / float(height_);
     const bool banded = rowLo < rowHi;
-    // One strip of rows at a time, cut like `row_`; a strip cut like the one below grows the
+    // One strip of rows at a time, cut like `cut`; a strip cut like the one below grows the
     // rectangles of that one instead.
-    auto strip = [&](int y0px, int y1px) {
+    auto strip = [&](int y0px, int y1px, const std::vector<uint8_t>& cut) {
         if (y1px <= y0px) return;
         const float y0 = float(y0px) * sy, y1 = float(y1px) * sy;
-        if (std::memcmp(row_.data(), previousRow_.data(), row_.size()) == 0) {
+        if (std::memcmp(cut.data(), previousRow_.data(), cut.size()) == 0) {
             if (lit)
                 for (size_t i = litFrom; i < lit->size(); ++i) (*lit)[i].y1 = y1;
             if (dark)
@@ -77,15 +78,15 @@ void LitTiles::Regions(int reach, int rowLo, int rowHi, std::vector<ViewRect>* l
         litFrom = lit ? lit->size() : 0;
         darkFrom = dark ? dark->size() : 0;
         for (int tx = 0; tx < columns;) {
-            const uint8_t on = row_[size_t(tx)];
+            const uint8_t on = cut[size_t(tx)];
             int end = tx + 1;
-            while (end < columns && row_[size_t(end)] == on) ++end;
+            while (end < columns && cut[size_t(end)] == on) ++end;
             const ViewRect r{float(tx * kTileSize) * sx, y0, float(std::min(width_, end * kTileSize)) * sx, y1};
             std::vector<ViewRect>* out = on ? lit : dark;
             if (out) out->push_back(r);
             tx = end;
         }
-        previousRow_ = row_;
+        previousRow_ = cut;
     };
     for (int ty = 0; ty < rows; ++ty) {
         const int py0 = ty * kTileSize, py1 = std::min(height_, py0 + kTileSize);
@@ -98,17 +99,9 @@ void LitTiles::Regions(int reach, int rowLo, int rowHi, std::vector<ViewRect>* l
         // The band of rows is lit across the whole width, to the row, not to the tile.
         const int bandLo = banded ? std::clamp(rowLo, py0, py1) : py1;
         const int bandHi = banded ? std::clamp(rowHi, py0, py1) : py1;
-        strip(py0, bandLo);
-        if (bandHi > bandLo) {
-            std::fill(row_.begin(), row_.end(), uint8_t(1));
-            strip(bandLo, bandHi);
-            for (int tx = 0; tx < columns; ++tx) {
-                const int px0 = tx * kTileSize, px1 = std::min(width_, px0 + kTileSize);
-                const int bx0 = FloorDiv(px0 - reach, kBlockWidth), bx1 = FloorDiv(px1 + reach - 1, kBlockWidth) + 1;
-                row_[size_t(tx)] = BlockMarked(bx0, by0, bx1, by1) ? 1 : 0;
-            }
-        }
-        strip(bandHi, py1);
+        strip(py0, bandLo, row_);
+        strip(bandLo, bandHi, allLit_);
+        strip(bandHi, py1, row_);
     }
 }
 

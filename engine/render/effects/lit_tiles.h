@@ -37,8 +37,8 @@ private:
     Material measure_{"Ostrel/LitTiles"};
     std::unique_ptr<RenderTexture> blocks_;
     std::vector<uint8_t> marks_;
-    std::vector<int> sums_;  // summed-area table of the marks, (columns + 1) × (rows + 1)
-    std::vector<uint8_t> row_, previousRow_;
+    std::vector<int> sums_;                            // summed-area table of the marks, (columns + 1) × (rows + 1)
+    std::vector<uint8_t> row_, allLit_, previousRow_;  // tile rows: marks, the band, the strip below
     int width_ = 0, height_ = 0, blockColumns_ = 0, blockRows_ = 0;
 };
 

@@ -112,7 +112,9 @@ float CameraPostProcessEffect::BlackLevel() const {
     // b = tint·(0.25 − 0.25·contrast), after the saturation mixes c with its luma (which can
     // lift a channel up to `lift` times the brightest one); vignette and the cross scanline
     // only scale it, exposure, shoulder and gamma keep 0 at 0. So every channel at or under
-    // the level ends at or under 0.
+    // the level ends at or under 0. A vignette stronger than 1 would turn a negative value
+    // positive: no level then.
+    if (VignetteIntensity > 1.0f) return -1.0f;
     const float s = Saturation;
     const float lift = s > 1.0f ? s : (s < 0.0f ? 1.0f - s : 1.0f);
     float level = 1e9f;

@@ -121,6 +121,30 @@ TEST(CameraPostProcessTest, GammaIsClampedToAUsableRange) {
     CameraPostProcessEffect::SetGamma(1.0f);
 }
 
+// The level under which the grade draws black (its dark shortcut grades only what is above).
+TEST(CameraPostProcessTest, TheBlackLevelFollowsTheLookAndVanishesWhereNothingIsCrushed) {
+    CameraPostProcessEffect fx;  // the game's look: brightness 1.1, contrast 1.2, saturation 0.75
+    // c·1.32 − 0.05 ≤ 0 up to c = 0.0379, less the 2 % margin.
+    EXPECT_NEAR(fx.BlackLevel(), 0.05f / 1.32f * 0.98f, 1e-5f);
+    struct Case {
+        const char* what;
+        float contrast, saturation, vignette;
+        bool crushed;
+    };
+    for (const Case c : {Case{"contrast 1 lifts nothing to black", 1.0f, 0.75f, 0.35f, false},
+                         Case{"contrast under 1 lifts black", 0.8f, 0.75f, 0.35f, false},
+                         Case{"a vignette over 1 flips the sign", 1.2f, 0.75f, 1.5f, false},
+                         Case{"more saturation lowers the level", 1.2f, 1.5f, 0.35f, true}}) {
+        SCOPED_TRACE(c.what);
+        CameraPostProcessEffect e;
+        e.Contrast = c.contrast;
+        e.Saturation = c.saturation;
+        e.VignetteIntensity = c.vignette;
+        if (c.crushed) EXPECT_NEAR(e.BlackLevel(), 0.05f / (1.32f * 1.5f) * 0.98f, 1e-5f);
+        else EXPECT_LE(e.BlackLevel(), 0.0f);
+    }
+}
+
 TEST(CameraSettingsTest, AmbientOcclusionAndFxaaFollowTheSavedRecord) {
     const struct {
         bool loaded, ao, autoAo, fxaa;

@@ -37,6 +37,11 @@ void Graphics::ReadRed(RenderTexture& target, std::vector<uint8_t>& out) {
     d->ReadRed(t.fbo, t.width, t.height, out);
 }
 
+bool Graphics::SupportsMaxReduction() {
+    const gl::Device* d = gl::ActiveDevice();
+    return d && d->maxReduction();
+}
+
 void Graphics::Draw(RenderTexture& src, RenderTexture& dst, Material* material, const std::vector<ViewRect>* rects) {
     gl::Device* d = gl::ActiveDevice();
     if (!d) return;
@@ -93,7 +98,7 @@ void Graphics::Draw(RenderTexture& src, RenderTexture& dst, Material* material, 
     // The source goes to "_MainTex" without touching the material's own value.
     for (const auto& p : prog->props)
         if (p.id == MainTexId() && p.unit >= 0) {
-            d->BindTexture(p.unit, srcColor);
+            d->BindTexture(p.unit, srcColor, p.reduction);
             d->SetVec4(p.texelSizeLocation, 1.0f / float(src.width()), 1.0f / float(src.height()), float(src.width()),
                        float(src.height()));
         }

@@ -31,6 +31,9 @@ public:
     // The red channel of `target`, one byte per pixel from the bottom row up; waits for the GPU
     // to finish everything drawn so far. Headless: empty.
     static void ReadRed(RenderTexture& target, std::vector<uint8_t>& out);
+    // Whether a TextureReduction::Max property reads the maximum of the texels a filtered read
+    // covers (the driver's max filtering); false headless.
+    static bool SupportsMaxReduction();
 
 private:
     static void Draw(RenderTexture& src, RenderTexture& dst, Material* material, const std::vector<ViewRect>* rects);

@@ -44,7 +44,7 @@ void EnsureBuiltins() {
 
 Shader::Shader(ShaderDesc desc) : desc_(std::move(desc)) {
     for (const ShaderProperty& p : desc_.properties)
-        declared_.push_back({PropertyToID(p.name), p.type, p.defaultValue, p.defaultTexture});
+        declared_.push_back({PropertyToID(p.name), p.type, p.defaultValue, p.defaultTexture, p.reduction});
     if (desc_.keywords.size() > size_t(kMaxKeywords)) {
         Debug::LogWarning("Shader " + desc_.name + " declares more than 8 keywords; the rest are always on");
     }

@@ -22,11 +22,18 @@ enum class ShaderPropertyType { Float, Int, Color, Vector, Texture };
 // How a texture property reads when no texture was assigned.
 enum class DefaultTexture { White, Black, Grey, Clear, Noise };  // Noise: tiling value noise
 
+// How a filtered read of a texture property combines the texels it covers. Max: each channel's
+// largest, not their weighted mean (a bilinear read at a texel corner is then the maximum of a
+// 2×2 block, four exact reads in one); the property then always reads linearly filtered with
+// clamped edges, whatever the texture's own sampling.
+enum class TextureReduction { WeightedMean, Max };
+
 struct ShaderProperty {
     std::string name;
     ShaderPropertyType type = ShaderPropertyType::Float;
     Vec4 defaultValue;  // float/int in x; colour as r,g,b,a
     DefaultTexture defaultTexture = DefaultTexture::White;
+    TextureReduction reduction = TextureReduction::WeightedMean;  // textures only
 };
 
 // A compile-time switch driven by a material value: while the material's `property` is above
@@ -97,6 +104,7 @@ public:
         ShaderPropertyType type;
         Vec4 defaultValue;
         DefaultTexture defaultTexture;
+        TextureReduction reduction;
     };
     const Declared* FindProperty(int id) const;
     const std::vector<Declared>& properties() const { return declared_; }

@@ -220,9 +220,12 @@ void main() {
 )";
 
 // Lit tiles (lit_tiles.h): each pixel of the target is one 8 × 2 block of the picture, 1 when
-// any of its pixels is above _Level in any channel (every pixel read exactly: a filtered read
-// would average a bright pixel away). Blocks this flat keep the target tall enough to give
-// every raster thread a share (the driver splits a draw by 64 × 64 pixels of its target).
+// any of its pixels is above _Level in any channel. Every pixel counts: a mean would average a
+// bright pixel away. Where the driver filters by maximum (OSTREL_MAX_READS), four reads on
+// texel corners each give a 2×2 block's largest values; elsewhere the sixteen pixels are read
+// one by one (clamped to the picture, as the edge clamp does). Blocks this flat keep the target
+// tall enough to give every raster thread a share (the driver splits a draw by 64 × 64 pixels
+// of its target).
 const char* kLitTilesFragment = R"(
 in vec2 vUV;
 uniform sampler2D _MainTex;
@@ -230,13 +233,21 @@ uniform float _Level;
 out vec4 fragColor;
 void main() {
     ivec2 corner = ivec2(gl_FragCoord.xy) * ivec2(8, 2);
-    ivec2 last = textureSize(_MainTex, 0) - 1;
     float hi = 0.0;
+#ifdef OSTREL_MAX_READS
+    vec2 texel = 1.0 / vec2(textureSize(_MainTex, 0));
+    for (int x = 1; x < 8; x += 2) {
+        vec3 c = texture(_MainTex, (vec2(corner) + vec2(float(x), 1.0)) * texel).rgb;
+        hi = max(hi, max(c.r, max(c.g, c.b)));
+    }
+#else
+    ivec2 last = textureSize(_MainTex, 0) - 1;
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 8; ++x) {
             vec3 c = texelFetch(_MainTex, min(corner + ivec2(x, y), last), 0).rgb;
             hi = max(hi, max(c.r, max(c.g, c.b)));
         }
+#endif
     fragColor = vec4(hi > _Level ? 1.0 : 0.0, 0.0, 0.0, 1.0);
 }
 )";
@@ -302,7 +313,10 @@ void RegisterEffectShaders() {
     Shader::Register(ao);
 
     ShaderDesc tiles = EffectDesc("Ostrel/LitTiles", kLitTilesFragment);
-    tiles.properties = {{"_MainTex", T::Texture, {}, DefaultTexture::Black}, {"_Level", T::Float, {0, 0, 0, 0}}};
+    tiles.properties = {{"_MainTex", T::Texture, {}, DefaultTexture::Black, TextureReduction::Max},
+                        {"_Level", T::Float, {0, 0, 0, 0}},
+                        {"_MaxReads", T::Float, {0, 0, 0, 0}}};
+    tiles.keywords = {{"_MaxReads", "OSTREL_MAX_READS", 0.5f}};
     Shader::Register(tiles);
 }
 

@@ -9,6 +9,10 @@ int LevelId() {
     static const int id = Shader::PropertyToID("_Level");
     return id;
 }
+int MaxReadsId() {
+    static const int id = Shader::PropertyToID("_MaxReads");
+    return id;
+}
 int Cover(int size, int cell) { return (size + cell - 1) / cell; }
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 }  // namespace
@@ -22,6 +26,7 @@ bool LitTiles::Measure(RenderTexture& picture, float level) {
     if (!blocks_) blocks_ = std::make_unique<RenderTexture>(blockColumns_, blockRows_, false);
     blocks_->Resize(blockColumns_, blockRows_);
     measure_.SetFloat(LevelId(), level);
+    measure_.SetFloat(MaxReadsId(), maxReads && Graphics::SupportsMaxReduction() ? 1.0f : 0.0f);
     Graphics::Blit(picture, *blocks_, measure_);
     Graphics::ReadRed(*blocks_, marks_);
     if (marks_.size() != size_t(blockColumns_) * size_t(blockRows_)) return false;

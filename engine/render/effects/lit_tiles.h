@@ -1,7 +1,8 @@
 // engine/render/effects/lit_tiles.h — where a picture holds anything brighter than a level, so
 // an image effect can run its full work only there (Graphics::BlitRects) and something cheaper
 // elsewhere. Measure runs one pass of "Ostrel/LitTiles" (effect_shaders.cpp) that marks every
-// 8 × 2 block of the picture with a pixel above the level in any channel, and reads the marks
+// 8 × 2 block of the picture with a pixel above the level in any channel (four maximum-filtered
+// reads per block where the driver has max filtering, else sixteen exact ones), and reads the marks
 // back (a small image: 160 × 360 bytes at 1280 × 720; the read waits for the scene to be
 // drawn, which the effect would wait for anyway). Regions then lays 16 × 16 tiles over the
 // picture and returns, as rectangles, the tiles with a marked block within a reach (and any
@@ -23,6 +24,10 @@ class LitTiles {
 public:
     static constexpr int kTileSize = 16;                     // pixels per tile, each way
     static constexpr int kBlockWidth = 8, kBlockHeight = 2;  // pixels per measured block
+
+    // Read each block by maximum filtering where the driver has it (false: pixel by pixel;
+    // the marks are the same, only slower).
+    bool maxReads = true;
 
     // Marks the blocks of `picture` with a pixel above `level`; false headless (nothing read).
     bool Measure(RenderTexture& picture, float level);

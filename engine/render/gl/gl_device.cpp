@@ -173,7 +173,8 @@ bool Device::BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string*
                                 -1,
                                 d.defaultTexture,
                                 d.defaultValue,
-                                glGetUniformLocation(prog, (name + "_TexelSize").c_str())};
+                                glGetUniformLocation(prog, (name + "_TexelSize").c_str()),
+                                d.reduction};
             if (d.type == ShaderPropertyType::Texture && p.location >= 0) {
                 p.unit = unit++;
                 glUniform1i(p.location, p.unit);
@@ -204,6 +205,8 @@ bool Device::BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string*
 bool Device::Initialize(std::string* error) {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     rendererName = renderer ? renderer : "OpenGL";
+    maxReduction_ = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_texture_filter_minmax") ||
+                    epoxy_has_gl_extension("GL_EXT_texture_filter_minmax");
 
     white_ = MakeSolidTexture(255, 255, 255, 255);
     black_ = MakeSolidTexture(0, 0, 0, 255);
@@ -309,6 +312,7 @@ void Device::Shutdown() {
     glDeleteVertexArrays(1, &overlayVao_);
     glDeleteBuffers(1, &overlayVbo_);
     glDeleteBuffers(1, &overlayIbo_);
+    if (maxSampler_) glDeleteSamplers(1, &maxSampler_);
     *this = Device();
 }
 
@@ -768,8 +772,24 @@ void Device::SetCull(int mode) {
     }
 }
 
-void Device::BindTexture(int unit, GLuint id) {
+void Device::BindTexture(int unit, GLuint id, TextureReduction reduction) {
     if (unit < 0 || unit >= 16) return;
+    GLuint sampler = 0;
+    if (reduction == TextureReduction::Max && maxReduction_) {
+        if (!maxSampler_) {
+            glGenSamplers(1, &maxSampler_);
+            glSamplerParameteri(maxSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glSamplerParameteri(maxSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glSamplerParameteri(maxSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(maxSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(maxSampler_, GL_TEXTURE_REDUCTION_MODE_ARB, GL_MAX);
+        }
+        sampler = maxSampler_;
+    }
+    if (curSampler_[unit] != sampler) {
+        glBindSampler(GLuint(unit), sampler);
+        curSampler_[unit] = sampler;
+    }
     if (curTex_[unit] == id && activeUnit_ >= 0) return;
     if (activeUnit_ != unit) {
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
@@ -792,6 +812,8 @@ void Device::ResetStateCache() {
     glBindVertexArray(0);
     curBlend_ = curDepthTest_ = curDepthFunc_ = curDepthWrite_ = curCull_ = -1;
     for (GLuint& t : curTex_) t = GLuint(-1);
+    for (int u = 0; u < 16; ++u) glBindSampler(GLuint(u), 0);
+    for (GLuint& s : curSampler_) s = 0;
     activeUnit_ = -1;
     glActiveTexture(GL_TEXTURE0);
     activeUnit_ = 0;
@@ -816,7 +838,7 @@ void Device::ApplyMaterial(const ProgramInfo& p, const Material* mat) {
                     th = rt.height();
                 }
             }
-            BindTexture(prop.unit, id);
+            BindTexture(prop.unit, id, prop.reduction);
             if (prop.texelSizeLocation >= 0)
                 glUniform4f(prop.texelSizeLocation, 1.0f / float(tw), 1.0f / float(th), float(tw), float(th));
             continue;

@@ -76,6 +76,7 @@ struct ProgramInfo {
         DefaultTexture defaultTexture;
         Vec4 defaultValue;
         GLint texelSizeLocation;  // "<name>_TexelSize" if used
+        TextureReduction reduction;
     };
     std::vector<Prop> props;
     GLint uModel = -1, uNormalMatrix = -1, uLightCount = -1, uLightShadowed = -1;
@@ -162,7 +163,11 @@ public:
     void SetBlend(BlendMode mode);
     void SetDepth(bool test, int compare, bool write);
     void SetCull(int mode);
-    void BindTexture(int unit, GLuint id);
+    // A texture and, for its unit, the sampling a property asks for (TextureReduction::Max
+    // binds a maximum-filtering sampler object; the plain binding leaves the texture's own).
+    void BindTexture(int unit, GLuint id, TextureReduction reduction = TextureReduction::WeightedMean);
+    // Whether the driver filters by maximum (without it a Max property reads like any other).
+    bool maxReduction() const { return maxReduction_; }
     void BindVertexArray(GLuint vao);
     void ResetStateCache();
     // Sets every declared property of `shader` from `mat` (or the defaults).
@@ -270,6 +275,9 @@ private:
     int lateVariants_ = 0;
     int curBlend_ = -1, curDepthTest_ = -1, curDepthFunc_ = -1, curDepthWrite_ = -1, curCull_ = -1;
     GLuint curTex_[16] = {};
+    GLuint curSampler_[16] = {};
+    GLuint maxSampler_ = 0;  // made on first use
+    bool maxReduction_ = false;
     int activeUnit_ = -1;
     DrawCensus census_;
     friend class DrawCensus;

@@ -5,7 +5,9 @@
 // checked against the picture on the CPU.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,97 @@ TEST(GradeDarkTilesGlTest, TheLitTilesAreTheTilesWithABrightPixelWithinReach) {
         EXPECT_EQ(misses, 0);
         EXPECT_EQ(extras, 0);
         EXPECT_GT(litTiles, 2);
+    }
+    CloseWindow();
+}
+
+// Lays a picture of lone pixels just above the level on black (each alone in its tile) over
+// its camera's picture, and runs LitTiles on that.
+class LonePixelProbe : public Component {
+public:
+    LonePixelProbe() { hasImageEffect = true; }
+    static constexpr float kLevel = 0.2f;
+    std::vector<std::pair<int, int>> pixels;  // x, y from the bottom row up
+    bool maxReads = true;
+    bool measured = false;
+    std::vector<ViewRect> lit;
+    void OnRenderImage(RenderTexture& src, RenderTexture& dst) override {
+        if (!pattern_) {
+            pattern_ = std::make_unique<RenderTexture>(src.width(), src.height(), false);
+            pattern_->SetHDR(true);
+        }
+        // Black everywhere (the dark grade without grain), then the camera's uniformly
+        // just-bright picture copied into one pixel at each place.
+        black_.SetFloat("_NoiseAmount", 0.0f);
+        Graphics::Blit(src, *pattern_, black_);
+        std::vector<ViewRect> dots;
+        const float w = float(src.width()), h = float(src.height());
+        for (auto [x, y] : pixels) dots.push_back({float(x) / w, float(y) / h, float(x + 1) / w, float(y + 1) / h});
+        Graphics::BlitRects(src, *pattern_, nullptr, dots);
+        tiles_.maxReads = maxReads;
+        measured = tiles_.Measure(*pattern_, kLevel);
+        tiles_.Regions(0, 0, 0, &lit, nullptr);
+        Graphics::Blit(src, dst);
+    }
+
+private:
+    LitTiles tiles_;
+    Material black_{"Ostrel/PostProcessDark"};
+    std::unique_ptr<RenderTexture> pattern_;
+};
+
+// A pixel only a little above the level, alone in its 2 × 2 block, is a quarter of it on
+// average: a filtered read that averaged would lose it. Every place in an 8 × 2 block, with the
+// driver's maximum filtering and pixel by pixel.
+TEST(GradeDarkTilesGlTest, ALonePixelAboveTheLevelMarksItsTileInEitherReadMode) {
+    Harness h;
+    ASSERT_TRUE(OpenTestWindow("lone pixels"));
+    RenderSettings::current().fog = false;
+    auto& eye = GameObject::Create("Camera");
+    eye.SetTag("MainCamera");
+    auto& cam = eye.AddComponent<Camera>();
+    cam.allowHDR = true;
+    auto& probe = eye.AddComponent<LonePixelProbe>();
+    auto m = std::make_shared<Material>("Ostrel/Unlit");
+    m->SetColor("_Color", {0.3f, 0.26f, 0.22f});
+    m->SetInt("_Cull", 0);
+    auto& screen = GameObject::Create("Screen");
+    screen.transform().SetPosition({0, 0, 2});
+    screen.AddComponent<MeshRenderer>(procedural::Box({20, 20, 0.01f}), m);
+    // One pixel per tile, every other tile, at each of the 16 places of a block in turn; the
+    // last column and row of the odd-sized picture too.
+    const int T = LitTiles::kTileSize;
+    std::set<std::pair<int, int>> tiles;
+    int place = 0;
+    for (int ty = 0; ty * T < kHeight; ty += 2)
+        for (int tx = 0; tx * T < kWidth; tx += 2, ++place) {
+            const int x = std::min(kWidth - 1, tx * T + 3 + place % LitTiles::kBlockWidth);
+            const int y = std::min(kHeight - 1, ty * T + 5 + (place / LitTiles::kBlockWidth) % LitTiles::kBlockHeight);
+            probe.pixels.push_back({x, y});
+            tiles.insert({x / T, y / T});
+        }
+    probe.pixels.push_back({kWidth - 1, kHeight - 1});
+    tiles.insert({(kWidth - 1) / T, (kHeight - 1) / T});
+    for (bool maxReads : {true, false}) {
+        SCOPED_TRACE(maxReads ? "maximum filtering" : "pixel by pixel");
+        probe.maxReads = maxReads;
+        h.Step(2);
+        ASSERT_TRUE(probe.measured);
+        auto litAt = [&](int tx, int ty) {
+            const float u = (float(tx * T) + 0.5f) / float(kWidth), v = (float(ty * T) + 0.5f) / float(kHeight);
+            for (const ViewRect& r : probe.lit)
+                if (u >= r.x0 && u < r.x1 && v >= r.y0 && v < r.y1) return true;
+            return false;
+        };
+        int litTiles = 0, missed = 0;
+        for (int ty = 0; ty * T < kHeight; ++ty)
+            for (int tx = 0; tx * T < kWidth; ++tx) {
+                const bool wanted = tiles.count({tx, ty}) > 0;
+                litTiles += litAt(tx, ty);
+                missed += wanted && !litAt(tx, ty);
+            }
+        EXPECT_EQ(missed, 0);
+        EXPECT_EQ(litTiles, int(tiles.size()));
     }
     CloseWindow();
 }

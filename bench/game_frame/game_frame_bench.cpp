@@ -45,6 +45,9 @@ void SetEffects(bool on) {
         // KELVANE_BENCH_FULL_GRADE=1: the grade on every pixel, dark ones too (what the
         // lit-region shortcut saves; the picture is the same).
         if (std::getenv("KELVANE_BENCH_FULL_GRADE")) post->darkShortcut = false;
+        // KELVANE_BENCH_EXACT_TILES=1: the lit tiles measured pixel by pixel, not by maximum
+        // filtering (the same tiles).
+        if (std::getenv("KELVANE_BENCH_EXACT_TILES")) post->litTiles().maxReads = false;
     }
     if (auto* ao = go.GetComponent<AmbientOcclusion>()) ao->enabled = on;
     if (auto* fxaa = go.GetComponent<Fxaa>()) fxaa->enabled = on;

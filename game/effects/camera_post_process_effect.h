@@ -73,6 +73,8 @@ public:
     float BlackLevel() const;
     // Whether the last frame was graded tile by tile (false: every pixel in full).
     bool gradedByTiles() const { return byTiles_; }
+    // The shortcut's measure of where light lands (its read mode, for a bench to compare).
+    ostrel::LitTiles& litTiles() { return tiles_; }
 
     void Start() override;
     void OnDisable() override;

@@ -355,7 +355,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         return {};
     }
     auto& st = St();
-    auto entry = std::make_unique<RoutineEntry>();
+    std::unique_ptr<RoutineEntry> entry;
+    if (!st.spareRoutines.empty()) {
+        entry = std::move(st.spareRoutines.back());
+        st.spareRoutines.pop_back();
+    } else {
+        entry = std::make_unique<RoutineEntry>();
+    }
     RoutineEntry* e = entry.get();
     e->id = st.nextRoutineId++;
     e->owner = this;
@@ -399,9 +405,19 @@ void Engine::RunRoutines() {
         if (!IsReady(st, e->wait)) continue;
         ResumeEntry(st, e);
     }
-    st.routines.erase(std::remove_if(st.routines.begin(), st.routines.end(),
-                                     [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->root; }),
-                      st.routines.end());
+    // Finished entries are kept for the next routines started (no allocation during play).
+    size_t kept = 0;
+    for (size_t i = 0; i < st.routines.size(); ++i) {
+        std::unique_ptr<RoutineEntry>& e = st.routines[i];
+        if (e->dead && !e->root) {
+            *e = RoutineEntry{};
+            st.spareRoutines.push_back(std::move(e));
+        } else {
+            if (kept != i) st.routines[kept] = std::move(e);
+            ++kept;
+        }
+    }
+    st.routines.resize(kept);
 }
 
 // ---------------------------------------------------------------- destruction, scenes, render

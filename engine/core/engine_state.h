@@ -67,6 +67,7 @@ struct Engine::State {
 
     // routines
     std::vector<std::unique_ptr<RoutineEntry>> routines;
+    std::vector<std::unique_ptr<RoutineEntry>> spareRoutines;  // finished, for reuse
     uint64_t nextRoutineId = 1;
     RoutineEntry* runningRoutine = nullptr;
 

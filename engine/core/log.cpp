@@ -2,13 +2,16 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace ostrel {
 namespace {
+// Sinks are shared so that a line can be handed to a snapshot of them outside the lock (a sink
+// may log, add or remove sinks) without copying the functions themselves.
 struct LogState {
     std::mutex mutex;
-    std::vector<std::pair<int, Debug::Sink>> sinks;
+    std::vector<std::pair<int, std::shared_ptr<const Debug::Sink>>> sinks;
     int nextId = 1;
     bool stderrEnabled = true;
 };
@@ -23,25 +26,41 @@ void Debug::LogWarning(std::string_view m) { Write(LogLevel::Warning, m); }
 void Debug::LogError(std::string_view m) { Write(LogLevel::Error, m); }
 
 void Debug::Write(LogLevel level, std::string_view message) {
-    LogLine line{level, std::string(message)};
-    std::vector<Sink> sinks;
+    // Each thread reuses its line and its snapshot of the sinks, so a line logged during play
+    // allocates nothing once they have grown; a sink that logs gets fresh ones.
+    struct Scratch {
+        LogLine line;
+        std::vector<std::shared_ptr<const Sink>> sinks;
+        bool busy = false;
+    };
+    thread_local Scratch reused;
+    Scratch fresh;
+    Scratch& s = reused.busy ? fresh : reused;
+    s.busy = true;
     bool toStderr;
     {
         std::lock_guard<std::mutex> lock(State().mutex);
-        for (auto& [id, s] : State().sinks) sinks.push_back(s);
+        s.sinks.clear();
+        for (auto& [id, sink] : State().sinks) s.sinks.push_back(sink);
         toStderr = State().stderrEnabled;
     }
     if (toStderr) {
         const char* prefix = level == LogLevel::Warning ? "warning: " : (level == LogLevel::Error ? "error: " : "");
         std::fprintf(stderr, "%s%.*s\n", prefix, int(message.size()), message.data());
     }
-    for (auto& s : sinks) s(line);
+    if (!s.sinks.empty()) {
+        s.line.level = level;
+        s.line.text.assign(message);
+        for (const auto& sink : s.sinks) (*sink)(s.line);
+        s.sinks.clear();  // a removed sink is released now, not at this thread's next line
+    }
+    s.busy = false;
 }
 
 int Debug::AddSink(Sink sink) {
     std::lock_guard<std::mutex> lock(State().mutex);
     int id = State().nextId++;
-    State().sinks.emplace_back(id, std::move(sink));
+    State().sinks.emplace_back(id, std::make_shared<const Sink>(std::move(sink)));
     return id;
 }
 

@@ -10,6 +10,51 @@
 
 namespace ostrel {
 
+namespace {
+// Routine frames by size class (64 bytes each), kept on intrusive free lists per thread and
+// returned to the heap when the thread ends. Larger frames go straight to the heap.
+constexpr std::size_t kFrameGrain = 64, kFrameClasses = 32;
+struct FramePool {
+    void* free[kFrameClasses] = {};
+    ~FramePool() {
+        for (void*& head : free)
+            while (head) {
+                void* next = *static_cast<void**>(head);
+                ::operator delete(head);
+                head = next;
+            }
+    }
+};
+FramePool& Frames() {
+    thread_local FramePool pool;
+    return pool;
+}
+std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t k = FrameClass(size);
+    if (k == 0 || k > kFrameClasses) return ::operator new(size);
+    void*& head = Frames().free[k - 1];
+    if (void* frame = head) {
+        head = *static_cast<void**>(frame);
+        return frame;
+    }
+    return ::operator new(k* kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (!frame) return;
+    const std::size_t k = FrameClass(size);
+    if (k == 0 || k > kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    void*& head = Frames().free[k - 1];
+    *static_cast<void**>(frame) = head;
+    head = frame;
+}
+
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     auto& p = h.promise();

@@ -2,6 +2,7 @@
 // and NextFrame during a pause, nesting, stopping, deactivation.
 #include <gtest/gtest.h>
 
+#include "engine/testing/allocation_counter.h"
 #include "engine/testing/harness.h"
 
 using namespace ostrel;
@@ -159,4 +160,36 @@ TEST_F(Routines, WaitUntilIsCheckedFromTheNextFrame) {
     flag = true;
     h.Step();
     EXPECT_EQ(seq.log.size(), 2u);
+}
+
+namespace {
+struct Pulse : Component {
+    int ended = 0;
+    Routine Blink(float s) {
+        co_await Wait(s);
+        ++ended;
+    }
+    Routine Twice() {
+        co_await Blink(0.1f);
+        co_await Blink(0.1f);
+    }
+};
+}  // namespace
+
+// A routine started during play reuses the frames and scheduler entries of routines that
+// ended (events start one on every floor): once the first round has run, no allocation.
+TEST_F(Routines, RoutinesStartedAgainAfterOthersEndedAllocateNothing) {
+    Pulse& p = GameObject::Create("p").AddComponent<Pulse>();
+    auto round = [&] {
+        p.StartRoutine(p.Blink(0.1f));
+        p.StartRoutine(p.Twice());
+        p.StartRoutine(p.Blink(0.3f));
+        h.Step(4);
+    };
+    round();
+    ASSERT_EQ(p.ended, 4);
+    const long before = ostrel::testing::AllocationCount();
+    for (int i = 0; i < 5; ++i) round();
+    EXPECT_EQ(ostrel::testing::AllocationCount() - before, 0);
+    EXPECT_EQ(p.ended, 24) << "every routine still ran to its end";
 }

@@ -21,6 +21,7 @@
 #include "engine/platform/build_identity.h"
 #include "engine/platform/child_process.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/process_signals.h"
 #include "engine/platform/system_info.h"
 
 namespace kelvane {
@@ -72,12 +73,28 @@ std::string CurrentDriverLine() {
     return DriverLine(ostrel::SystemInfo::graphicsDeviceName(), ostrel::SystemInfo::graphicsDeviceVersion());
 }
 
+// Folders of workers whose game was killed before it could remove them (an hour old: never
+// one a game now running still uses).
+void RemoveStaleWorkerDirs(const fs::path& temp) {
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("kelvane-warm-", 0) != 0 || !it->is_directory(ec) || it->is_symlink(ec)) continue;
+        std::error_code age;
+        const auto changed = fs::last_write_time(it->path(), age);
+        if (!age && now - changed > std::chrono::hours(1)) fs::remove_all(it->path(), age);
+    }
+}
+
 // A private folder for the workers with a copy of the player's settings (quality, effects):
 // they shape the draw states, and a worker must never write the player's own files.
 fs::path MakeWorkerDataDir(const fs::path& settingsDir) {
     std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "kelvane-warm-XXXXXX").string();
+    const fs::path temp = fs::temp_directory_path(ec);
     if (ec) return {};
+    RemoveStaleWorkerDirs(temp);
+    std::string pattern = (temp / "kelvane-warm-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return {};
     const fs::path dir = pattern;
     const fs::path prefs = settingsDir / "prefs.json";
@@ -199,6 +216,8 @@ bool WaitForShaderWorkers(const std::function<void(float)>& progress) {
         const int running = int(std::count_if(w.children.begin(), w.children.end(),
                                               [](ostrel::ChildProcess& c) { return c.running(); }));
         if (running == 0) break;
+        // The player closed the window or the game was asked to end: stop waiting.
+        if (ostrel::TerminationRequested() || ostrel::Application::isQuitting()) break;
         const auto now = std::chrono::steady_clock::now();
         if (now >= limit) {
             ostrel::Debug::LogWarning("Shader warm-up: " + std::to_string(running) +

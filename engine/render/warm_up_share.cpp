@@ -15,7 +15,8 @@ std::optional<WarmUpShare> ParseWarmUpShare(std::string_view text) {
         return std::from_chars(digits.data(), digits.data() + digits.size(), out).ec == std::errc{};
     };
     WarmUpShare share;
-    if (!number(text.substr(0, slash), share.index) || !number(text.substr(slash + 1), share.count)) return std::nullopt;
+    if (!number(text.substr(0, slash), share.index) || !number(text.substr(slash + 1), share.count))
+        return std::nullopt;
     if (share.count < 1 || share.count > 64 || share.index >= share.count) return std::nullopt;
     return share;
 }

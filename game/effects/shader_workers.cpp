@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/core/startup_timeline.h"
@@ -213,8 +213,8 @@ bool WaitForShaderWorkers(const std::function<void(float)>& progress) {
     const auto limit = w.startedAt + kWaitLimit;
     const auto waitStart = std::chrono::steady_clock::now();
     for (;;) {
-        const int running = int(std::count_if(w.children.begin(), w.children.end(),
-                                              [](ostrel::ChildProcess& c) { return c.running(); }));
+        const int running = int(
+            std::count_if(w.children.begin(), w.children.end(), [](ostrel::ChildProcess& c) { return c.running(); }));
         if (running == 0) break;
         // The player closed the window or the game was asked to end: stop waiting.
         if (ostrel::TerminationRequested() || ostrel::Application::isQuitting()) break;

@@ -29,14 +29,14 @@ namespace kelvane {
 
 // What decides whether a launch fans its warm-up out.
 struct WarmUpLaunchFacts {
-    bool window = true;            // a windowed desktop launch (not --headless)
-    bool phoneEmulation = false;   // --platform android/webgl
-    bool offscreenVideo = false;   // SDL_VIDEODRIVER=offscreen (tests, captures)
-    bool worker = false;           // this process is a worker itself
-    unsigned cores = 0;            // std::thread::hardware_concurrency()
-    bool cacheWarm = false;        // the note says this build (and driver) was warmed here
-    std::optional<bool> forced;    // --shader-workers / KELVANE_SHADER_WORKERS
-    int workers = 0;               // KELVANE_SHADER_WORKER_COUNT (benchmarks); 0: ShaderWorkerCount
+    bool window = true;           // a windowed desktop launch (not --headless)
+    bool phoneEmulation = false;  // --platform android/webgl
+    bool offscreenVideo = false;  // SDL_VIDEODRIVER=offscreen (tests, captures)
+    bool worker = false;          // this process is a worker itself
+    unsigned cores = 0;           // std::thread::hardware_concurrency()
+    bool cacheWarm = false;       // the note says this build (and driver) was warmed here
+    std::optional<bool> forced;   // --shader-workers / KELVANE_SHADER_WORKERS
+    int workers = 0;              // KELVANE_SHADER_WORKER_COUNT (benchmarks); 0: ShaderWorkerCount
 };
 bool ShouldStartShaderWorkers(const WarmUpLaunchFacts& facts);
 // How many workers: one core stays with the game; more than eight measured no better.
@@ -58,7 +58,7 @@ struct ShaderWorkerSetup {
     int scene = 2;                   // the game scene
     std::string dataDir;             // the worker's copy of the player's settings
     std::optional<uint64_t> seed;
-    std::string bot;                 // "" or the bot walking the stairs (it carries its own torch)
+    std::string bot;  // "" or the bot walking the stairs (it carries its own torch)
 };
 std::vector<std::string> ShaderWorkerArguments(const ShaderWorkerSetup& setup);
 
@@ -66,9 +66,9 @@ std::vector<std::string> ShaderWorkerArguments(const ShaderWorkerSetup& setup);
 // no driver and, when this build has no note, starts the workers at once. `AfterWindowOpened`
 // checks the note against the driver the window got and starts them then if the note lacks it.
 struct ShaderWorkerLaunch {
-    WarmUpLaunchFacts facts;     // cacheWarm is filled here
-    ShaderWorkerSetup setup;     // index, count and dataDir are filled here
-    std::string settingsDir;     // the player's data folder (its prefs.json is copied)
+    WarmUpLaunchFacts facts;  // cacheWarm is filled here
+    ShaderWorkerSetup setup;  // index, count and dataDir are filled here
+    std::string settingsDir;  // the player's data folder (its prefs.json is copied)
     // Called just before the workers start: waits for what they would otherwise all make again
     // at once, each on every core (the stairwell's textures, then read from the cache).
     std::function<void()> beforeStart;

@@ -20,8 +20,9 @@ TEST(ChildProcess, RunsByPathWithItsArgumentsAndEnvironment) {
     const fs::path dir = ostrel::testing::MakeTempDir("child_process");
     const fs::path out = dir / "out.txt";
     // Arguments reach the program as they are: no shell reads them (the `;` stays text).
-    auto child = ChildProcess::Spawn("/usr/bin/env", {"sh", "-c", "printf '%s|%s' \"$1\" \"$KV_TEST\" > \"$2\"", "x",
-                                                      "a b; c", out.string()},
+    auto child = ChildProcess::Spawn("/usr/bin/env",
+                                     {"sh", "-c", "printf '%s|%s' \"$1\" \"$KV_TEST\" > \"$2\"", "x", "a b; c",
+                                      out.string()},
                                      {{"KV_TEST", "set here"}});
     ASSERT_TRUE(child.has_value());
     ASSERT_TRUE(child->WaitFor(10s));

@@ -72,8 +72,8 @@ TEST(ShaderWorkers, AWorkerIsStartedWithTheSettingsThatShapeTheDrawStates) {
     s.scene = 2;
     s.dataDir = "/tmp/kelvane-warm-abc123";
     EXPECT_EQ(ShaderWorkerArguments(s),
-              (std::vector<std::string>{"--warm-shaders", "2/8", "--scene", "2", "--skip-intro", "--windowed", "--width",
-                                        "1920", "--height", "1080", "--no-sound", "--data-dir",
+              (std::vector<std::string>{"--warm-shaders", "2/8", "--scene", "2", "--skip-intro", "--windowed",
+                                        "--width", "1920", "--height", "1080", "--no-sound", "--data-dir",
                                         "/tmp/kelvane-warm-abc123"}));
     s.seed = 7;
     s.bot = "descend";

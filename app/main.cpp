@@ -126,6 +126,8 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options, co
             launch.facts.window = true;
             launch.facts.phoneEmulation = !cl.platform.empty() && cl.platform != "linux";
             launch.facts.offscreenVideo = video && std::string(video) == "offscreen";
+            const char* noCache = std::getenv("MESA_SHADER_CACHE_DISABLE");
+            launch.facts.driverCacheOff = noCache && (std::string(noCache) == "true" || std::string(noCache) == "1");
             launch.facts.cores = std::thread::hardware_concurrency();
             launch.facts.forced = ForcedShaderWorkers(flags);
             if (const char* count = std::getenv("KELVANE_SHADER_WORKER_COUNT")) launch.facts.workers = std::atoi(count);

@@ -141,7 +141,7 @@ void RemoveTempDir(Workers& w) {
 }  // namespace
 
 bool ShouldStartShaderWorkers(const WarmUpLaunchFacts& f) {
-    if (f.worker || !f.window) return false;
+    if (f.worker || !f.window || f.driverCacheOff) return false;
     if (f.forced) return *f.forced;
     if (f.phoneEmulation || f.offscreenVideo || f.cores < 4) return false;
     return !f.cacheWarm;

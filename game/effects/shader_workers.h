@@ -14,9 +14,9 @@
 //
 // Cold means: no note for this build (decided before the window opens), or a note without this
 // driver's line (decided once the window has told the driver). Never for headless runs, the
-// phone emulation, the off-screen video driver (tests), a worker itself, or fewer than four
-// cores; KELVANE_SHADER_WORKERS=on|off or --shader-workers on|off overrides the decision
-// (KELVANE_SHADER_WORKER_COUNT=N sets how many, for measuring).
+// phone emulation, the off-screen video driver (tests), a worker itself, a driver told to keep
+// no shader cache, or fewer than four cores; KELVANE_SHADER_WORKERS=on|off or --shader-workers on|off overrides the
+// decision (KELVANE_SHADER_WORKER_COUNT=N sets how many, for measuring).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,7 @@ struct WarmUpLaunchFacts {
     bool phoneEmulation = false;  // --platform android/webgl
     bool offscreenVideo = false;  // SDL_VIDEODRIVER=offscreen (tests, captures)
     bool worker = false;          // this process is a worker itself
+    bool driverCacheOff = false;  // MESA_SHADER_CACHE_DISABLE: nothing a worker builds is kept
     unsigned cores = 0;           // std::thread::hardware_concurrency()
     bool cacheWarm = false;       // the note says this build (and driver) was warmed here
     std::optional<bool> forced;   // --shader-workers / KELVANE_SHADER_WORKERS

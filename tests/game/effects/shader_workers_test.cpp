@@ -25,6 +25,8 @@ TEST(ShaderWorkers, OnlyAColdWindowedDesktopLaunchWithCoresToSpareStartsThem) {
         {"four cores", [](WarmUpLaunchFacts& f) { f.cores = 4; }, true},
         {"core count unknown", [](WarmUpLaunchFacts& f) { f.cores = 0; }, false},
         {"a worker itself", [](WarmUpLaunchFacts& f) { f.worker = true; }, false},
+        {"the driver keeps no cache", [](WarmUpLaunchFacts& f) { f.driverCacheOff = true; }, false},
+        {"forced on, no driver cache", [](WarmUpLaunchFacts& f) { f.forced = true, f.driverCacheOff = true; }, false},
         {"forced off", [](WarmUpLaunchFacts& f) { f.forced = false; }, false},
         {"forced on though warm", [](WarmUpLaunchFacts& f) { f.forced = true, f.cacheWarm = true; }, true},
         {"forced on, few cores", [](WarmUpLaunchFacts& f) { f.forced = true, f.cores = 2; }, true},

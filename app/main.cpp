@@ -1,10 +1,16 @@
 // app/main.cpp — the kelvane executable: command line, engine with its back ends, scenes, loop.
 // Read top to bottom: parse (the engine's flags and the game's) → platform facts → engine → window (unless --headless)
 // → input → game registration → first scene → frame loop → close.
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,14 +22,19 @@
 #include "engine/input/input_module.h"
 #include "engine/platform/application.h"
 #include "engine/platform/cli.h"
+#include "engine/platform/data_dir.h"
 #include "engine/platform/log_file.h"
 #include "engine/platform/process_signals.h"
 #include "engine/platform/system_info.h"
 #include "engine/render/render_module.h"
+#include "engine/render/warm_up_share.h"
 #include "engine/render/window.h"
+#include "game/content/stair_materials.h"
+#include "game/effects/shader_workers.h"
 #include "game/game.h"
 #include "game/scenes/background_loading.h"
 #include "game/scenes/creature_gallery.h"
+#include "game/scenes/game_scene.h"
 
 namespace {
 
@@ -45,18 +56,45 @@ std::string ScreenshotProblem(const ostrel::CommandLine& cl) {
     return {};
 }
 
-int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
+// The launch's own flags: a shader worker's part, and the switch over the workers.
+struct LaunchFlags {
+    std::optional<ostrel::WarmUpShare> warmShaders;  // --warm-shaders K/N: this run is a worker
+    std::string shaderWorkers;                       // --shader-workers on|off
+};
+
+// A shader worker ends with the game that started it, and never runs long whatever happens.
+void BindWorkerToParent() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1) std::_Exit(0);  // the game already ended
+    alarm(60);
+}
+
+// On/off from the flag, else from KELVANE_SHADER_WORKERS; unset: the launch decides.
+std::optional<bool> ForcedShaderWorkers(const LaunchFlags& flags) {
+    if (!flags.shaderWorkers.empty()) return kelvane::ParseOnOff(flags.shaderWorkers);
+    if (const char* env = std::getenv("KELVANE_SHADER_WORKERS")) return kelvane::ParseOnOff(env);
+    return std::nullopt;
+}
+
+int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options, const LaunchFlags& flags) {
     using Clock = std::chrono::steady_clock;
+    const bool worker = flags.warmShaders.has_value();
+    if (worker) BindWorkerToParent();
+    kelvane::SetShaderWorker(worker);
     if (!cl.platform.empty()) ostrel::Application::SetPlatform(PlatformFromFlag(cl.platform));
     if (!options.lang.empty()) ostrel::Application::SetLanguageOverride(options.lang);
-    if (cl.noSound || cl.headless) ostrel::AudioSettings::SetDeviceEnabled(false);
+    if (cl.noSound || cl.headless || worker) ostrel::AudioSettings::SetDeviceEnabled(false);
 
     ostrel::EngineDesc desc;
     desc.headless = cl.headless;
     desc.seed = cl.seed.value_or(0);
     if (!cl.dataDir.empty()) desc.dataDir = cl.dataDir;
     ostrel::Engine engine(desc);
-    ostrel::InstallLogFile();
+    // Workers still running when the game closes are ended with it.
+    struct StopWorkers {
+        ~StopWorkers() { kelvane::StopShaderWorkers(); }
+    } stopWorkers;
+    if (!worker) ostrel::InstallLogFile();
     if (cl.fpsCap) ostrel::Application::SetFrameRateOverride(*cl.fpsCap);
     ostrel::Resources::CheckAssetsRoot();
     ostrel::StartupTimeline::Mark("engine ready");
@@ -79,13 +117,42 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
         if (cl.height) wd.height = cl.height;
         wd.fullscreen = (cl.fullscreen || display.borderless) && !cl.windowed;
         wd.vsync = display.vsync;
-        if (!cl.screenshot.empty()) ostrel::SetExitScreenshotPath(cl.screenshot);
+        wd.hidden = worker;
+        if (!cl.screenshot.empty() && !worker) ostrel::SetExitScreenshotPath(cl.screenshot);
+        if (!worker) {
+            // A first launch here starts the shader workers now, beside the window's opening.
+            kelvane::ShaderWorkerLaunch launch;
+            const char* video = std::getenv("SDL_VIDEODRIVER");
+            launch.facts.window = true;
+            launch.facts.phoneEmulation = !cl.platform.empty() && cl.platform != "linux";
+            launch.facts.offscreenVideo = video && std::string(video) == "offscreen";
+            const char* noCache = std::getenv("MESA_SHADER_CACHE_DISABLE");
+            launch.facts.driverCacheOff = noCache && (std::string(noCache) == "true" || std::string(noCache) == "1");
+            launch.facts.cores = std::thread::hardware_concurrency();
+            launch.facts.forced = ForcedShaderWorkers(flags);
+            if (const char* count = std::getenv("KELVANE_SHADER_WORKER_COUNT")) launch.facts.workers = std::atoi(count);
+            launch.setup.width = wd.width;
+            launch.setup.height = wd.height;
+            launch.setup.scene = kelvane::kGameSceneIndex;
+            launch.setup.seed = cl.seed;
+            launch.setup.bot = options.bot;
+            launch.settingsDir = ostrel::CurrentDataDir();
+            // The workers read the stairwell's textures from the cache instead of each making
+            // them again on every core (a tenth of a second here, seconds of CPU for them).
+            launch.beforeStart = [] { kelvane::content::Materials(); };
+            kelvane::PrepareShaderWorkers(std::move(launch));
+        }
         std::string error;
         if (!ostrel::OpenWindow(wd, &error)) {
             std::fprintf(stderr, "kelvane: %s\n", error.c_str());
             return 1;
         }
         ostrel::StartupTimeline::Mark("window open");
+        if (worker) {
+            if (auto* render = engine.FindModule<ostrel::RenderModule>()) render->SetWarmUpShare(*flags.warmShaders);
+        } else {
+            kelvane::StartShaderWorkersAfterWindowOpened();
+        }
     }
     ostrel::InputModule::Ensure();
 
@@ -104,7 +171,7 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options) {
     // follows the real clock (the window's vsync or target frame rate paces it).
     const bool fixedStep = cl.headless && cl.frames.has_value();
     ostrel::FrameStats stats;
-    const bool reportStats = !cl.stats.empty();
+    const bool reportStats = !cl.stats.empty() && !worker;
     // --pass-times: every render pass waits for the driver and its time goes into the report.
     ostrel::RenderModule* passClock = nullptr;
     if (reportStats && cl.passTimes && !cl.headless) {
@@ -155,6 +222,15 @@ int main(int argc, char** argv) {
     ostrel::CommandLineParser parser;
     kelvane::LaunchOptions options;
     kelvane::AddCommandLineFlags(parser, options);
+    LaunchFlags flags;
+    parser.AddValue("--warm-shaders", "K/N", "(internal) build part K of N of the shader warm-up, then exit",
+                    [&flags](const std::string& v) {
+                        flags.warmShaders = ostrel::ParseWarmUpShare(v);
+                        return flags.warmShaders.has_value();
+                    });
+    parser.AddChoice("--shader-workers", {"on", "off"},
+                     "a first launch builds its shaders in helper processes (default: when the cache is cold)",
+                     &flags.shaderWorkers);
     const ostrel::CommandLine cl = parser.Parse(args);
     if (!cl.ok) {
         std::fprintf(stderr, "kelvane: %s\nUse --help\n", cl.error.c_str());
@@ -172,5 +248,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvane: %s\nUse --help\n", problem.c_str());
         return 2;
     }
-    return Run(cl, options);
+    return Run(cl, options, flags);
 }

@@ -10,7 +10,12 @@
 # and modes alternate within a round, so a "before" and an "after" binary share the machine's
 # load. Prints one line per run (launchToInteractiveMs from --stats, the process's wall time,
 # the load average) and the [Start] timeline of the run, then the median per binary and mode.
-# The warm cache is filled by one untimed launch per binary first.
+# The warm cache is filled by one untimed launch per binary first. A cold launch of a binary that
+# has them starts shader worker processes (its log says how many and how long it waited); set
+# KELVANE_SHADER_WORKERS=off to measure it without them.
+# After the rounds, one more cold launch per binary with KELVANE_DRAW_CENSUS=1 counts the main
+# process's first draws slower than 20 ms: the driver variants it still built itself (CENSUS=0
+# skips it).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROUNDS="${1:-5}"
@@ -54,6 +59,18 @@ for r in $(seq 1 "$ROUNDS"); do
     launch "$i" cold "$WORK/cold"
   done
 done
+
+if [ "${CENSUS:-1}" != 0 ]; then
+  echo "== variants the main process built itself on a cold launch (first draws over 20 ms)"
+  for i in "${!BINS[@]}"; do
+    rm -rf "$WORK/cold" && mkdir -p "$WORK/cold"
+    XDG_CACHE_HOME="$WORK/cold" KELVANE_DRAW_CENSUS=1 xvfb-run -a -s "-screen 0 1280x720x24" \
+      "${BINS[$i]}" --scene 2 --skip-intro --frames 4 --windowed --width 1280 --height 720 > "$WORK/census.log" 2>&1 || true
+    grep '^\[Census\] state' "$WORK/census.log" | awk -v bin="${BINS[$i]}" '
+      { for (f = 1; f <= NF; f++) if ($f == "ms") { n++; t += $(f - 1); if ($(f - 1) > 20) { slow++; st += $(f - 1) } } }
+      END { printf "%-40s %d draw states, %d built here (%.0f ms), all first draws %.0f ms\n", bin, n, slow, st, t }'
+  done
+fi
 
 echo "== medians (interactive ms / process ms) over $ROUNDS rounds"
 python3 - "$RESULTS" "${BINS[@]}" <<'PY'

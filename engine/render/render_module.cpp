@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/render/render_registry.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/warm_up_share.h"
 #include "engine/render/window.h"
 
 namespace ostrel {
@@ -199,8 +201,23 @@ struct RenderModule::Impl {
     bool warmingUp = false;
     bool overlayWarmed = false;
     std::set<WarmedDraw> warmed;
-    // True when this draw must be issued; in a warm-up, only the first of its state.
-    bool Issue(const WarmedDraw& d) { return !warmingUp || warmed.insert(d).second; }
+    // This process's part of a warm-up split over processes, and each program's ordinal: the
+    // order in which this warm-up first drew it (kept with `warmed`).
+    WarmUpShare share;
+    std::map<const void*, int> programOrdinals;
+    // True when this draw must be issued; in a warm-up, only the first of its state, and only
+    // when its program is in this process's part.
+    bool Issue(const WarmedDraw& d) {
+        if (!warmingUp) return true;
+        if (!warmed.insert(d).second) return false;
+        const int ordinal = programOrdinals.try_emplace(d.program, int(programOrdinals.size())).first->second;
+        return share.OwnsProgram(ordinal);
+    }
+    void ForgetWarmedDraws() {
+        warmed.clear();
+        programOrdinals.clear();
+        overlayWarmed = false;
+    }
     uint32_t IndexLimit() const { return warmingUp ? 3u : UINT32_MAX; }
 
     std::vector<Camera*> cameras;
@@ -725,9 +742,12 @@ void RenderModule::ShowLoadingProgress(float fraction) {
     detail::FinishWindowFrame();
 }
 
+void RenderModule::SetWarmUpShare(const WarmUpShare& share) { impl_->share = share; }
+
+const WarmUpShare& RenderModule::warmUpShare() const { return impl_->share; }
+
 void RenderModule::SealShaderVariants() {
-    impl_->warmed.clear();
-    impl_->overlayWarmed = false;
+    impl_->ForgetWarmedDraws();
     if (gl::Device* dev = gl::ActiveDevice()) {
         dev->Finish();
         dev->SetVariantsSealed(true);
@@ -740,8 +760,7 @@ int RenderModule::lateShaderVariants() const {
 }
 
 void RenderModule::OnSceneActivated() {
-    impl_->warmed.clear();
-    impl_->overlayWarmed = false;
+    impl_->ForgetWarmedDraws();
     if (gl::Device* dev = gl::ActiveDevice()) dev->SetVariantsSealed(false);
 }
 
@@ -778,12 +797,12 @@ void RenderModule::DrawFrame(bool present, bool effects) {
         m.CullAndSort(*dev, view, shadow, settings_.fog);
         m.ScenePass(*dev, shadow, shadowTex, stats_);
         clock.Mark(FrameStats::kScene);
-        m.EffectsPass(*dev, view, stats_, effects);
+        m.EffectsPass(*dev, view, stats_, effects && (!m.warmingUp || m.share.ownsEffects()));
         clock.Mark(FrameStats::kEffects);
     }
 
     // The overlays do not change while a warm-up runs: its first frame builds their variants.
-    if (!m.warmingUp || !m.overlayWarmed) m.OverlayPass(*dev, screen, stats_);
+    if (!m.warmingUp || (!m.overlayWarmed && m.share.ownsOverlays())) m.OverlayPass(*dev, screen, stats_);
     m.overlayWarmed = m.warmingUp;
     clock.Mark(FrameStats::kOverlay);
     if (!present) return;

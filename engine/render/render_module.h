@@ -15,6 +15,8 @@
 
 namespace ostrel {
 
+struct WarmUpShare;
+
 class RenderModule : public EngineModule {
 public:
     RenderModule();
@@ -46,6 +48,10 @@ public:
     // frames): from then on until the next scene is activated, a shader variant compiled by a
     // draw is logged as a warning and counted (lateShaderVariants).
     void SealShaderVariants();
+    // A warm-up split over processes: this process draws only its part of the distinct states
+    // (see warm_up_share.h). The whole warm-up unless set; kept across scenes.
+    void SetWarmUpShare(const WarmUpShare& share);
+    const WarmUpShare& warmUpShare() const;
     int lateShaderVariants() const;
     void OnSceneActivated() override;
 

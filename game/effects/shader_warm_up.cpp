@@ -21,6 +21,7 @@
 #include "engine/render/render_module.h"
 #include "engine/render/shader.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/window.h"
 #include "game/content/creatures/bloody_hands.h"
 #include "game/content/creatures/creature_rig.h"
 #include "game/content/creatures/entity_body.h"
@@ -30,6 +31,7 @@
 #include "game/effects/camera_post_process_effect.h"
 #include "game/effects/flashlight_cntrl.h"
 #include "game/effects/material_overlay_cntrl.h"
+#include "game/effects/shader_workers.h"
 
 namespace kelvane {
 
@@ -187,6 +189,14 @@ void ShaderWarmUp::LateUpdate() {
     if (!render || !cam) return;
     // This frame is loading, not play: the frame report leaves it out.
     ostrel::FrameStats::MarkLoadingFrame();
+    // A first launch on this machine: worker processes build the variants into the driver's
+    // cache meanwhile; the warm-up below then finds each there. The loading line's first half
+    // is their wait.
+    const bool waited = WaitForShaderWorkers([render](float f) {
+        render->ShowLoadingProgress(0.5f * f);
+        ostrel::KeepWindowAlive();
+    });
+    const float progressBase = waited ? 0.5f : 0.0f;
     const auto started = std::chrono::steady_clock::now();
     ostrel::Transform& eye = cam->transform();
     const ostrel::Quat look = eye.rotation();
@@ -202,8 +212,9 @@ void ShaderWarmUp::LateUpdate() {
         render->WarmUp(false);
         ++framesDrawn_;
         const auto now = std::chrono::steady_clock::now();
-        if (now - started > std::chrono::milliseconds(250) && now - lastShown > std::chrono::milliseconds(150)) {
-            render->ShowLoadingProgress(float(framesDrawn_) / float(expected));
+        if ((waited || now - started > std::chrono::milliseconds(250)) &&
+            now - lastShown > std::chrono::milliseconds(150)) {
+            render->ShowLoadingProgress(progressBase + (1.0f - progressBase) * float(framesDrawn_) / float(expected));
             lastShown = now;
         }
     };
@@ -304,6 +315,10 @@ void ShaderWarmUp::LateUpdate() {
                        std::to_string(int(ms)) + " ms (frame " + std::to_string(ostrel::Time::frameCount()) + ")");
     if (ostrel::StartupTimeline::Launching()) ostrel::StartupTimeline::Mark("shaders warm");
     render->SealShaderVariants();
+    // A worker's run ends here: the rest of its frame is not drawn (it would build, for nobody,
+    // the variants of a full picture).
+    if (IsShaderWorker()) render->HoldFrame();
+    ShaderWarmUpFinished();
 }
 
 }  // namespace kelvane

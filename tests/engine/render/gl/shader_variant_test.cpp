@@ -12,6 +12,7 @@
 #include "engine/render/procedural/mesh_builder.h"
 #include "engine/render/render_module.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/warm_up_share.h"
 #include "gl_fixture.h"
 
 using namespace ostrel;
@@ -193,4 +194,34 @@ TEST_F(ShaderVariants, AWarmUpSendsEachDrawStateOnceUntilItIsSealed) {
     FrameImage warmed = Render();
     FrameImage plain = Render();
     EXPECT_EQ(CountDifferent(warmed, plain, 0, 0, kWidth, kHeight), 0);
+}
+
+// A warm-up split over processes: each part draws only the states of its own programs, so the
+// parts together send exactly what the whole warm-up sends, none twice (each part is run here
+// as its own process would: sealed in between, so it starts from nothing).
+TEST_F(ShaderVariants, ASplitWarmUpSendsEachDrawStateInExactlyOnePart) {
+    Wall w = BuildWall();
+    procedural::BoxDesc d;
+    d.size = {1, 1, 1};
+    auto& plain = GameObject::Create("Plain");
+    plain.transform().SetPosition({1.5f, 0, 2.5f});
+    plain.AddComponent<MeshRenderer>(procedural::Box(d), std::make_shared<Material>("Ostrel/Unlit"));
+    auto* render = h.engine().FindModule<RenderModule>();
+    const int whole = render->WarmUp(false);
+    render->SealShaderVariants();
+    ASSERT_GE(whole, 3) << "the wall, its shadow and the plain box";
+    for (int count : {2, 3, 5}) {
+        int sum = 0, partsDrawing = 0;
+        for (int k = 0; k < count; ++k) {
+            render->SetWarmUpShare({k, count});
+            const int sent = render->WarmUp(false);
+            render->SealShaderVariants();
+            sum += sent;
+            partsDrawing += sent > 0;
+        }
+        EXPECT_EQ(sum, whole) << count << " parts";
+        EXPECT_GE(partsDrawing, 2) << count << " parts: the programs are spread";
+    }
+    render->SetWarmUpShare({});
+    EXPECT_EQ(render->WarmUp(false), whole);
 }

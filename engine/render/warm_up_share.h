@@ -1,0 +1,32 @@
+// engine/render/warm_up_share.h — one process's part of a shader warm-up split over processes.
+// A first launch on a machine compiles every (program, draw state) variant for the first time,
+// one after another on the thread that draws. Several processes running the same warm-up can
+// each build a part of them into the driver's disk cache, where a last, full warm-up finds them
+// all. The part is chosen by the program's ordinal — the order in which the warm-up first draws
+// each program, the same in every process that builds the same scene — so every state of one
+// program lands in one process (no variant built twice) and every program in exactly one. The
+// screen passes, each about as costly as a few programs, go to the first parts: the image
+// effects to part 0, the overlays to part 1 (0 when there is one part).
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace ostrel {
+
+struct WarmUpShare {
+    int index = 0;  // this process's part, 0 .. count − 1
+    int count = 1;  // 1: the whole warm-up (the normal case)
+
+    bool whole() const { return count <= 1; }
+    // True when the draws of the program first drawn `ordinal`-th (0-based) are this part's.
+    bool OwnsProgram(int ordinal) const { return whole() || ordinal % count == index; }
+    // True when the image effects / the overlays are drawn in this part.
+    bool ownsEffects() const { return whole() || index == 0; }
+    bool ownsOverlays() const { return whole() || index == 1 % count; }
+};
+
+// "K/N" with 0 ≤ K < N ≤ 64 and nothing else; empty otherwise.
+std::optional<WarmUpShare> ParseWarmUpShare(std::string_view text);
+
+}  // namespace ostrel

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/physics/character_controller.h"
 #include "engine/physics/mesh_collider.h"
@@ -65,6 +66,8 @@ PhysicsWorld::~PhysicsWorld() {
         delete b;
     }
     bodies_.clear();
+    for (PhysicsBody* b : spareBodies_) delete b;
+    spareBodies_.clear();
 }
 
 PhysicsWorld* PhysicsWorld::Find() {
@@ -97,7 +100,13 @@ bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, bt
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.body_) return;
-    auto* b = new PhysicsBody();
+    PhysicsBody* b;
+    if (!spareBodies_.empty()) {
+        b = spareBodies_.back();
+        spareBodies_.pop_back();
+    } else {
+        b = new PhysicsBody();
+    }
     b->world = this;
     b->collider = &c;
     b->id = nextId_++;
@@ -116,7 +125,16 @@ void PhysicsWorld::Register(Collider& c) {
     slots_.back().shapeBytes = static_cast<const unsigned char*>(f.data);
     slots_.back().shapeSize = std::min(f.size, unsigned(sizeof(SyncSlot::shapeCopy)));
     slots_.back().meshCollider = dynamic_cast<const MeshCollider*>(&c);
-    bodiesOn_[b->transform].push_back(b);
+    auto on = bodiesOn_.find(b->transform);
+    if (on == bodiesOn_.end() && !spareEntries_.empty()) {
+        BodiesOn::node_type entry = std::move(spareEntries_.back());
+        spareEntries_.pop_back();
+        entry.key() = b->transform;
+        on = bodiesOn_.insert(std::move(entry)).position;
+    } else if (on == bodiesOn_.end()) {
+        on = bodiesOn_.try_emplace(b->transform).first;
+    }
+    on->second.push_back(b);
     c.body_ = b;
     SyncBody(*b);
 }
@@ -129,7 +147,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (auto on = bodiesOn_.find(b->transform); on != bodiesOn_.end()) {
         auto& list = on->second;
         list.erase(std::remove(list.begin(), list.end(), b), list.end());
-        if (list.empty()) bodiesOn_.erase(on);
+        if (list.empty()) spareEntries_.push_back(bodiesOn_.extract(on));
     }
     uint32_t i = b->index;
     bodies_[i] = bodies_.back();
@@ -140,7 +158,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     slots_.pop_back();
     chains_.pop_back();
     c.body_ = nullptr;
-    delete b;
+    // Built afresh in place (no allocation): a reused body starts as a new one.
+    b->~PhysicsBody();
+    new (b) PhysicsBody();
+    spareBodies_.push_back(b);
 }
 
 void PhysicsWorld::OnComponentDestroyed(Component& c) {

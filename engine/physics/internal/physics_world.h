@@ -187,7 +187,12 @@ private:
     std::vector<SyncSlot> slots_;       // same order as bodies_
     std::vector<SyncChain> chains_;     // same order as bodies_
     // The bodies of the colliders on each transform that carries one.
-    std::unordered_map<const Transform*, std::vector<PhysicsBody*>> bodiesOn_;
+    using BodiesOn = std::unordered_map<const Transform*, std::vector<PhysicsBody*>>;
+    BodiesOn bodiesOn_;
+    // Kept for the next colliders enabled (floors switched on and off re-register theirs every
+    // floor): bodies of disabled colliders, constructed afresh, and map entries with their lists.
+    std::vector<PhysicsBody*> spareBodies_;  // owned
+    std::vector<BodiesOn::node_type> spareEntries_;
     uint32_t nextId_ = 1;
     uint64_t serial_ = 0;
     uint64_t solidSerial_ = 0;

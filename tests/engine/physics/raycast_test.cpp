@@ -1,6 +1,8 @@
 // Layers and scene queries: nearest hits, layer masks, triggers, the player's interaction ray.
 #include "physics_fixtures.h"
 
+#include "engine/testing/allocation_counter.h"
+
 using namespace physics_test;
 using ostrel::testing::Harness;
 
@@ -229,3 +231,43 @@ TEST_F(RaycastTest, OverlapAndSweepQueriesFindSolidsOnTheMask) {
 }
 
 }  // namespace
+
+// Floors are switched off and on as the player descends: their colliders leave the world and
+// come back. A collider enabled again is hit where its own shape is (a body kept from another
+// collider starts afresh), and once one round has run, switching allocates nothing.
+TEST_F(RaycastTest, CollidersSwitchedOffAndOnAgainAreHitAsThemselvesAndAllocateNothing) {
+    auto rayZ = [](float x) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 0, -10}, Vec3::Forward(), 100.0f, Physics::kAllLayers, hit) ? hit.point.z : 1e9f;
+    };
+    GameObject& upper = GameObject::Create("Upper");
+    GameObject& lower = GameObject::Create("Lower");
+    for (int i = 0; i < 4; ++i) {
+        AddBox({float(i) * 3, 0, 0}, {1, 1, 1}, {}, "Step").transform().SetParent(&upper.transform(), true);
+        AddBox({float(i) * 3 + 1.5f, 0, 0}, {2, 2, 2}, {}, "Wall").transform().SetParent(&lower.transform(), true);
+    }
+    auto show = [&](bool upperOn) {
+        upper.SetActive(upperOn);
+        lower.SetActive(!upperOn);
+        h.Step();
+    };
+    // Two rounds grow the lists (the world's, the activation's scratch) to what switching needs.
+    for (int round = 0; round < 2; ++round) {
+        show(false);
+        show(true);
+    }
+    const long before = ostrel::testing::AllocationCount();
+    for (int round = 0; round < 5; ++round) {
+        show(false);
+        show(true);
+    }
+    EXPECT_EQ(ostrel::testing::AllocationCount() - before, 0);
+    for (const bool upperOn : {true, false}) {
+        SCOPED_TRACE(upperOn ? "upper floor on" : "lower floor on");
+        show(upperOn);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(rayZ(float(i) * 3), upperOn ? -0.5f : 1e9f, 1e-3f);
+            EXPECT_NEAR(rayZ(float(i) * 3 + 1.5f), upperOn ? 1e9f : -1.0f, 1e-3f);
+        }
+    }
+}

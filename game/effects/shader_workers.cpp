@@ -102,6 +102,14 @@ fs::path MakeWorkerDataDir(const fs::path& settingsDir) {
     return dir;
 }
 
+// The cache folder exists (made if need be) and this process may write in it.
+bool CacheFolderWritable() {
+    std::error_code ec;
+    const fs::path dir = ostrel::DefaultCacheDir();
+    fs::create_directories(dir, ec);
+    return !ec && ::access(dir.c_str(), W_OK) == 0;
+}
+
 void StartWorkers(Workers& w) {
     if (w.started) return;
     w.started = true;
@@ -143,7 +151,7 @@ void RemoveTempDir(Workers& w) {
 bool ShouldStartShaderWorkers(const WarmUpLaunchFacts& f) {
     if (f.worker || !f.window || f.driverCacheOff) return false;
     if (f.forced) return *f.forced;
-    if (f.phoneEmulation || f.offscreenVideo || f.cores < 4) return false;
+    if (f.phoneEmulation || f.offscreenVideo || f.cores < 4 || !f.cacheWritable) return false;
     return !f.cacheWarm;
 }
 
@@ -194,6 +202,7 @@ void PrepareShaderWorkers(ShaderWorkerLaunch launch) {
     w.launch.facts.worker = g_worker;
     // Before the window: only whether this build was ever warmed here (a file's existence).
     w.launch.facts.cacheWarm = !ReadNote().empty();
+    if (!w.launch.facts.cacheWarm) w.launch.facts.cacheWritable = CacheFolderWritable();
     w.prepared = true;
     if (ShouldStartShaderWorkers(w.launch.facts)) StartWorkers(w);
 }

@@ -15,8 +15,8 @@
 // Cold means: no note for this build (decided before the window opens), or a note without this
 // driver's line (decided once the window has told the driver). Never for headless runs, the
 // phone emulation, the off-screen video driver (tests), a worker itself, a driver told to keep
-// no shader cache, or fewer than four cores; KELVANE_SHADER_WORKERS=on|off or --shader-workers on|off overrides the
-// decision (KELVANE_SHADER_WORKER_COUNT=N sets how many, for measuring).
+// no shader cache, a cache folder that cannot be written, or fewer than four cores; KELVANE_SHADER_WORKERS=on|off or
+// --shader-workers on|off overrides the decision (KELVANE_SHADER_WORKER_COUNT=N sets how many, for measuring).
 #pragma once
 
 #include <cstdint>
@@ -36,8 +36,11 @@ struct WarmUpLaunchFacts {
     bool driverCacheOff = false;  // MESA_SHADER_CACHE_DISABLE: nothing a worker builds is kept
     unsigned cores = 0;           // std::thread::hardware_concurrency()
     bool cacheWarm = false;       // the note says this build (and driver) was warmed here
-    std::optional<bool> forced;   // --shader-workers / KELVANE_SHADER_WORKERS
-    int workers = 0;              // KELVANE_SHADER_WORKER_COUNT (benchmarks); 0: ShaderWorkerCount
+    // The cache folder can be written: without it no note is kept (every launch would start
+    // workers) and the driver's cache beside it keeps nothing either (their work is lost).
+    bool cacheWritable = true;
+    std::optional<bool> forced;  // --shader-workers / KELVANE_SHADER_WORKERS
+    int workers = 0;             // KELVANE_SHADER_WORKER_COUNT (benchmarks); 0: ShaderWorkerCount
 };
 bool ShouldStartShaderWorkers(const WarmUpLaunchFacts& facts);
 // How many workers: one core stays with the game; more than eight measured no better.

@@ -94,7 +94,8 @@ fs::path MakeWorkerDataDir(const fs::path& settingsDir) {
     const fs::path temp = fs::temp_directory_path(ec);
     if (ec) return {};
     RemoveStaleWorkerDirs(temp);
-    std::string pattern = (temp / "kelvane-warm-XXXXXX").string();
+    // mkdtemp replaces the six trailing placeholder letters with a unique suffix.
+    std::string pattern = (temp / "kelvane-warm-").string() + std::string(6, 'X');
     if (!mkdtemp(pattern.data())) return {};
     const fs::path dir = pattern;
     const fs::path prefs = settingsDir / "prefs.json";

@@ -5,6 +5,7 @@
 
 #include "engine/render/procedural/marching_cubes.h"
 #include "engine/render/procedural/mesh_builder.h"
+#include "engine/render/procedural/mesh_simplify.h"
 #include "engine/render/procedural/sdf.h"
 
 namespace kelvane::content {
@@ -20,13 +21,23 @@ constexpr float kTorchRadius = 0.017f;
 
 Vec3 Axis() { return Vec3::Normalize(kAxis); }
 
+// The arm is drawn a third of a metre from the eye, where a pixel of a 1280-wide view is about
+// a third of a millimetre. The grid fine enough for the knuckles spends most of its triangles on
+// smooth skin and cloth, and each costs the software rasteriser's vertex stage on the main
+// thread every frame, so they are merged while the surface stays within two tenths of a
+// millimetre of the grid's and neighbouring normals within 15°. On the floor-15 bench frame
+// that moved 41 of 921,600 pixels by more than 1 %, all of them on the hand.
 MeshPtr Polygonise(const Sdf& sdf, int resolution, Color tint) {
     procedural::PolygoniseSettings s;
     s.resolution = resolution;
     s.color = tint;
     Bounds b = sdf.bounds();
     b.extents += Vec3{0.02f, 0.02f, 0.02f};
-    return procedural::Polygonise(sdf, b, s);
+    const MeshPtr fine = procedural::Polygonise(sdf, b, s);
+    procedural::SimplifySettings merge;
+    merge.maxError = 2.0e-4f;
+    merge.maxNormalAngle = 15.0f;
+    return procedural::Simplify(*fine, merge);
 }
 
 // Forearm in a dark work jacket, from beyond the bottom of the view to the wrist, with a cuff.

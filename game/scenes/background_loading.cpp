@@ -18,6 +18,7 @@
 #include "game/content/creatures/entity_body.h"
 #include "game/content/creatures/shadow_body.h"
 #include "game/content/creatures/soldier_body.h"
+#include "game/content/player_arm.h"
 #include "game/content/player_sounds.h"
 #include "game/content/stair_materials.h"
 #include "game/content/stair_meshes.h"
@@ -91,6 +92,9 @@ void StartBackgroundLoading() {
         content::SoldierBloodPool();
     });
     Run(l, "bloody hands ready", [] { content::BloodyHands(); });
+    // The player's own arm: polygonised finely and then merged, tens of milliseconds that
+    // would otherwise fall on the main thread while the scene is built.
+    Run(l, "arm ready", [] { content::FlashlightArm(); });
     Run(l, "player sounds ready", [] { content::PlayerSounds(); });
     Run(l, "fonts baked", [] {
         ostrel::FontAtlas::Default();

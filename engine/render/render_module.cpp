@@ -202,20 +202,29 @@ struct RenderModule::Impl {
     bool overlayWarmed = false;
     std::set<WarmedDraw> warmed;
     // This process's part of a warm-up split over processes, and each program's ordinal: the
-    // order in which this warm-up first drew it (kept with `warmed`).
+    // order in which this warm-up first drew it (kept with `warmed`), and the answer for each
+    // piece of the pass (a claim is asked once).
     WarmUpShare share;
     std::map<const void*, int> programOrdinals;
+    std::map<int, bool> pieceOwned;
+    bool Owns(int piece) {
+        if (share.whole()) return true;
+        auto [at, added] = pieceOwned.try_emplace(piece, false);
+        if (added) at->second = share.claim ? share.claim(piece) : share.OwnsPiece(piece);
+        return at->second;
+    }
     // True when this draw must be issued; in a warm-up, only the first of its state, and only
     // when its program is in this process's part.
     bool Issue(const WarmedDraw& d) {
         if (!warmingUp) return true;
         if (!warmed.insert(d).second) return false;
         const int ordinal = programOrdinals.try_emplace(d.program, int(programOrdinals.size())).first->second;
-        return share.OwnsProgram(ordinal);
+        return Owns(WarmUpPiece::Program(ordinal));
     }
     void ForgetWarmedDraws() {
         warmed.clear();
         programOrdinals.clear();
+        pieceOwned.clear();
         overlayWarmed = false;
     }
     uint32_t IndexLimit() const { return warmingUp ? 3u : UINT32_MAX; }
@@ -742,9 +751,14 @@ void RenderModule::ShowLoadingProgress(float fraction) {
     detail::FinishWindowFrame();
 }
 
-void RenderModule::SetWarmUpShare(const WarmUpShare& share) { impl_->share = share; }
+void RenderModule::SetWarmUpShare(const WarmUpShare& share) {
+    impl_->share = share;
+    impl_->ForgetWarmedDraws();
+}
 
 const WarmUpShare& RenderModule::warmUpShare() const { return impl_->share; }
+
+int RenderModule::warmUpStatesSeen() const { return int(impl_->warmed.size()); }
 
 void RenderModule::SealShaderVariants() {
     impl_->ForgetWarmedDraws();
@@ -797,12 +811,12 @@ void RenderModule::DrawFrame(bool present, bool effects) {
         m.CullAndSort(*dev, view, shadow, settings_.fog);
         m.ScenePass(*dev, shadow, shadowTex, stats_);
         clock.Mark(FrameStats::kScene);
-        m.EffectsPass(*dev, view, stats_, effects && (!m.warmingUp || m.share.ownsEffects()));
+        m.EffectsPass(*dev, view, stats_, effects && (!m.warmingUp || m.Owns(WarmUpPiece::kEffects)));
         clock.Mark(FrameStats::kEffects);
     }
 
     // The overlays do not change while a warm-up runs: its first frame builds their variants.
-    if (!m.warmingUp || (!m.overlayWarmed && m.share.ownsOverlays())) m.OverlayPass(*dev, screen, stats_);
+    if (!m.warmingUp || (!m.overlayWarmed && m.Owns(WarmUpPiece::kOverlays))) m.OverlayPass(*dev, screen, stats_);
     m.overlayWarmed = m.warmingUp;
     clock.Mark(FrameStats::kOverlay);
     if (!present) return;

@@ -17,8 +17,10 @@
 #include "engine/core/component.h"
 
 namespace ostrel {
+class Camera;
 class GameObject;
-}
+class RenderModule;
+}  // namespace ostrel
 
 namespace kelvane {
 
@@ -41,7 +43,15 @@ public:
     int framesDrawn() const { return framesDrawn_; }
 
 private:
+    // One pass over every state (each viewpoint, mix, torch, creature look and the effects):
+    // the render module's share decides which of them this pass sends. `progress` (0..1) after
+    // each unseen frame.
+    void DrawEveryState(ostrel::RenderModule& render, ostrel::Camera& camera,
+                        const std::function<void(float)>& progress);
+
     int framesDrawn_ = 0;
+    // Per unseen frame of a pass: whether the first pass drew a new state in it.
+    std::vector<bool> framesBringing_;
     bool done_ = false;
 };
 

@@ -20,12 +20,19 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace ostrel {
+struct WarmUpShare;
+}
+
 namespace kelvane {
+
+class WarmUpClaims;
 
 // What decides whether a launch fans its warm-up out.
 struct WarmUpLaunchFacts {
@@ -79,9 +86,23 @@ struct ShaderWorkerLaunch {
 };
 void PrepareShaderWorkers(ShaderWorkerLaunch launch);
 void StartShaderWorkersAfterWindowOpened();
-// Before the game's own warm-up: waits for the workers (at most a time limit), calling
-// `progress` (0..1) every few frames' time; returns at once when none run. True when it waited.
-bool WaitForShaderWorkers(const std::function<void(float)>& progress);
+// Before the game's whole warm-up: waits for the workers (at most a time limit), calling
+// `progress` (0..1) and then `poll` every few frames' time (the game warms there what the
+// workers report done); returns at once when none run. True when it waited.
+bool WaitForShaderWorkers(const std::function<void(float)>& progress, const std::function<void()>& poll = {});
+// Workers were started this launch and not yet waited for.
+bool ShaderWorkersRunning();
+// The pool of warm-up pieces this launch shares with its workers (the game's side or a worker's);
+// null when there is none.
+WarmUpClaims* SharedWarmUpClaims();
+// A worker's side: the pool in the folder its game made (`<data dir>/warm-claims`, only when
+// that folder exists and is no link: a worker started by hand never makes one).
+void UseWorkerClaimsIn(const std::filesystem::path& dataDir);
+// The game's own fixed part beside its workers' (the last of the launch's parts).
+ostrel::WarmUpShare GameWarmUpPart();
+// `fixed` drawing the pieces this process takes from `claims`, and its fixed part's pieces when
+// the pool cannot be written.
+ostrel::WarmUpShare ClaimingShare(const ostrel::WarmUpShare& fixed, WarmUpClaims& claims);
 // After a full warm-up: a worker's run ends; the game notes this build and driver as warm.
 void ShaderWarmUpFinished();
 // Ends (kills) and reaps workers still running and removes their folder: the game is closing.

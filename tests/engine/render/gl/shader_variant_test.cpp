@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -224,4 +225,41 @@ TEST_F(ShaderVariants, ASplitWarmUpSendsEachDrawStateInExactlyOnePart) {
     }
     render->SetWarmUpShare({});
     EXPECT_EQ(render->WarmUp(false), whole);
+}
+
+// Pieces handed out as the warm-up reaches them: a pass draws the states of exactly the pieces
+// its claim answered yes for, asks once per piece, and setting a share starts a new pass (what
+// the last pass drew is sent again if the new share owns it).
+TEST_F(ShaderVariants, AClaimingWarmUpDrawsExactlyThePiecesItTakes) {
+    Wall w = BuildWall();
+    procedural::BoxDesc d;
+    d.size = {1, 1, 1};
+    auto& plain = GameObject::Create("Plain");
+    plain.transform().SetPosition({1.5f, 0, 2.5f});
+    plain.AddComponent<MeshRenderer>(procedural::Box(d), std::make_shared<Material>("Ostrel/Unlit"));
+    auto* render = h.engine().FindModule<RenderModule>();
+    const int whole = render->WarmUp(false);
+    ASSERT_GE(whole, 3) << "the wall, its shadow and the plain box";
+
+    // Two processes sharing one pool, one pass each: whoever asks first takes the piece.
+    std::map<int, int> owner, asked;
+    int sum = 0;
+    for (int process = 0; process < 2; ++process) {
+        WarmUpShare share;
+        share.claim = [&owner, &asked, process](int piece) {
+            ++asked[piece];
+            // The first process takes the even pieces; the second whatever no one took.
+            if (process == 0 && piece % 2 != 0) return false;
+            return owner.try_emplace(piece, process).second;
+        };
+        render->SetWarmUpShare(share);
+        sum += render->WarmUp(false);
+        EXPECT_EQ(render->WarmUp(false), 0) << "a pass sends each state once";
+        EXPECT_GT(render->warmUpStatesSeen(), 0);
+    }
+    EXPECT_EQ(sum, whole) << "together the passes sent the whole warm-up, none twice";
+    for (const auto& [piece, times] : asked) EXPECT_EQ(times, 2) << "piece " << piece << ": once per pass";
+    render->SetWarmUpShare({});
+    EXPECT_EQ(render->WarmUp(false), whole) << "the whole share is a new pass";
+    render->SealShaderVariants();
 }

@@ -238,8 +238,18 @@ TEST_F(ShaderVariants, AClaimingWarmUpDrawsExactlyThePiecesItTakes) {
     plain.transform().SetPosition({1.5f, 0, 2.5f});
     plain.AddComponent<MeshRenderer>(procedural::Box(d), std::make_shared<Material>("Ostrel/Unlit"));
     auto* render = h.engine().FindModule<RenderModule>();
-    const int whole = render->WarmUp(false);
-    ASSERT_GE(whole, 3) << "the wall, its shadow and the plain box";
+    // A pass: the scene as it is, then the wall with its culling off (the same programs in a
+    // second state each).
+    auto pass = [&] {
+        int sent = render->WarmUp(false);
+        w.material->SetInt("_Cull", 0);
+        sent += render->WarmUp(false);
+        EXPECT_EQ(render->WarmUp(false), 0) << "a pass sends each state once";
+        w.material->SetInt("_Cull", 2);
+        return sent;
+    };
+    const int whole = pass();
+    ASSERT_GE(whole, 5) << "the wall and its shadow twice, and the plain box";
 
     // Two processes sharing one pool, one pass each: whoever asks first takes the piece.
     std::map<int, int> owner, asked;
@@ -253,13 +263,12 @@ TEST_F(ShaderVariants, AClaimingWarmUpDrawsExactlyThePiecesItTakes) {
             return owner.try_emplace(piece, process).second;
         };
         render->SetWarmUpShare(share);
-        sum += render->WarmUp(false);
-        EXPECT_EQ(render->WarmUp(false), 0) << "a pass sends each state once";
+        sum += pass();
         EXPECT_GT(render->warmUpStatesSeen(), 0);
     }
     EXPECT_EQ(sum, whole) << "together the passes sent the whole warm-up, none twice";
     for (const auto& [piece, times] : asked) EXPECT_EQ(times, 2) << "piece " << piece << ": once per pass";
     render->SetWarmUpShare({});
-    EXPECT_EQ(render->WarmUp(false), whole) << "the whole share is a new pass";
+    EXPECT_EQ(pass(), whole) << "the whole share is a new pass";
     render->SealShaderVariants();
 }

@@ -4,13 +4,14 @@
 // variant built by another process running the same warm-up lands in the driver's disk cache,
 // where this process then finds it in a few milliseconds. So a cold windowed launch re-runs the
 // game itself a few times as hidden, silent workers (`--warm-shaders K/N`): each builds the game
-// scene as the player's launch does and draws its part of the warm-up (the render module's
-// WarmUpShare), then exits without touching the player's files (it runs on a copy of the
-// settings in a temporary folder, writes no log, plays no sound). The game goes on loading;
-// before its own warm-up it waits for them (bounded, the loading line moving), then runs the
-// full warm-up as always — every variant a cache hit — and notes the build and driver as warm
-// in the cache folder (`warm-shaders-<build hash>`, one line per driver). A wrong guess only
-// costs time: the game's own warm-up always runs in full.
+// scene as the player's launch does and draws the pieces of the warm-up it takes from a pool
+// shared with the game (warm_up_claims.h; its fixed part of the render module's WarmUpShare
+// without one), then exits without touching the player's files (it runs on a copy of the
+// settings in a temporary folder, writes no log, loads and plays no sound). The game goes on
+// loading, takes pieces itself, then waits for them (bounded, the loading line moving), warming
+// meanwhile what they report done, then runs the full warm-up as always — every variant a hit —
+// and notes the build and driver as warm in the cache folder (`warm-shaders-<build hash>`, one
+// line per driver). A wrong guess only costs time: the game's own warm-up always runs in full.
 //
 // Cold means: no note for this build (decided before the window opens), or a note without this
 // driver's line (decided once the window has told the driver). Never for headless runs, the

@@ -30,6 +30,7 @@
 #include "engine/render/render_module.h"
 #include "engine/render/warm_up_share.h"
 #include "engine/render/window.h"
+#include "game/content/creatures/body_builder.h"
 #include "game/content/stair_materials.h"
 #include "game/effects/shader_workers.h"
 #include "game/game.h"
@@ -87,6 +88,8 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options, co
     if (cl.noSound || cl.headless || worker) ostrel::AudioSettings::SetDeviceEnabled(false);
     // A worker only draws: it never decodes or synthesises a sound.
     if (worker) ostrel::AudioClip::SetSilentLoading(true);
+    // Its creatures are drawn only for the warm-up, unseen: coarser bodies, the same variants.
+    if (worker) kelvane::content::SetCoarseBodies(true);
 
     ostrel::EngineDesc desc;
     desc.headless = cl.headless;

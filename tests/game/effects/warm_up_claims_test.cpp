@@ -44,8 +44,8 @@ TEST(WarmUpClaims, EachPieceGoesToTheFirstProcessThatAsks) {
 
 TEST(WarmUpClaims, OnlyReportsNamedAsWeNameThemCount) {
     const fs::path dir = ostrel::testing::MakeTempDir("kelvane-claims");
-    for (const char* name : {"done-5", "done-x", "done-", "done-05", "done-07", "done-+6", "done--1", "done-4096", "done-8 ",
-                             "claim-11", "done-12.tmp", "xdone-13"})
+    for (const char* name : {"done-5", "done-x", "done-", "done-05", "done-07", "done-+6", "done--1", "done-4096",
+                             "done-8 ", "claim-11", "done-12.tmp", "xdone-13"})
         std::ofstream(dir / name) << "";
     EXPECT_EQ(WarmUpClaims(dir).Done(), std::set<int>{5});
     fs::remove_all(dir);

@@ -2,7 +2,7 @@
 // A first launch on a machine compiles every (program, draw state) variant for the first time,
 // one after another on the thread that draws. Several processes running the same warm-up can
 // each build a part of them into the driver's disk cache, where a last, full warm-up finds them
-// all. The part is chosen by the program's ordinal — the order in which the warm-up first draws
+// all. The part is chosen by the program's ordinal — the order in which the warm-up first meets
 // each program, the same in every process that builds the same scene — so every state of one
 // program lands in one process (no variant built twice) and every program in exactly one. The
 // screen passes, each about as costly as a few programs, go to the first parts: the image
@@ -26,7 +26,7 @@ namespace ostrel {
 namespace WarmUpPiece {
 constexpr int kOverlays = 0;
 constexpr int kEffects = 1;
-// The program first drawn `ordinal`-th (0-based) in the pass.
+// The program first met `ordinal`-th (0-based) in the pass.
 constexpr int Program(int ordinal) { return 2 + ordinal; }
 }  // namespace WarmUpPiece
 
@@ -38,7 +38,7 @@ struct WarmUpShare {
     std::function<bool(int piece)> claim;
 
     bool whole() const { return count <= 1 && !claim; }
-    // True when the draws of the program first drawn `ordinal`-th (0-based) are this part's.
+    // True when the draws of the program first met `ordinal`-th (0-based) are this part's.
     bool OwnsProgram(int ordinal) const { return whole() || ordinal % count == index; }
     // True when the image effects / the overlays are drawn in this part.
     bool ownsEffects() const { return whole() || index == 0; }

@@ -8,7 +8,10 @@
 // the walls, from the spawn and the first three landings, four ways round, with the torch on and
 // off; every creature and prop in each of its looks — puts every amount, the camera and the torch
 // back, and seals the variants (a later draw-time compile is logged). The next frame marks the
-// launch's first playable moment and removes it.
+// launch's first playable moment and removes it. On a cold launch with shader workers
+// (shader_workers.h) the pass runs more than once: first over the pieces this process takes
+// from the pool, then over pieces the workers report done, then whole; a pass after the first
+// draws only the frames that brought a new state in the first.
 #pragma once
 
 #include <functional>

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_settings.h"
 #include "engine/core/core.h"
 #include "engine/core/frame_stats.h"
@@ -29,6 +30,7 @@
 #include "engine/render/render_module.h"
 #include "engine/render/warm_up_share.h"
 #include "engine/render/window.h"
+#include "game/content/creatures/body_builder.h"
 #include "game/content/stair_materials.h"
 #include "game/effects/shader_workers.h"
 #include "game/game.h"
@@ -84,6 +86,10 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options, co
     if (!cl.platform.empty()) ostrel::Application::SetPlatform(PlatformFromFlag(cl.platform));
     if (!options.lang.empty()) ostrel::Application::SetLanguageOverride(options.lang);
     if (cl.noSound || cl.headless || worker) ostrel::AudioSettings::SetDeviceEnabled(false);
+    // A worker only draws: it never decodes or synthesises a sound.
+    if (worker) ostrel::AudioClip::SetSilentLoading(true);
+    // Its creatures are drawn only for the warm-up, unseen: coarser bodies, the same variants.
+    if (worker) kelvane::content::SetCoarseBodies(true);
 
     ostrel::EngineDesc desc;
     desc.headless = cl.headless;
@@ -150,6 +156,8 @@ int Run(const ostrel::CommandLine& cl, const kelvane::LaunchOptions& options, co
         ostrel::StartupTimeline::Mark("window open");
         if (worker) {
             if (auto* render = engine.FindModule<ostrel::RenderModule>()) render->SetWarmUpShare(*flags.warmShaders);
+            // The game that started it hands the pieces out from a folder beside the settings.
+            if (!cl.dataDir.empty()) kelvane::UseWorkerClaimsIn(cl.dataDir);
         } else {
             kelvane::StartShaderWorkersAfterWindowOpened();
         }

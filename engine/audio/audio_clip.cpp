@@ -1,6 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -58,10 +59,18 @@ void AudioClip::ClearCache() {
     c.reported.clear();
 }
 
+namespace {
+std::atomic<bool> g_silentLoading{false};
+}  // namespace
+
+void AudioClip::SetSilentLoading(bool silent) { g_silentLoading = silent; }
+bool AudioClip::silentLoading() { return g_silentLoading; }
+
 AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
     const std::filesystem::path full = path.is_absolute() ? path : Resources::assetsRoot() / path;
     const std::string key = full.lexically_normal().string();
     const std::string name = path.stem().string();
+    if (g_silentLoading) return Silent(name);
     auto& cache = Cache();
     {
         std::lock_guard lock(cache.mutex);

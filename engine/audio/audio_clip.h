@@ -2,7 +2,8 @@
 // Clips are immutable once made and shared (AudioClipPtr); the mixer reads their samples
 // directly, and a playing voice keeps its clip alive. Made from a WAV file (Load, cached per
 // path, relative paths under the assets root) or from code (Create, synth::Buffer::ToClip).
-// A missing or unreadable file gives a short silent clip and one warning per path.
+// A missing or unreadable file gives a short silent clip and one warning per path; so does
+// every file while SetSilentLoading is on (without reading it or a warning).
 // samples() is the number of frames per channel; length() is in seconds.
 #pragma once
 
@@ -27,6 +28,10 @@ public:
     static AudioClipPtr Silent(std::string name, float seconds = 0.1f);
     // Forgets cached files and which missing paths were already reported.
     static void ClearCache();
+    // A process that never plays a sound (a helper that only draws) skips the work of loading
+    // them: while on, Load reads no file and gives the short silent clip. Off by default.
+    static void SetSilentLoading(bool silent);
+    static bool silentLoading();
 
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }

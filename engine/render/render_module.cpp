@@ -179,6 +179,7 @@ struct RenderModule::Impl {
         int object;
         int sub;
         bool firstPerson;
+        int piece;  // in a warm-up: the program's piece
     };
 
     // While a warm-up draws its unseen frames: every draw state they have issued so far. The
@@ -202,20 +203,37 @@ struct RenderModule::Impl {
     bool overlayWarmed = false;
     std::set<WarmedDraw> warmed;
     // This process's part of a warm-up split over processes, and each program's ordinal: the
-    // order in which this warm-up first drew it (kept with `warmed`).
+    // order in which this warm-up first met it (a surface program by its shader and the key
+    // bits that shader uses, known before it is compiled; a shadow caster by itself), and the
+    // answer for each piece of the pass (a claim is asked once). Draws of a program this part
+    // does not own are dropped before the program is asked for, so it is never compiled here;
+    // their states are still counted as met (`skipped`).
     WarmUpShare share;
-    std::map<const void*, int> programOrdinals;
+    std::map<std::pair<const void*, uint32_t>, int> programOrdinals;
+    std::map<int, bool> pieceOwned;
+    std::set<std::pair<WarmedDraw, uint32_t>> skipped;  // with the shader (as the program) and its key
+    bool Owns(int piece) {
+        if (share.whole()) return true;
+        auto [at, added] = pieceOwned.try_emplace(piece, false);
+        if (added) at->second = share.claim ? share.claim(piece) : share.OwnsPiece(piece);
+        return at->second;
+    }
+    int ProgramPiece(const void* program, uint32_t key) {
+        const auto at = programOrdinals.try_emplace({program, key}, int(programOrdinals.size())).first;
+        return WarmUpPiece::Program(at->second);
+    }
     // True when this draw must be issued; in a warm-up, only the first of its state, and only
-    // when its program is in this process's part.
-    bool Issue(const WarmedDraw& d) {
+    // when its program (`piece`) is in this process's part.
+    bool Issue(const WarmedDraw& d, int piece) {
         if (!warmingUp) return true;
         if (!warmed.insert(d).second) return false;
-        const int ordinal = programOrdinals.try_emplace(d.program, int(programOrdinals.size())).first->second;
-        return share.OwnsProgram(ordinal);
+        return Owns(piece);
     }
     void ForgetWarmedDraws() {
         warmed.clear();
+        skipped.clear();
         programOrdinals.clear();
+        pieceOwned.clear();
         overlayWarmed = false;
     }
     uint32_t IndexLimit() const { return warmingUp ? 3u : UINT32_MAX; }
@@ -481,7 +499,9 @@ struct RenderModule::Impl {
                 if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
                 // Back faces go into the map (front faces culled): no acne on lit faces.
                 const int cull = mat->cull();
-                if (!Issue({&prog, nullptr, 0, cull, o.mirrored, false, dev.shadowFbo()})) continue;
+                if (!Issue({&prog, nullptr, 0, cull, o.mirrored, false, dev.shadowFbo()},
+                           warmingUp ? ProgramPiece(&prog, ~0u) : 0))
+                    continue;
                 dev.SetCull(cull == 0 ? 0 : (o.mirrored ? 2 : 1));
                 dev.SetMatrix4(prog.uModel, o.model.data());
                 dev.DrawSubMesh(*mesh, size_t(s), IndexLimit());
@@ -543,12 +563,24 @@ struct RenderModule::Impl {
                 const uint32_t key = mat->keywordMask() |
                                      gl::variant::Lights(o.lightCount, o.spotCount, shadowed ? shadow.mode : 0) |
                                      (fog ? gl::variant::kFog : 0u);
+                int piece = 0;
+                if (warmingUp) {
+                    const uint32_t used = key & gl::Device::RelevantKeyBits(mat->shader()->desc());
+                    piece = ProgramPiece(mat->shader(), used);
+                    if (!share.whole() && !Owns(piece)) {
+                        // Another process builds it: not compiled here, but met.
+                        skipped.insert({{mat->shader(), mat, mat->version(), mat->cull(), o.mirrored,
+                                         o.renderer->firstPerson, dev.framebuffer()},
+                                        used});
+                        continue;
+                    }
+                }
                 const gl::ProgramInfo* prog = dev.Program(mat->shader(), key);
                 if (!prog) prog = dev.Program(Shader::Find("Hidden/Ostrel/Error"));
                 if (!prog || mat->shader()->desc().kind != ShaderKind::Surface) continue;
                 if (!mesh) mesh = dev.Mesh(o.DrawMesh());
                 if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
-                items.push_back({mat->renderQueue, o.dist2, prog, mat, mesh, oi, s, o.renderer->firstPerson});
+                items.push_back({mat->renderQueue, o.dist2, prog, mat, mesh, oi, s, o.renderer->firstPerson, piece});
             }
         }
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -578,7 +610,8 @@ struct RenderModule::Impl {
         for (const Item& it : items) {
             const Object& o = objects[size_t(it.object)];
             if (!Issue({it.program, it.material, it.material->version(), it.material->cull(), o.mirrored,
-                        it.firstPerson, dev.framebuffer()}))
+                        it.firstPerson, dev.framebuffer()},
+                       it.piece))
                 continue;
             if (it.firstPerson != nearRange) {
                 nearRange = it.firstPerson;
@@ -742,9 +775,14 @@ void RenderModule::ShowLoadingProgress(float fraction) {
     detail::FinishWindowFrame();
 }
 
-void RenderModule::SetWarmUpShare(const WarmUpShare& share) { impl_->share = share; }
+void RenderModule::SetWarmUpShare(const WarmUpShare& share) {
+    impl_->share = share;
+    impl_->ForgetWarmedDraws();
+}
 
 const WarmUpShare& RenderModule::warmUpShare() const { return impl_->share; }
+
+int RenderModule::warmUpStatesSeen() const { return int(impl_->warmed.size() + impl_->skipped.size()); }
 
 void RenderModule::SealShaderVariants() {
     impl_->ForgetWarmedDraws();
@@ -797,12 +835,12 @@ void RenderModule::DrawFrame(bool present, bool effects) {
         m.CullAndSort(*dev, view, shadow, settings_.fog);
         m.ScenePass(*dev, shadow, shadowTex, stats_);
         clock.Mark(FrameStats::kScene);
-        m.EffectsPass(*dev, view, stats_, effects && (!m.warmingUp || m.share.ownsEffects()));
+        m.EffectsPass(*dev, view, stats_, effects && (!m.warmingUp || m.Owns(WarmUpPiece::kEffects)));
         clock.Mark(FrameStats::kEffects);
     }
 
     // The overlays do not change while a warm-up runs: its first frame builds their variants.
-    if (!m.warmingUp || (!m.overlayWarmed && m.share.ownsOverlays())) m.OverlayPass(*dev, screen, stats_);
+    if (!m.warmingUp || (!m.overlayWarmed && m.Owns(WarmUpPiece::kOverlays))) m.OverlayPass(*dev, screen, stats_);
     m.overlayWarmed = m.warmingUp;
     clock.Mark(FrameStats::kOverlay);
     if (!present) return;

@@ -49,9 +49,14 @@ public:
     // draw is logged as a warning and counted (lateShaderVariants).
     void SealShaderVariants();
     // A warm-up split over processes: this process draws only its part of the distinct states
-    // (see warm_up_share.h). The whole warm-up unless set; kept across scenes.
+    // (see warm_up_share.h). The whole warm-up unless set; kept across scenes. Setting it starts
+    // a new pass: the states already drawn are forgotten, so the next WarmUp frames send again
+    // whatever the new share owns.
     void SetWarmUpShare(const WarmUpShare& share);
     const WarmUpShare& warmUpShare() const;
+    // The distinct draw states this warm-up pass has met so far, drawn or not (a frame that
+    // leaves it unchanged brought nothing new).
+    int warmUpStatesSeen() const;
     int lateShaderVariants() const;
     void OnSceneActivated() override;
 

@@ -1,6 +1,7 @@
 // game/content/player_sounds.cpp — recipes of the player's sounds (engine/audio/synth).
 #include "game/content/player_sounds.h"
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/synth/synth.h"
 
 namespace kelvane::content {
@@ -109,6 +110,15 @@ Buffer GameOverStatic() {
 const PlayerSoundSet& PlayerSounds() {
     static const PlayerSoundSet set = [] {
         PlayerSoundSet s;
+        // A process that plays no sound (a shader worker) makes none of them.
+        if (ostrel::AudioClip::silentLoading()) {
+            for (int i = 0; i < kFootstepVariants; ++i)
+                s.footsteps.push_back(ostrel::AudioClip::Silent("footstep_concrete_" + std::to_string(i + 1)));
+            s.fall = ostrel::AudioClip::Silent("player_fall");
+            s.heartbeat = ostrel::AudioClip::Silent("heartbeat");
+            s.gameOverStatic = ostrel::AudioClip::Silent("game_over_static");
+            return s;
+        }
         for (int i = 0; i < kFootstepVariants; ++i)
             s.footsteps.push_back(Footstep(i).ToClip("footstep_concrete_" + std::to_string(i + 1)));
         s.fall = Fall().ToClip("player_fall");

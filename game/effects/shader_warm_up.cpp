@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/render/render_module.h"
 #include "engine/render/shader.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/warm_up_share.h"
 #include "engine/render/window.h"
 #include "game/content/creatures/bloody_hands.h"
 #include "game/content/creatures/creature_rig.h"
@@ -32,6 +34,7 @@
 #include "game/effects/flashlight_cntrl.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/effects/shader_workers.h"
+#include "game/effects/warm_up_claims.h"
 
 namespace kelvane {
 
@@ -189,36 +192,106 @@ void ShaderWarmUp::LateUpdate() {
     if (!render || !cam) return;
     // This frame is loading, not play: the frame report leaves it out.
     ostrel::FrameStats::MarkLoadingFrame();
-    // A first launch on this machine: worker processes build the variants into the driver's
-    // cache meanwhile; the warm-up below then finds each there. The loading line's first half
-    // is their wait.
-    const bool waited = WaitForShaderWorkers([render](float f) {
-        render->ShowLoadingProgress(0.5f * f);
-        ostrel::KeepWindowAlive();
-    });
-    const float progressBase = waited ? 0.5f : 0.0f;
     const auto started = std::chrono::steady_clock::now();
+    // A first launch on this machine: worker processes build the variants into the driver's
+    // cache meanwhile, each taking the pieces no one has taken yet; the game takes its share
+    // too, then warms the pieces the workers report done while the rest are still compiling.
+    const bool worker = IsShaderWorker();
+    const bool helped = !worker && ShaderWorkersRunning();
+    WarmUpClaims* claims = SharedWarmUpClaims();
+    auto lastShown = started;
+    // A first launch compiles for seconds: after the first quarter second (at once when
+    // workers help) the window shows a progress line, redrawn a few times a second.
+    auto progress = [&](float fraction) {
+        const auto now = std::chrono::steady_clock::now();
+        if ((helped || now - started > std::chrono::milliseconds(250)) &&
+            now - lastShown > std::chrono::milliseconds(150)) {
+            render->ShowLoadingProgress(fraction);
+            lastShown = now;
+        }
+    };
+    if (worker || helped) {
+        // This process's share: the pieces it takes from the pool, or its fixed part.
+        const ostrel::WarmUpShare fixed = worker ? render->warmUpShare() : GameWarmUpPart();
+        render->SetWarmUpShare(claims ? ClaimingShare(fixed, *claims) : fixed);
+        DrawEveryState(*render, *cam, [&](float f) { progress(0.25f * f); });
+    }
+    if (helped) {
+        std::set<int> warmedHere;
+        if (claims) warmedHere = claims->claimed();
+        const int ownPieces = int(warmedHere.size());
+        int overlapPasses = 0;
+        WaitForShaderWorkers(
+            [&](float f) {
+                progress(0.25f + 0.5f * f);
+                ostrel::KeepWindowAlive();
+            },
+            [&] {
+                if (!claims) return;
+                // The pieces finished elsewhere and not warmed here yet: found in the driver's
+                // cache now, while the slower workers still compile theirs.
+                std::set<int> fresh;
+                for (int piece : claims->Done())
+                    if (!warmedHere.count(piece)) fresh.insert(piece);
+                const int left = claims->piecesSeen() - int(warmedHere.size());
+                if (!WarmDonePiecesNow(int(fresh.size()), left, overlapPasses)) return;
+                ++overlapPasses;
+                warmedHere.insert(fresh.begin(), fresh.end());
+                render->SetWarmUpShare({0, 1, [fresh](int piece) { return fresh.count(piece) > 0; }});
+                DrawEveryState(*render, *cam, nullptr);
+            });
+        render->SetWarmUpShare({});
+        if (claims)
+            ostrel::Debug::Log("Shader warm-up: " + std::to_string(ownPieces) + " of " +
+                               std::to_string(claims->piecesSeen()) + " pieces built here, " +
+                               std::to_string(int(warmedHere.size()) - ownPieces) + " warmed while waiting");
+    }
+    if (!worker) {
+        // The whole warm-up, always: whatever no worker built (one crashed or was too slow) is
+        // built here, and what this process drew already costs nothing again.
+        const float base = helped ? 0.75f : 0.0f;
+        DrawEveryState(*render, *cam, [&](float f) { progress(base + (1.0f - base) * f); });
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    ostrel::Debug::Log("Shader warm-up: " + std::to_string(framesDrawn_) + " unseen frames in " +
+                       std::to_string(int(ms)) + " ms (frame " + std::to_string(ostrel::Time::frameCount()) + ")");
+    if (ostrel::StartupTimeline::Launching()) ostrel::StartupTimeline::Mark("shaders warm");
+    render->SealShaderVariants();
+    if (worker) {
+        // Its pieces are in the driver's cache now (sealing waited for the driver): the game
+        // may warm them. The rest of its frame is not drawn (it would build, for nobody, the
+        // variants of a full picture).
+        if (claims) claims->MarkClaimedDone();
+        render->HoldFrame();
+    }
+    ShaderWarmUpFinished();
+}
+
+void ShaderWarmUp::DrawEveryState(ostrel::RenderModule& render, ostrel::Camera& camera,
+                                  const std::function<void(float)>& progress) {
+    ostrel::Camera* const cam = &camera;
     ostrel::Transform& eye = cam->transform();
     const ostrel::Quat look = eye.rotation();
     // The scene's own variants are drawn without the camera's effects: an effect draws its
     // random jumps once per rendered frame, and the warm-up must leave the picture the player
     // then sees exactly as it would have been. The effect chain itself is warmed twice below,
     // as it is and with the tearing on.
-    // A first launch compiles for seconds: after the first quarter second the window shows a
-    // progress line, redrawn a few times a second (a frame with nothing else costs ~1 ms).
-    int expected = 1;
-    auto lastShown = started;
+    // The first pass notes which of its frames brought a state not drawn before; a later pass
+    // draws only those (the others would show it nothing new whatever its share).
+    const bool firstPass = framesBringing_.empty();
+    int expected = 1, drawn = 0;
+    size_t frame = 0;
     auto draw = [&] {
-        render->WarmUp(false);
-        ++framesDrawn_;
-        const auto now = std::chrono::steady_clock::now();
-        if ((waited || now - started > std::chrono::milliseconds(250)) &&
-            now - lastShown > std::chrono::milliseconds(150)) {
-            render->ShowLoadingProgress(progressBase + (1.0f - progressBase) * float(framesDrawn_) / float(expected));
-            lastShown = now;
+        const size_t at = frame++;
+        if (firstPass || (at < framesBringing_.size() && framesBringing_[at])) {
+            const int before = render.warmUpStatesSeen();
+            render.WarmUp(false);
+            ++framesDrawn_;
+            if (firstPass) framesBringing_.push_back(at == 0 || render.warmUpStatesSeen() > before);
         }
+        ++drawn;
+        if (progress) progress(float(drawn) / float(expected));
     };
-
     // The torch: the player's, or (the stair bot has none of the player's rig) the spots the
     // camera carries. It dies in some events and flickers out during a chase.
     FlashlightCntrl* player = FlashlightCntrl::Instance.get();
@@ -304,21 +377,12 @@ void ShaderWarmUp::LateUpdate() {
     // The glitches tear the picture (the post pass's distortion stage).
     if (auto* post = cam->gameObject().GetComponent<CameraPostProcessEffect>()) {
         const float kept = post->DistortionAmount;
-        render->WarmUp(true);
+        render.WarmUp(true);
         post->DistortionAmount = 0.5f;
-        render->WarmUp(true);
+        render.WarmUp(true);
         post->DistortionAmount = kept;
         framesDrawn_ += 2;
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    ostrel::Debug::Log("Shader warm-up: " + std::to_string(framesDrawn_) + " unseen frames in " +
-                       std::to_string(int(ms)) + " ms (frame " + std::to_string(ostrel::Time::frameCount()) + ")");
-    if (ostrel::StartupTimeline::Launching()) ostrel::StartupTimeline::Mark("shaders warm");
-    render->SealShaderVariants();
-    // A worker's run ends here: the rest of its frame is not drawn (it would build, for nobody,
-    // the variants of a full picture).
-    if (IsShaderWorker()) render->HoldFrame();
-    ShaderWarmUpFinished();
 }
 
 }  // namespace kelvane

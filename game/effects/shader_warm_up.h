@@ -8,7 +8,10 @@
 // the walls, from the spawn and the first three landings, four ways round, with the torch on and
 // off; every creature and prop in each of its looks — puts every amount, the camera and the torch
 // back, and seals the variants (a later draw-time compile is logged). The next frame marks the
-// launch's first playable moment and removes it.
+// launch's first playable moment and removes it. On a cold launch with shader workers
+// (shader_workers.h) the pass runs more than once: first over the pieces this process takes
+// from the pool, then over pieces the workers report done, then whole; a pass after the first
+// draws only the frames that brought a new state in the first.
 #pragma once
 
 #include <functional>
@@ -17,8 +20,10 @@
 #include "engine/core/component.h"
 
 namespace ostrel {
+class Camera;
 class GameObject;
-}
+class RenderModule;
+}  // namespace ostrel
 
 namespace kelvane {
 
@@ -41,7 +46,15 @@ public:
     int framesDrawn() const { return framesDrawn_; }
 
 private:
+    // One pass over every state (each viewpoint, mix, torch, creature look and the effects):
+    // the render module's share decides which of them this pass sends. `progress` (0..1) after
+    // each unseen frame.
+    void DrawEveryState(ostrel::RenderModule& render, ostrel::Camera& camera,
+                        const std::function<void(float)>& progress);
+
     int framesDrawn_ = 0;
+    // Per unseen frame of a pass: whether the first pass drew a new state in it.
+    std::vector<bool> framesBringing_;
     bool done_ = false;
 };
 

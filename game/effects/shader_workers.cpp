@@ -23,6 +23,8 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/process_signals.h"
 #include "engine/platform/system_info.h"
+#include "engine/render/warm_up_share.h"
+#include "game/effects/warm_up_claims.h"
 
 namespace kelvane {
 
@@ -41,7 +43,9 @@ struct Workers {
     bool started = false;
     int startedCount = 0;
     std::vector<ostrel::ChildProcess> children;
-    fs::path tempDir;  // the workers' copy of the settings
+    fs::path tempDir;  // the workers' copy of the settings and the pool of warm-up pieces
+    std::optional<WarmUpClaims> claims;
+    int parts = 1;  // the workers and the game: the game's fixed part is the last
     std::chrono::steady_clock::time_point startedAt;
 };
 Workers& State() {
@@ -49,6 +53,8 @@ Workers& State() {
     return w;
 }
 bool g_worker = false;
+std::optional<WarmUpClaims> g_workerClaims;  // a worker's view of its game's pool
+constexpr const char* kClaimsFolder = "warm-claims";
 
 uint64_t Fnv1a(const std::string& text) {
     uint64_t h = 1469598103934665603ull;
@@ -123,12 +129,16 @@ void StartWorkers(Workers& w) {
     if (w.launch.beforeStart) w.launch.beforeStart();
     w.tempDir = MakeWorkerDataDir(w.launch.settingsDir);
     if (w.tempDir.empty()) return;
+    // The pieces are handed out from here; without it each process keeps its fixed part.
+    if (fs::create_directory(w.tempDir / kClaimsFolder, ec) && !ec) w.claims.emplace(w.tempDir / kClaimsFolder);
     const std::vector<std::pair<std::string, std::string>> env{{"SDL_AUDIODRIVER", "dummy"},
                                                                {"KELVANE_SHADER_WORKERS", "off"}};
+    // The game takes a part itself (the last), next to the workers.
+    w.parts = count + 1;
     for (int k = 0; k < count; ++k) {
         ShaderWorkerSetup setup = w.launch.setup;
         setup.index = k;
-        setup.count = count;
+        setup.count = w.parts;
         setup.dataDir = w.tempDir.string();
         if (auto child = ostrel::ChildProcess::Spawn(exe.string(), ShaderWorkerArguments(setup), env))
             w.children.push_back(std::move(*child));
@@ -217,7 +227,7 @@ void StartShaderWorkersAfterWindowOpened() {
     if (ShouldStartShaderWorkers(facts)) StartWorkers(w);
 }
 
-bool WaitForShaderWorkers(const std::function<void(float)>& progress) {
+bool WaitForShaderWorkers(const std::function<void(float)>& progress, const std::function<void()>& poll) {
     Workers& w = State();
     if (w.children.empty()) return false;
     const auto limit = w.startedAt + kWaitLimit;
@@ -240,6 +250,7 @@ bool WaitForShaderWorkers(const std::function<void(float)>& progress) {
             const float done = float(w.children.size() - size_t(running)) / float(w.children.size());
             progress(std::max(done, float(1.0 - std::exp(-t / 2.0))));
         }
+        if (poll) poll();
         for (auto& c : w.children)
             if (c.running()) {
                 c.WaitFor(std::chrono::milliseconds(50));
@@ -295,6 +306,35 @@ void StopShaderWorkers() {
     Workers& w = State();
     w.children.clear();  // each kills and reaps its process
     RemoveTempDir(w);
+    w.claims.reset();
+}
+
+bool ShaderWorkersRunning() { return !State().children.empty(); }
+
+WarmUpClaims* SharedWarmUpClaims() {
+    if (g_worker) return g_workerClaims ? &*g_workerClaims : nullptr;
+    Workers& w = State();
+    return w.claims && !w.children.empty() ? &*w.claims : nullptr;
+}
+
+ostrel::WarmUpShare GameWarmUpPart() {
+    const Workers& w = State();
+    return {w.parts - 1, w.parts};
+}
+
+void UseWorkerClaimsIn(const fs::path& dataDir) {
+    std::error_code ec;
+    const fs::path folder = dataDir / kClaimsFolder;
+    if (fs::is_directory(fs::symlink_status(folder, ec))) g_workerClaims.emplace(folder);
+}
+
+ostrel::WarmUpShare ClaimingShare(const ostrel::WarmUpShare& fixed, WarmUpClaims& claims) {
+    ostrel::WarmUpShare share{fixed.index, fixed.count};
+    share.claim = [fixed = share, &claims](int piece) {
+        if (const std::optional<bool> taken = claims.Claim(piece)) return *taken;
+        return fixed.OwnsPiece(piece);
+    };
+    return share;
 }
 
 void SetShaderWorker(bool worker) { g_worker = worker; }

@@ -4,13 +4,14 @@
 // variant built by another process running the same warm-up lands in the driver's disk cache,
 // where this process then finds it in a few milliseconds. So a cold windowed launch re-runs the
 // game itself a few times as hidden, silent workers (`--warm-shaders K/N`): each builds the game
-// scene as the player's launch does and draws its part of the warm-up (the render module's
-// WarmUpShare), then exits without touching the player's files (it runs on a copy of the
-// settings in a temporary folder, writes no log, plays no sound). The game goes on loading;
-// before its own warm-up it waits for them (bounded, the loading line moving), then runs the
-// full warm-up as always — every variant a cache hit — and notes the build and driver as warm
-// in the cache folder (`warm-shaders-<build hash>`, one line per driver). A wrong guess only
-// costs time: the game's own warm-up always runs in full.
+// scene as the player's launch does and draws the pieces of the warm-up it takes from a pool
+// shared with the game (warm_up_claims.h; its fixed part of the render module's WarmUpShare
+// without one), then exits without touching the player's files (it runs on a copy of the
+// settings in a temporary folder, writes no log, loads and plays no sound). The game goes on
+// loading, takes pieces itself, then waits for them (bounded, the loading line moving), warming
+// meanwhile what they report done, then runs the full warm-up as always — every variant a hit —
+// and notes the build and driver as warm in the cache folder (`warm-shaders-<build hash>`, one
+// line per driver). A wrong guess only costs time: the game's own warm-up always runs in full.
 //
 // Cold means: no note for this build (decided before the window opens), or a note without this
 // driver's line (decided once the window has told the driver). Never for headless runs, the
@@ -20,12 +21,19 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace ostrel {
+struct WarmUpShare;
+}
+
 namespace kelvane {
+
+class WarmUpClaims;
 
 // What decides whether a launch fans its warm-up out.
 struct WarmUpLaunchFacts {
@@ -79,9 +87,23 @@ struct ShaderWorkerLaunch {
 };
 void PrepareShaderWorkers(ShaderWorkerLaunch launch);
 void StartShaderWorkersAfterWindowOpened();
-// Before the game's own warm-up: waits for the workers (at most a time limit), calling
-// `progress` (0..1) every few frames' time; returns at once when none run. True when it waited.
-bool WaitForShaderWorkers(const std::function<void(float)>& progress);
+// Before the game's whole warm-up: waits for the workers (at most a time limit), calling
+// `progress` (0..1) and then `poll` every few frames' time (the game warms there what the
+// workers report done); returns at once when none run. True when it waited.
+bool WaitForShaderWorkers(const std::function<void(float)>& progress, const std::function<void()>& poll = {});
+// Workers were started this launch and not yet waited for.
+bool ShaderWorkersRunning();
+// The pool of warm-up pieces this launch shares with its workers (the game's side or a worker's);
+// null when there is none.
+WarmUpClaims* SharedWarmUpClaims();
+// A worker's side: the pool in the folder its game made (`<data dir>/warm-claims`, only when
+// that folder exists and is no link: a worker started by hand never makes one).
+void UseWorkerClaimsIn(const std::filesystem::path& dataDir);
+// The game's own fixed part beside its workers' (the last of the launch's parts).
+ostrel::WarmUpShare GameWarmUpPart();
+// `fixed` drawing the pieces this process takes from `claims`, and its fixed part's pieces when
+// the pool cannot be written.
+ostrel::WarmUpShare ClaimingShare(const ostrel::WarmUpShare& fixed, WarmUpClaims& claims);
 // After a full warm-up: a worker's run ends; the game notes this build and driver as warm.
 void ShaderWarmUpFinished();
 // Ends (kills) and reaps workers still running and removes their folder: the game is closing.

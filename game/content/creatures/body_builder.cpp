@@ -2,6 +2,7 @@
 #include "game/content/creatures/body_builder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/render/procedural/marching_cubes.h"
@@ -12,17 +13,27 @@ namespace kelvane::content {
 using namespace ostrel;
 using namespace ostrel::procedural;
 
+namespace {
+std::atomic<bool> g_coarseBodies{false};
+constexpr float kCoarseCellFactor = 3.0f;
+}  // namespace
+
+void SetCoarseBodies(bool coarse) { g_coarseBodies = coarse; }
+bool CoarseBodies() { return g_coarseBodies; }
+
 MeshPtr BuildBodyMesh(const std::vector<BodyPart>& parts, const Skeleton& skeleton, const BodyMeshSettings& settings,
                       const Mesh* extra) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = settings.name;
     mesh->subMeshes.emplace_back();
+    const float cellFactor = CoarseBodies() ? kCoarseCellFactor : 1.0f;
     for (const BodyPart& part : parts) {
+        const float cellSize = part.cellSize * cellFactor;
         Bounds box = part.shape.bounds();
-        box.extents += Vec3{2, 2, 2} * part.cellSize;
+        box.extents += Vec3{2, 2, 2} * cellSize;
         const float longest = std::max({box.extents.x, box.extents.y, box.extents.z}) * 2;
         PolygoniseSettings ps;
-        ps.resolution = std::clamp(int(std::ceil(longest / part.cellSize)), 2, 256);
+        ps.resolution = std::clamp(int(std::ceil(longest / cellSize)), 2, 256);
         MeshPtr piece = Polygonise(part.shape, box, ps);
         AppendMesh(*mesh, *piece);
     }

@@ -30,6 +30,13 @@ struct BodyMeshSettings {
 ostrel::MeshPtr BuildBodyMesh(const std::vector<BodyPart>& parts, const Skeleton& skeleton,
                               const BodyMeshSettings& settings, const ostrel::Mesh* extra = nullptr);
 
+// A process that draws the bodies only for its shader warm-up, never to be seen (a shader
+// worker), builds them coarser: cells three times as large, the same vertex layout, skinning
+// and materials (so the same shader variants), a small part of the marching-cubes work.
+// Set before any body is built; off by default.
+void SetCoarseBodies(bool coarse);
+bool CoarseBodies();
+
 // How open a surface point is: 1 in the open, towards 0 in creases and hollows (the field
 // sampled a little way out along the normal).
 float Openness(const ostrel::procedural::Sdf& sdf, ostrel::Vec3 p, ostrel::Vec3 n, float reach);

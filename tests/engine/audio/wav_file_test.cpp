@@ -120,6 +120,21 @@ TEST(WavFile, ClipRoundTripsThroughAFileIn16BitAndFloat) {
     }
 }
 
+// A process that plays nothing (a helper that only draws) reads no sound while silent loading is on.
+TEST(WavFile, SilentLoadingReadsNoFileUntilItIsOff) {
+    th::Harness h;
+    const auto path = h.dataDir() / "tone.wav";
+    ASSERT_TRUE(AudioClip::Create("tone", std::vector<float>(2000, 0.5f), 2, 22050)->SaveWav(path));
+    AudioClip::SetSilentLoading(true);
+    const auto silent = AudioClip::Load(path);
+    AudioClip::SetSilentLoading(false);
+    EXPECT_TRUE(silent->isMissingAssetStandIn());
+    EXPECT_EQ(silent->channels(), 1);
+    const auto real = AudioClip::Load(path);
+    EXPECT_FALSE(real->isMissingAssetStandIn());
+    EXPECT_EQ(real->samples(), 1000);
+}
+
 TEST(WavFile, TruncatedDataKeepsTheWholeFramesThatArePresent) {
     std::vector<uint8_t> pcm(400);
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = uint8_t(i);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 
+#include "engine/render/gl/gl_device.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -224,4 +226,66 @@ TEST_F(ShaderVariants, ASplitWarmUpSendsEachDrawStateInExactlyOnePart) {
     }
     render->SetWarmUpShare({});
     EXPECT_EQ(render->WarmUp(false), whole);
+}
+
+// Pieces handed out as the warm-up reaches them: a pass draws the states of exactly the pieces
+// its claim answered yes for, asks once per piece, still counts the states it leaves to others
+// as met, and setting a share starts a new pass (what the last pass drew is sent again if the
+// new share owns it).
+TEST_F(ShaderVariants, AClaimingWarmUpDrawsExactlyThePiecesItTakes) {
+    Wall w = BuildWall();
+    procedural::BoxDesc d;
+    d.size = {1, 1, 1};
+    auto& plain = GameObject::Create("Plain");
+    plain.transform().SetPosition({1.5f, 0, 2.5f});
+    plain.AddComponent<MeshRenderer>(procedural::Box(d), std::make_shared<Material>("Ostrel/Unlit"));
+    auto* render = h.engine().FindModule<RenderModule>();
+    // A pass: the scene as it is, then the wall with its culling off (the same programs in a
+    // second state each).
+    auto pass = [&] {
+        int sent = render->WarmUp(false);
+        w.material->SetInt("_Cull", 0);
+        sent += render->WarmUp(false);
+        EXPECT_EQ(render->WarmUp(false), 0) << "a pass sends each state once";
+        w.material->SetInt("_Cull", 2);
+        return sent;
+    };
+    const int whole = pass();
+    ASSERT_GE(whole, 5) << "the wall and its shadow twice, and the plain box";
+    const int met = render->warmUpStatesSeen();
+
+    // Two processes sharing one pool, one pass each: whoever asks first takes the piece.
+    std::map<int, int> owner, asked;
+    int sum = 0;
+    for (int process = 0; process < 2; ++process) {
+        WarmUpShare share;
+        share.claim = [&owner, &asked, process](int piece) {
+            ++asked[piece];
+            // The first process takes the even pieces; the second whatever no one took.
+            if (process == 0 && piece % 2 != 0) return false;
+            return owner.try_emplace(piece, process).second;
+        };
+        render->SetWarmUpShare(share);
+        sum += pass();
+        EXPECT_EQ(render->warmUpStatesSeen(), met) << "every state is met, drawn here or not";
+    }
+    EXPECT_EQ(sum, whole) << "together the passes sent the whole warm-up, none twice";
+    for (const auto& [piece, times] : asked) EXPECT_EQ(times, 2) << "piece " << piece << ": once per pass";
+    render->SetWarmUpShare({});
+    EXPECT_EQ(pass(), whole) << "the whole share is a new pass";
+
+    // A program this process does not take is not even compiled here.
+    auto& fresh = GameObject::Create("Fresh");
+    fresh.transform().SetPosition({-1.5f, 0, 2.5f});
+    fresh.AddComponent<MeshRenderer>(procedural::Box(d), std::make_shared<Material>("Ostrel/UnlitTransparent"));
+    const int programs = gl::ActiveDevice()->programCount();
+    WarmUpShare none;
+    none.claim = [](int) { return false; };
+    render->SetWarmUpShare(none);
+    EXPECT_EQ(render->WarmUp(false), 0);
+    EXPECT_EQ(gl::ActiveDevice()->programCount(), programs);
+    render->SetWarmUpShare({});
+    EXPECT_GT(render->WarmUp(false), 0);
+    EXPECT_GT(gl::ActiveDevice()->programCount(), programs) << "compiled once it is this process's";
+    render->SealShaderVariants();
 }

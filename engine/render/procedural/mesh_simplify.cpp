@@ -142,8 +142,7 @@ private:
             if (s_.targetTriangles && liveTriangles_ <= s_.targetTriangles) return;
             const Candidate c = heap_.top();
             heap_.pop();
-            if (!alive_[c.from] || !alive_[c.to] || version_[c.from] != c.fromVersion ||
-                version_[c.to] != c.toVersion)
+            if (!alive_[c.from] || !alive_[c.to] || version_[c.from] != c.fromVersion || version_[c.to] != c.toVersion)
                 continue;
             if (!CanCollapse(c.from, c.to)) continue;
             Join(c.from, c.to);

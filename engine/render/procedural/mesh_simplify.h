@@ -20,10 +20,10 @@
 namespace ostrel::procedural {
 
 struct SimplifySettings {
-    float maxError = 1e-4f;         // largest distance (mesh units) from the original planes
-    float maxNormalAngle = 10.0f;   // degrees between the vertex normals of a collapsed edge
-    float maxFaceTurn = 25.0f;      // degrees a surviving triangle's face may turn
-    size_t targetTriangles = 0;     // stop at or below this many (0: only the error bound)
+    float maxError = 1e-4f;        // largest distance (mesh units) from the original planes
+    float maxNormalAngle = 10.0f;  // degrees between the vertex normals of a collapsed edge
+    float maxFaceTurn = 25.0f;     // degrees a surviving triangle's face may turn
+    size_t targetTriangles = 0;    // stop at or below this many (0: only the error bound)
 };
 
 struct SimplifyStats {

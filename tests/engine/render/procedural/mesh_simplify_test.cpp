@@ -152,7 +152,8 @@ TEST(MeshSimplify, OpenAndSubMeshBordersStayAndVerticesKeepTheirAttributes) {
         float area = 0;
         const auto& idx = simple->subMeshes[size_t(sub)];
         for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-            const Vec3 a = simple->positions[idx[i]], b = simple->positions[idx[i + 1]], c = simple->positions[idx[i + 2]];
+            const Vec3 a = simple->positions[idx[i]], b = simple->positions[idx[i + 1]],
+                       c = simple->positions[idx[i + 2]];
             const Vec3 n = Vec3::Cross(b - a, c - a);
             EXPECT_GT(n.y, 0.0f);
             area += 0.5f * n.Length();

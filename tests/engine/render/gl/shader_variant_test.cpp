@@ -198,16 +198,21 @@ TEST_F(ShaderVariants, AWarmUpSendsEachDrawStateOnceUntilItIsSealed) {
     EXPECT_EQ(CountDifferent(warmed, plain, 0, 0, kWidth, kHeight), 0);
 }
 
-// A warm-up split over processes: each part draws only the states of its own programs, so the
-// parts together send exactly what the whole warm-up sends, none twice (each part is run here
-// as its own process would: sealed in between, so it starts from nothing).
-TEST_F(ShaderVariants, ASplitWarmUpSendsEachDrawStateInExactlyOnePart) {
-    Wall w = BuildWall();
+// A unit box in another shader beside the wall: a second program for a warm-up to share out.
+static void AddPlainBox() {
     procedural::BoxDesc d;
     d.size = {1, 1, 1};
     auto& plain = GameObject::Create("Plain");
     plain.transform().SetPosition({1.5f, 0, 2.5f});
     plain.AddComponent<MeshRenderer>(procedural::Box(d), std::make_shared<Material>("Ostrel/Unlit"));
+}
+
+// A warm-up split over processes: each part draws only the states of its own programs, so the
+// parts together send exactly what the whole warm-up sends, none twice (each part is run here
+// as its own process would: sealed in between, so it starts from nothing).
+TEST_F(ShaderVariants, ASplitWarmUpSendsEachDrawStateInExactlyOnePart) {
+    Wall w = BuildWall();
+    AddPlainBox();
     auto* render = h.engine().FindModule<RenderModule>();
     const int whole = render->WarmUp(false);
     render->SealShaderVariants();
@@ -234,11 +239,7 @@ TEST_F(ShaderVariants, ASplitWarmUpSendsEachDrawStateInExactlyOnePart) {
 // new share owns it).
 TEST_F(ShaderVariants, AClaimingWarmUpDrawsExactlyThePiecesItTakes) {
     Wall w = BuildWall();
-    procedural::BoxDesc d;
-    d.size = {1, 1, 1};
-    auto& plain = GameObject::Create("Plain");
-    plain.transform().SetPosition({1.5f, 0, 2.5f});
-    plain.AddComponent<MeshRenderer>(procedural::Box(d), std::make_shared<Material>("Ostrel/Unlit"));
+    AddPlainBox();
     auto* render = h.engine().FindModule<RenderModule>();
     // A pass: the scene as it is, then the wall with its culling off (the same programs in a
     // second state each).
@@ -277,6 +278,8 @@ TEST_F(ShaderVariants, AClaimingWarmUpDrawsExactlyThePiecesItTakes) {
     // A program this process does not take is not even compiled here.
     auto& fresh = GameObject::Create("Fresh");
     fresh.transform().SetPosition({-1.5f, 0, 2.5f});
+    procedural::BoxDesc d;
+    d.size = {1, 1, 1};
     fresh.AddComponent<MeshRenderer>(procedural::Box(d), std::make_shared<Material>("Ostrel/UnlitTransparent"));
     const int programs = gl::ActiveDevice()->programCount();
     WarmUpShare none;

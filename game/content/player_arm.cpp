@@ -1,6 +1,7 @@
 // game/content/player_arm.cpp — the arm's shapes and materials.
 #include "game/content/player_arm.h"
 
+#include <future>
 #include <memory>
 
 #include "engine/render/procedural/marching_cubes.h"
@@ -124,9 +125,11 @@ MaterialPtr Lit(const char* name, Color color, float specular, float shininess, 
 const ArmModel& FlashlightArm() {
     static const ArmModel model = [] {
         ArmModel m;
+        // The hand is the longest piece (the finest grid, then merged): built beside the rest.
+        auto hand = std::async(std::launch::async, Hand);
         m.sleeve = Sleeve();
-        m.hand = Hand();
         TorchMeshes(m.torch, m.lens, m.torchHead);
+        m.hand = hand.get();
         m.torchAxis = Axis();
         m.cloth = Lit("ArmSleeve", {0.11f, 0.12f, 0.10f, 1}, 0.03f, 8.0f, 0.35f);
         m.skin = Lit("ArmSkin", {0.62f, 0.49f, 0.42f, 1}, 0.12f, 14.0f, 0.12f);

@@ -72,6 +72,9 @@ void StartBackgroundLoading() {
     std::lock_guard lock(l.mutex);
     if (l.started) return;
     l.started = true;
+    // The player's own arm first: polygonised finely and then merged, it is the piece the scene
+    // build waits for last (and would fall on the main thread if left to the player's prefab).
+    Run(l, "arm ready", [] { content::FlashlightArm(); });
     Run(l, "stairwell meshes ready", [] {
         content::Floor();
         content::Entrance();
@@ -92,9 +95,6 @@ void StartBackgroundLoading() {
         content::SoldierBloodPool();
     });
     Run(l, "bloody hands ready", [] { content::BloodyHands(); });
-    // The player's own arm: polygonised finely and then merged, tens of milliseconds that
-    // would otherwise fall on the main thread while the scene is built.
-    Run(l, "arm ready", [] { content::FlashlightArm(); });
     Run(l, "player sounds ready", [] { content::PlayerSounds(); });
     Run(l, "fonts baked", [] {
         ostrel::FontAtlas::Default();

@@ -759,6 +759,15 @@ int RenderModule::lateShaderVariants() const {
     return dev ? dev->lateVariants() : 0;
 }
 
+void RenderModule::UploadMeshes(GameObject& root) {
+    gl::Device* dev = gl::ActiveDevice();
+    if (!dev) return;
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true))
+        if (r->mesh && !r->mesh->positions.empty()) dev->Mesh(*r->mesh);
+    for (SkinnedMeshRenderer* r : root.GetComponentsInChildren<SkinnedMeshRenderer>(true))
+        if (const Mesh* posed = r->skinnedMesh(); posed && !posed->positions.empty()) dev->Mesh(*posed);
+}
+
 void RenderModule::OnSceneActivated() {
     impl_->ForgetWarmedDraws();
     if (gl::Device* dev = gl::ActiveDevice()) dev->SetVariantsSealed(false);

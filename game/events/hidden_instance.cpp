@@ -4,6 +4,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/render_module.h"
 #include "engine/render/skinned_mesh_renderer.h"
 
 namespace kelvane {
@@ -29,9 +30,10 @@ GameObject* HiddenInstance::Prepare(const Prefab& prefab, Transform* parent) {
     object_ = &go;
     shown_ = false;
     // What the first shown frame would otherwise do: the animators find their bones, the
-    // skinned bodies take their copy of the mesh and pose it.
+    // skinned bodies take their copy of the mesh and pose it, the meshes go to the GPU.
     for (Animator* anim : go.GetComponentsInChildren<Animator>(true)) anim->Evaluate();
     for (SkinnedMeshRenderer* body : go.GetComponentsInChildren<SkinnedMeshRenderer>(true)) body->skinnedMesh();
+    RenderModule::UploadMeshes(go);
     go.SetActive(false);
     return &go;
 }

@@ -31,7 +31,10 @@ GameObject* EncounterEvent::entity() const { return entity_.shown(); }
 
 std::string EncounterEvent::EventLabel() const { return eventData ? eventData->eventName : name(); }
 
-void EncounterEvent::LogStart() const { Debug::Log("[Event] Encounter '" + EventLabel() + "' starts"); }
+void EncounterEvent::LogStart() const {
+    const std::string_view who = eventData ? std::string_view(eventData->eventName) : std::string_view(name());
+    Debug::Log({"[Event] Encounter '", who, "' starts"});
+}
 
 bool EncounterEvent::InstanceExists() const { return entity_.shown() != nullptr; }
 
@@ -89,13 +92,12 @@ void EncounterEvent::FaceCamera() {
 
 bool EncounterEvent::Appear(Vec3 position, float alpha) {
     Camera* cam = Camera::main();
-    const std::string who = EventLabel();
     if (!cam) {
-        Debug::LogWarning("[Event] '" + who + "': no main camera, the entity stays away");
+        Debug::LogWarning("[Event] '" + EventLabel() + "': no main camera, the entity stays away");
         return false;
     }
     if (!kelvanePrefab || !*kelvanePrefab) {
-        Debug::LogWarning("[Event] '" + who + "': no entity template, the entity stays away");
+        Debug::LogWarning("[Event] '" + EventLabel() + "': no entity template, the entity stays away");
         return false;
     }
     playerCam = &cam->transform();

@@ -28,7 +28,8 @@ std::string ShadowEvent::EventLabel() const { return eventData ? eventData->even
 bool ShadowEvent::TakeStart() {
     if (started_) return false;
     started_ = true;
-    Debug::Log("[Event] Shadows '" + EventLabel() + "' start");
+    const std::string_view who = eventData ? std::string_view(eventData->eventName) : std::string_view(name());
+    Debug::Log({"[Event] Shadows '", who, "' start"});
     return true;
 }
 

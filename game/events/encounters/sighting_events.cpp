@@ -148,14 +148,14 @@ Vec3 SideGlimpseEvent::CalculateScreenEdgeWorldPos(float margin) const {
 void SideGlimpseEvent::ActivateEvent() {
     if (started_) return;
     started_ = true;
-    const std::string who = eventData ? eventData->eventName : name();
+    const std::string_view who = eventData ? std::string_view(eventData->eventName) : std::string_view(name());
     Camera* cam = Camera::main();
     if (!cam || !kelvane_1Prefab || !*kelvane_1Prefab) {
-        Debug::LogWarning("[Event] '" + who + "': no main camera or glimpse template, nothing shows");
+        Debug::Write(LogLevel::Warning, {"[Event] '", who, "': no main camera or glimpse template, nothing shows"});
         Destroy(&gameObject());
         return;
     }
-    Debug::Log("[Event] Encounter '" + who + "' starts");
+    Debug::Log({"[Event] Encounter '", who, "' starts"});
     playerCam = &cam->transform();
     lastYaw = look::Yaw(playerCam->rotation());
 

@@ -297,6 +297,10 @@ struct RenderModule::Impl {
     // LateUpdate (the Animator's first) has moved the bones, and culled ones are never skinned.
     void GatherObjects() {
         objects.clear();
+        // As many as were ever enabled at once (things built hidden were, for a moment): an
+        // object coming into view never grows the list.
+        if (objects.capacity() < detail::LiveRenderers().items.capacity())
+            objects.reserve(detail::LiveRenderers().items.capacity());
         for (Renderer* r : detail::LiveRenderers().items) {
             const Mesh* mesh = nullptr;
             SkinnedMeshRenderer* skinned = nullptr;

@@ -426,14 +426,16 @@ void Engine::FlushDestroyed() {
     auto& st = *state_;
     for (int round = 0; round < 16; ++round) {
         if (st.destroyObjects.empty() && st.destroyComponents.empty()) break;
-        auto comps = std::move(st.destroyComponents);
-        auto objs = std::move(st.destroyObjects);
-        st.destroyComponents.clear();
-        st.destroyObjects.clear();
+        auto& comps = st.flushingComponents;
+        auto& objs = st.flushingObjects;
+        comps.swap(st.destroyComponents);
+        objs.swap(st.destroyObjects);
         for (auto& r : comps)
             if (Component* c = r.get()) CoreAccess::DestroyComponentNow(c);
         for (auto& r : objs)
             if (GameObject* g = r.get()) CoreAccess::DestroyObjectNow(g);
+        comps.clear();
+        objs.clear();
     }
     CompactLists(st);
 }

@@ -79,6 +79,10 @@ struct Engine::State {
     // destruction
     std::vector<Ref<GameObject>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;
+    // The lists being flushed, swapped with the two above: both keep their storage, so a frame
+    // that destroys something allocates nothing once they have grown.
+    std::vector<Ref<GameObject>> flushingObjects;
+    std::vector<Ref<Component>> flushingComponents;
 
     // Transforms changed since the watcher last looked (Transform::ChangedSinceClear).
     bool watchTransformChanges = false;

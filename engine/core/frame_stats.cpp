@@ -73,6 +73,8 @@ void FrameStats::AddFrame(double wallMs, double cpuMs, uint64_t heapTotal, bool 
         if (building) {
             ++buildFrames_;
             buildAllocations_ += allocations;
+            buildMsSum_ += wallMs;
+            buildMsMax_ = std::max(buildMsMax_, wallMs);
         } else {
             ++steadyFrames_;
             steadyAllocations_ += allocations;
@@ -126,6 +128,10 @@ FrameStats::Summary FrameStats::Summarise() const {
     s.buildFrames = buildFrames_;
     if (HeapCounter::active() && buildFrames_ > 0)
         s.allocationsPerBuildFrame = double(buildAllocations_) / double(buildFrames_);
+    if (buildFrames_ > 0) {
+        s.buildMeanMs = buildMsSum_ / double(buildFrames_);
+        s.buildMaxMs = buildMsMax_;
+    }
     return s;
 }
 
@@ -163,6 +169,8 @@ std::string FrameStats::ToJson(const Context& c) const {
     add("steadyFramesAllocating", std::to_string(s.steadyFramesAllocating));
     add("buildFrames", std::to_string(s.buildFrames));
     add("allocationsPerBuildFrame", s.allocationsPerBuildFrame < 0 ? "null" : Num(s.allocationsPerBuildFrame));
+    add("buildFrameTimeMeanMs", s.buildMeanMs < 0 ? "null" : Num(s.buildMeanMs));
+    add("buildFrameTimeMaxMs", s.buildMaxMs < 0 ? "null" : Num(s.buildMaxMs));
     const bool passes = !passNames_.empty() && passFrames_ > 0;
     add("passTiming", passes ? "1" : "0", !passes);
     for (size_t i = 0; passes && i < passNames_.size(); ++i) {

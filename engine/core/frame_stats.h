@@ -16,7 +16,8 @@
 // A frame that builds part of the world (a floor's sectors being laid out) is marked with
 // MarkBuildFrame: it is a played frame like any other, but its allocations are booked apart:
 // steadyAllocationsPerFrame (frames after the warm-up that built nothing), steadyFramesAllocating
-// (how many of those allocated at all), buildFrames and allocationsPerBuildFrame.
+// (how many of those allocated at all), buildFrames and allocationsPerBuildFrame, and what those
+// frames took: buildFrameTimeMeanMs, buildFrameTimeMaxMs (null without a build frame).
 // A frame spent loading (a scene's activation, its shader warm-up) is marked with MarkLoadingFrame and left
 // out of every figure but loadingFrames: the report is about the frames a player sees move.
 #pragma once
@@ -43,6 +44,7 @@ public:
         int64_t steadyFramesAllocating = 0;
         int64_t buildFrames = 0;  // after the warm-up
         double allocationsPerBuildFrame = -1;
+        double buildMeanMs = -1, buildMaxMs = -1;  // < 0: no build frame after the warm-up
     };
     // The run's facts the engine does not know.
     struct Context {
@@ -79,6 +81,7 @@ private:
     static inline std::atomic<bool> buildMark_{false};
     uint64_t steadyAllocations_ = 0, buildAllocations_ = 0;
     int64_t steadyFrames_ = 0, steadyFramesAllocating_ = 0, buildFrames_ = 0;
+    double buildMsSum_ = 0, buildMsMax_ = 0;
     std::vector<std::string> passNames_;
     std::vector<double> passSum_, passPending_;
     int64_t passFrames_ = 0;

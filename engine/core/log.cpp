@@ -57,6 +57,22 @@ void Debug::Write(LogLevel level, std::string_view message) {
     s.busy = false;
 }
 
+void Debug::Log(std::initializer_list<std::string_view> pieces) { Write(LogLevel::Info, pieces); }
+
+void Debug::Write(LogLevel level, std::initializer_list<std::string_view> pieces) {
+    thread_local std::string joined;
+    thread_local bool busy = false;
+    // A sink that logs pieces while this thread's text is in use joins them in a text of its own.
+    std::string own;
+    std::string& text = busy ? own : joined;
+    const bool outer = !busy;
+    busy = true;
+    text.clear();
+    for (std::string_view p : pieces) text.append(p);
+    Write(level, std::string_view(text));
+    if (outer) busy = false;
+}
+
 int Debug::AddSink(Sink sink) {
     std::lock_guard<std::mutex> lock(State().mutex);
     int id = State().nextId++;
@@ -80,7 +96,9 @@ void Debug::SetStderrEnabled(bool enabled) {
 }
 
 LogCapture::LogCapture() {
-    id_ = Debug::AddSink([this](const LogLine& l) { lines_.push_back(l); });
+    id_ = Debug::AddSink([this](const LogLine& l) {
+        if (!paused_) lines_.push_back(l);
+    });
 }
 LogCapture::~LogCapture() { Debug::RemoveSink(id_); }
 

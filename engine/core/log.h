@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,11 @@ public:
     static void LogWarning(std::string_view message);
     static void LogError(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
+    // The pieces joined into one line (`Log({"[Event] '", name, "' starts"})`), put together in
+    // this thread's reused text: a line naming something during play allocates nothing once
+    // that text has grown, where joining with `+` would build a new string each time.
+    static void Log(std::initializer_list<std::string_view> pieces);
+    static void Write(LogLevel level, std::initializer_list<std::string_view> pieces);
 
     using Sink = std::function<void(const LogLine&)>;
     // Returns an id for RemoveSink.
@@ -46,9 +52,13 @@ public:
     bool ContainsSubstring(std::string_view part) const;
     int Count(std::string_view exactLine) const;
     void Clear() { lines_.clear(); }
+    // While paused the lines go by uncollected (a collected line is a copy: a test counting the
+    // allocations of code that logs pauses the capture).
+    void SetPaused(bool paused) { paused_ = paused; }
 
 private:
     int id_;
+    bool paused_ = false;
     std::vector<LogLine> lines_;
 };
 

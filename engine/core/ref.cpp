@@ -30,6 +30,8 @@ Object::Object() {
     } else {
         slot_ = uint32_t(slots.size());
         slots.push_back({});
+        // Room for every slot to be freed at once: destroying objects never grows the list.
+        if (free.capacity() < slots.capacity()) free.reserve(slots.capacity());
     }
     slots[slot_].object = this;
     generation_ = slots[slot_].generation;

@@ -32,6 +32,19 @@ FramePool& Frames() {
 std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
 }  // namespace
 
+void Routine::ReserveFrames(int perSize) {
+    FramePool& pool = Frames();
+    for (std::size_t k = 1; k <= kFrameClasses; ++k) {
+        int have = 0;
+        for (void* f = pool.free[k - 1]; f; f = *static_cast<void**>(f)) ++have;
+        for (; have < perSize; ++have) {
+            void* frame = ::operator new(k * kFrameGrain);
+            *static_cast<void**>(frame) = pool.free[k - 1];
+            pool.free[k - 1] = frame;
+        }
+    }
+}
+
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t k = FrameClass(size);
     if (k == 0 || k > kFrameClasses) return ::operator new(size);

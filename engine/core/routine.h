@@ -70,6 +70,11 @@ public:
     bool valid() const { return bool(handle_); }
     Handle release() { return std::exchange(handle_, {}); }
 
+    // Fills this thread's free lists up to `perSize` frames of every size, so the first routine
+    // of a kind started during play (the first radio message's wait, the first jumpscare) takes
+    // a ready frame instead of the heap's. For a loading frame: it allocates the frames now.
+    static void ReserveFrames(int perSize);
+
     // Awaiting a routine runs it nested (see top of file).
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
     std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent);

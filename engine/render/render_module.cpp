@@ -315,6 +315,10 @@ struct RenderModule::Impl {
     // LateUpdate (the Animator's first) has moved the bones, and culled ones are never skinned.
     void GatherObjects() {
         objects.clear();
+        // As many as were ever enabled at once (things built hidden were, for a moment): an
+        // object coming into view never grows the list.
+        if (objects.capacity() < detail::LiveRenderers().items.capacity())
+            objects.reserve(detail::LiveRenderers().items.capacity());
         for (Renderer* r : detail::LiveRenderers().items) {
             const Mesh* mesh = nullptr;
             SkinnedMeshRenderer* skinned = nullptr;
@@ -795,6 +799,15 @@ void RenderModule::SealShaderVariants() {
 int RenderModule::lateShaderVariants() const {
     const gl::Device* dev = gl::ActiveDevice();
     return dev ? dev->lateVariants() : 0;
+}
+
+void RenderModule::UploadMeshes(GameObject& root) {
+    gl::Device* dev = gl::ActiveDevice();
+    if (!dev) return;
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true))
+        if (r->mesh && !r->mesh->positions.empty()) dev->Mesh(*r->mesh);
+    for (SkinnedMeshRenderer* r : root.GetComponentsInChildren<SkinnedMeshRenderer>(true))
+        if (const Mesh* posed = r->skinnedMesh(); posed && !posed->positions.empty()) dev->Mesh(*posed);
 }
 
 void RenderModule::OnSceneActivated() {

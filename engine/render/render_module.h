@@ -59,6 +59,10 @@ public:
     int warmUpStatesSeen() const;
     int lateShaderVariants() const;
     void OnSceneActivated() override;
+    // Uploads the meshes of the renderers on `root` and under it (active or not; a skinned body
+    // as posed now) to the GPU at once, so the first frame that draws them uploads nothing new:
+    // for things built hidden ahead of the moment they are shown. Nothing without a window.
+    static void UploadMeshes(GameObject& root);
 
     RenderSettings& settings() { return settings_; }
     int& qualityLevel() { return qualityLevel_; }

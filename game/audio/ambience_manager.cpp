@@ -2,6 +2,7 @@
 #include "game/audio/ambience_manager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <deque>
 
 #include "engine/audio/audio_source.h"
@@ -52,7 +53,9 @@ void AmbienceManager::PlayCreepySound(bool random, int id) {
     src.pitch = 1.0f + Random::Range(-0.2f, 0.2f);
     src.panStereo = Random::Range(-1.0f, 1.0f);
     src.Play();
-    ostrel::Debug::Log("[Audio] Playing creepy sound '" + std::to_string(id) + "'");
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    ostrel::Debug::Log({"[Audio] Playing creepy sound '", std::string_view(digits, size_t(end - digits)), "'"});
 }
 
 // --- crying ---
@@ -170,7 +173,9 @@ void AmbienceManager::PlayRadioComm(int id, RadioOverCallback callback) {
         else radioCommsAudio->Stop();
     }
     if (callback) StartRoutine(RadioOverRoutine(std::move(callback)));
-    ostrel::Debug::Log("[Audio] Playing radio comm '" + std::to_string(id) + "'");
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+    ostrel::Debug::Log({"[Audio] Playing radio comm '", std::string_view(digits, size_t(end - digits)), "'"});
 }
 
 ostrel::Routine AmbienceManager::RadioOverRoutine(RadioOverCallback callback) {

@@ -13,6 +13,12 @@ using namespace ostrel;
 void GlitchTextEffect::Awake() {
     uiText_ = GetComponent<Text>();
     if (!uiText_) worldText_ = GetComponent<TextMesh>();
+    // A world text (writing on a wall) is laid out while its floor is built: its shape is read
+    // now, so its first frames in view, and its first shake, grow nothing.
+    if (worldText_) {
+        CacheVertices();
+        subMeshVertices_.reserve(size_t(SubMeshCount()));
+    }
 }
 
 int GlitchTextEffect::SubMeshCount() const {

@@ -50,6 +50,7 @@ void StaircaseSectorEventSpawner::InitializeAllEvents() {
 
 void StaircaseSectorEventSpawner::InitializeAllEvents(const std::vector<EventDataPtr>& records) {
     triggeredScripts.clear();
+    untriggeredScripts.clear();
     scriptedSpawnMap.clear();
     eventHistory.clear();
     monsterEvents.clear();
@@ -149,6 +150,7 @@ void StaircaseSectorEventSpawner::SpawnEvent(const EventDataPtr& data) {
 
     ostrel::Transform& anchor = transform();
     ostrel::Vec3 position = anchor.TransformPoint(data->positionOffset);
+    if (data->eventType == EventType::Scripted && !IsTriggered(data)) untriggeredScripts.insert(data->eventName);
     ostrel::GameObject& copy = ostrel::Instantiate(*prefab, position, anchor.rotation(), &anchor);
     if (auto* ev = copy.GetComponent<StaircaseEvent>()) ev->Initialize(data);
 
@@ -161,7 +163,10 @@ void StaircaseSectorEventSpawner::SpawnEvent(const EventDataPtr& data) {
 }
 
 void StaircaseSectorEventSpawner::ReportTriggered(const EventDataPtr& data) {
-    if (data && data->eventType == EventType::Scripted) triggeredScripts.insert(data->eventName);
+    if (!data || data->eventType != EventType::Scripted) return;
+    // The name made when the event was spawned moves over as it is.
+    if (auto ready = untriggeredScripts.extract(data->eventName)) triggeredScripts.insert(std::move(ready));
+    else triggeredScripts.insert(data->eventName);
 }
 
 }  // namespace kelvane

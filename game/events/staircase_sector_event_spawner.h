@@ -35,6 +35,9 @@ public:
     static inline std::vector<EventDataPtr> monsterEvents;       // load order
     static inline std::set<std::string> triggeredScripts;        // eventNames triggered this game
     static inline int lastMonsterFloor = kNoMonsterFloor;
+    // The names of the scripted events spawned and not yet triggered, held ready to move into
+    // triggeredScripts: the trigger, during play, then allocates nothing.
+    static inline std::set<std::string> untriggeredScripts;
 
     // --- per floor, template-set ---
     // Chance of a monster roll succeeding on a floor (0.1 at floor 0 to 0.5 at floor 100, held

@@ -135,6 +135,9 @@ void BuildGameScene() {
 
     // Creatures are built now rather than in the frame one first appears.
     content::WarmUpCreatures();
+    // The first routine of each kind in the descent (a first radio message, a first jumpscare)
+    // takes a frame made now.
+    ostrel::Routine::ReserveFrames(4);
     if (ostrel::StartupTimeline::Launching()) ostrel::StartupTimeline::Mark("creatures built");
 
     auto& manager = GameObject::Create("GameManager").AddComponent<GameManager>();

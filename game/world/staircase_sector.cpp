@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/render_module.h"
 #include "engine/render/text/text_mesh.h"
 #include "game/events/staircase_sector_event_spawner.h"
 
@@ -14,8 +16,14 @@ void StaircaseSector::Init(int sectorId) {
     floorStart = 2 * sectorId - 1;
     floorEnd = 2 * sectorId;
 
-    if (auto* label = floorNumber_0.get()) label->text = std::to_string(floorStart);
-    if (auto* label = floorNumber_1.get()) label->text = std::to_string(floorEnd);
+    // The numbers are laid out and uploaded now, while the sector is built, rather than in the
+    // first frame that sees them (the landing may come into view several frames later).
+    for (auto [label, number] : {std::pair{floorNumber_0.get(), floorStart}, std::pair{floorNumber_1.get(), floorEnd}}) {
+        if (!label) continue;
+        label->text = std::to_string(number);
+        label->ForceMeshUpdate();
+        ostrel::RenderModule::UploadMeshes(label->gameObject());
+    }
 
     if (auto* spawner = eventSpawner_0.get()) spawner->Init(floorStart);
     if (auto* spawner = eventSpawner_1.get()) spawner->Init(floorEnd);

@@ -62,6 +62,11 @@ void LitTiles::Regions(int reach, int rowLo, int rowHi, std::vector<ViewRect>* l
     if (sums_.empty() || width_ <= 0 || height_ <= 0) return;
     reach = std::max(reach, 0);
     const int columns = Cover(width_, kTileSize), rows = Cover(height_, kTileSize);
+    // A rectangle covers at least one tile: room for the most there can be, so a view cut into
+    // more pieces than before grows nothing.
+    const size_t most = size_t(columns) * size_t(rows);
+    if (lit && lit->capacity() < most) lit->reserve(most);
+    if (dark && dark->capacity() < most) dark->reserve(most);
     row_.resize(size_t(columns));
     allLit_.assign(size_t(columns), 1);
     previousRow_.assign(size_t(columns), 2);  // matches no real row

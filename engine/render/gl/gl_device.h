@@ -102,6 +102,13 @@ struct MeshGpu {
     int64_t lastUsedFrame = 0;
     size_t vboBytes = 0, iboBytes = 0;  // what the GL buffers hold now
     int uploads = 0;
+    // Empty, as new, keeping the sub-mesh list's storage for the slot's next mesh.
+    void Clear() {
+        auto keep = std::move(subMeshes);
+        keep.clear();
+        *this = MeshGpu{};
+        subMeshes = std::move(keep);
+    }
 };
 
 struct TextureGpu {

@@ -3,7 +3,9 @@
 // object's `gpuHandle` (slot index + 1, 0 for none). A slot belongs to the object whose
 // address its record's `owner` holds, so a handle left on a copied or destroyed object is
 // simply not found. Freed slots are reused before the table grows; records live in a deque so
-// pointers handed out during a frame stay valid while more are added.
+// pointers handed out during a frame stay valid while more are added. A record with a Clear()
+// member is emptied by it rather than replaced, so the storage it holds (a mesh's sub-mesh list)
+// serves the slot's next owner: uploading again a mesh whose record was freed allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +32,10 @@ public:
         } else {
             index = uint32_t(records_.size());
             records_.emplace_back();
+            // Room for every slot to be freed at once: freeing never grows the list.
+            if (free_.capacity() < records_.size()) free_.reserve(records_.size() * 2);
         }
-        records_[index] = Record{};
+        Reset(records_[index]);
         records_[index].owner = owner;
         return index + 1;
     }
@@ -39,7 +43,7 @@ public:
     // An already empty slot stays as it is, so freeing twice is harmless.
     void Free(uint32_t index) {
         if (!records_[index].owner) return;
-        records_[index] = Record{};
+        Reset(records_[index]);
         free_.push_back(index);
     }
     void Clear() {
@@ -53,6 +57,11 @@ public:
     auto end() { return records_.end(); }
 
 private:
+    static void Reset(Record& r) {
+        if constexpr (requires { r.Clear(); }) r.Clear();
+        else r = Record{};
+    }
+
     std::deque<Record> records_;
     std::vector<uint32_t> free_;
 };

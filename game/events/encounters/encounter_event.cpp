@@ -12,20 +12,33 @@ namespace kelvane {
 
 using namespace ostrel;
 
-void EncounterEvent::OnDestroy() { DestroyEntity(); }
+void EncounterEvent::Awake() {
+    if (!kelvanePrefab || !*kelvanePrefab) return;
+    entity_.Prepare(*kelvanePrefab);
+    // Its fade and depth settings written once now: showing it later only changes their values.
+    if (auto* ctrl = entity_.held()->GetComponent<Kelvane_Cntrl>()) {
+        ctrl->SetFade(0);
+        ctrl->SetSeeThrough(false);
+    }
+}
 
-GameObject* EncounterEvent::entity() const { return InstanceExists() ? instance.get() : nullptr; }
+void EncounterEvent::OnDestroy() {
+    entity_.Release();
+    alphaController = nullptr;
+}
+
+GameObject* EncounterEvent::entity() const { return entity_.shown(); }
 
 std::string EncounterEvent::EventLabel() const { return eventData ? eventData->eventName : name(); }
 
-void EncounterEvent::LogStart() const { Debug::Log("[Event] Encounter '" + EventLabel() + "' starts"); }
-
-bool EncounterEvent::InstanceExists() const { return instance && !instance->isDestroying(); }
-
-void EncounterEvent::DestroyEntity() {
-    if (InstanceExists()) Destroy(instance.get());
-    instance = nullptr;
+void EncounterEvent::LogStart() const {
+    const std::string_view who = eventData ? std::string_view(eventData->eventName) : std::string_view(name());
+    Debug::Log({"[Event] Encounter '", who, "' starts"});
 }
+
+bool EncounterEvent::InstanceExists() const { return entity_.shown() != nullptr; }
+
+void EncounterEvent::DestroyEntity() { entity_.Hide(); }
 
 Vec3 EncounterEvent::CameraPosition() const { return playerCam ? playerCam->position() : Vec3::Zero(); }
 Vec3 EncounterEvent::CameraForward() const { return playerCam ? playerCam->forward() : Vec3::Forward(); }
@@ -36,13 +49,13 @@ float EncounterEvent::CameraDistance() const {
 
 Vec3 EncounterEvent::EntityPoint() const {
     if (!InstanceExists()) return Vec3::Zero();
-    const Transform& t = instance->transform();
+    const Transform& t = entity_.shown()->transform();
     return t.position() + t.rotation() * Vec3{0, entityCentre, 0};
 }
 
 void EncounterEvent::PlaceEntity(Vec3 point) {
     if (!InstanceExists()) return;
-    Transform& t = instance->transform();
+    Transform& t = entity_.shown()->transform();
     t.SetPosition(point - t.rotation() * Vec3{0, entityCentre, 0});
 }
 
@@ -63,7 +76,7 @@ void EncounterEvent::SetEntityFade(float alpha) {
 
 void EncounterEvent::PlayEntityAnim(std::string_view state) {
     if (!InstanceExists()) return;
-    if (auto* anim = instance->GetComponent<Animator>())
+    if (auto* anim = entity_.shown()->GetComponent<Animator>())
         if (!anim->IsInState(state)) anim->Play(state);
 }
 
@@ -73,26 +86,28 @@ void EncounterEvent::FaceCamera() {
     const Vec3 centre = EntityPoint();
     const Vec3 d = CameraPosition() - centre;
     if (d.SqrLength() <= 1e-10f) return;
-    instance->transform().SetRotation(Quat::LookRotation(d, Vec3::Up()));
+    entity_.shown()->transform().SetRotation(Quat::LookRotation(d, Vec3::Up()));
     PlaceEntity(centre);
 }
 
 bool EncounterEvent::Appear(Vec3 position, float alpha) {
     Camera* cam = Camera::main();
-    const std::string who = EventLabel();
     if (!cam) {
-        Debug::LogWarning("[Event] '" + who + "': no main camera, the entity stays away");
+        Debug::LogWarning("[Event] '" + EventLabel() + "': no main camera, the entity stays away");
         return false;
     }
     if (!kelvanePrefab || !*kelvanePrefab) {
-        Debug::LogWarning("[Event] '" + who + "': no entity template, the entity stays away");
+        Debug::LogWarning("[Event] '" + EventLabel() + "': no entity template, the entity stays away");
         return false;
     }
     playerCam = &cam->transform();
     const Vec3 look = playerCam->position() - position;
     const Quat rotation = look.SqrLength() > 1e-10f ? Quat::LookRotation(look, Vec3::Up()) : Quat::Identity();
-    instance = &Instantiate(*kelvanePrefab, position - rotation * Vec3{0, entityCentre, 0}, rotation);
-    alphaController = instance->GetComponent<Kelvane_Cntrl>();
+    // Built with the event; made now only for a template set after it was built.
+    if (entity_.preparedFrom() != kelvanePrefab) entity_.Prepare(*kelvanePrefab);
+    GameObject* body = entity_.Show(position - rotation * Vec3{0, entityCentre, 0}, rotation);
+    if (!body) return false;
+    alphaController = body->GetComponent<Kelvane_Cntrl>();
     if (alphaController) {
         alphaController->SetFade(alpha);
         alphaController->SetSeeThrough(false);

@@ -6,7 +6,9 @@
 // there for a moment. The lethal version (rushes, behind-you, don't-blink) kills the player on
 // arrival; the jumpscares lunge the same way and never kill.
 // The entity lives at the scene's top level and goes with its event: an event object removed
-// with its floor takes its entity along. Events hold the entity by its face (entityCentre above
+// with its floor takes its entity along. It is built hidden with the event (in its floor's
+// building frame), shown where it appears and hidden again when it leaves, so an encounter in
+// play builds nothing. Events hold the entity by its face (entityCentre above
 // its feet, in its own space): that point walks the paths, is measured against the camera and
 // ends the lunge in front of the player's eyes.
 #pragma once
@@ -16,6 +18,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/core.h"
+#include "game/events/hidden_instance.h"
 #include "game/events/staircase_event.h"
 
 namespace kelvane {
@@ -34,16 +37,18 @@ public:
     float lingerTime = 1.0f;                        // how long the entity stays in the player's face
     float entityCentre = 1.85f;                     // the point held, this far above the entity's feet
 
+    // Builds the entity hidden, ready to appear.
+    void Awake() override;
     void OnDestroy() override;
 
-    // For tests, tools and screenshots: the entity while it exists, and the point held.
+    // For tests, tools and screenshots: the entity while it is shown, and the point held.
     ostrel::GameObject* entity() const;
     ostrel::Vec3 EntityPoint() const;
     // Where the lunge is heading now, from the camera's current pose.
     ostrel::Vec3 LungeTarget() const;
 
 protected:
-    // Takes the main camera and creates the entity at `position` looking at it, with opacity
+    // Takes the main camera and shows the entity at `position` looking at it, with opacity
     // `alpha` and ordinary drawing. False (with a warning) when there is no camera or template.
     bool Appear(ostrel::Vec3 position, float alpha);
     bool InstanceExists() const;
@@ -61,6 +66,7 @@ protected:
     float CameraDistance() const;
     ostrel::Vec3 CameraPosition() const;
     ostrel::Vec3 CameraForward() const;
+    // The entity leaves: hidden (kept until the event goes), gone for InstanceExists.
     void DestroyEntity();
 
     // Fades the entity in (0 → 1) over `duration`; the fade always ends fully shown.
@@ -75,7 +81,7 @@ protected:
     // flashlight relit with a short flicker.
     ostrel::Routine JumpscareRoutine(std::string_view cause);
 
-    ostrel::Ref<ostrel::GameObject> instance;
+    HiddenInstance entity_;
     ostrel::Ref<ostrel::Transform> playerCam;
     ostrel::Ref<Kelvane_Cntrl> alphaController;
 };

@@ -28,20 +28,27 @@ std::string ShadowEvent::EventLabel() const { return eventData ? eventData->even
 bool ShadowEvent::TakeStart() {
     if (started_) return false;
     started_ = true;
-    Debug::Log("[Event] Shadows '" + EventLabel() + "' start");
+    const std::string_view who = eventData ? std::string_view(eventData->eventName) : std::string_view(name());
+    Debug::Log({"[Event] Shadows '", who, "' start"});
     return true;
 }
 
-ShadowCntrl* ShadowEvent::SpawnShadow(Vec3 position, Quat rotation, Transform* parent) {
+void ShadowEvent::PrepareShadow(HiddenInstance& held, Transform* parent) {
+    if (shadowPrefab && *shadowPrefab) held.Prepare(*shadowPrefab, parent);
+}
+
+ShadowCntrl* ShadowEvent::ShowShadow(HiddenInstance& held, Vec3 position, Quat rotation, Transform* parent) {
     if (!shadowPrefab || !*shadowPrefab) {
         Debug::LogWarning("[Event] '" + EventLabel() + "': no shadow template, nothing shows");
         return nullptr;
     }
-    GameObject& go = Instantiate(*shadowPrefab, position, rotation, parent);
-    auto* ctrl = go.GetComponent<ShadowCntrl>();
+    // Built with the event; made now only for a template set after it was built.
+    if (held.preparedFrom() != shadowPrefab) held.Prepare(*shadowPrefab, parent);
+    GameObject* go = held.Show(position, rotation);
+    auto* ctrl = go ? go->GetComponent<ShadowCntrl>() : nullptr;
     if (!ctrl) {
         Debug::LogWarning("[Event] '" + EventLabel() + "': the shadow template has no ShadowCntrl");
-        Destroy(&go);
+        held.Release();
     }
     return ctrl;
 }
@@ -54,6 +61,8 @@ float ShadowWalkEvent::ApplyVariance(float baseValue, float variance) {
 }
 
 ShadowCntrl* ShadowWalkEvent::shadow() const { return Alive(_shadowCtrl) ? _shadowCtrl.get() : nullptr; }
+
+void ShadowWalkEvent::Awake() { PrepareShadow(_held, &transform()); }
 
 void ShadowWalkEvent::ActivateEvent() {
     if (!TakeStart()) return;
@@ -74,7 +83,7 @@ void ShadowWalkEvent::ActivateEvent() {
     moveDuration_ = ApplyVariance(path.duration, durationVariance);
     walkSpeed_ = ApplyVariance(path.animationSpeed, animationSpeedVariance);
 
-    ShadowCntrl* ctrl = SpawnShadow(start, Quat::Identity(), &transform());
+    ShadowCntrl* ctrl = ShowShadow(_held, start, Quat::Identity(), &transform());
     if (!ctrl) {
         Destroy(&gameObject());
         return;
@@ -114,12 +123,19 @@ Routine ShadowWalkEvent::PerformMovement(Vec3 start, Vec3 end, float moveDuratio
 void ShadowWalkEvent::OnDestroy() {
     if (_routine) StopRoutine(_routine);
     _routine = {};
-    if (_spawnedShadow && !_spawnedShadow->isDestroying()) Destroy(_spawnedShadow.get());
+    _held.Release();
     _spawnedShadow = nullptr;
     _shadowCtrl = nullptr;
 }
 
 // ---------------------------------------------------------------- stare
+
+void ShadowStareEvent::Awake() {
+    held_.resize(shadowsSpawns.size());
+    shadows.reserve(shadowsSpawns.size());
+    for (size_t i = 0; i < shadowsSpawns.size(); ++i)
+        if (shadowsSpawns[i]) PrepareShadow(held_[i]);
+}
 
 void ShadowStareEvent::ActivateEvent() {
     if (!TakeStart()) return;
@@ -135,9 +151,12 @@ std::vector<ShadowCntrl*> ShadowStareEvent::liveShadows() const {
 
 Routine ShadowStareEvent::ShadowStareRoutine() {
     // They are made invisible, each standing at its spot facing the way the spot faces.
-    for (const auto& spot : shadowsSpawns) {
+    // The spots set on the template after it was built get theirs now.
+    if (held_.size() < shadowsSpawns.size()) held_.resize(shadowsSpawns.size());
+    for (size_t i = 0; i < shadowsSpawns.size(); ++i) {
+        const auto& spot = shadowsSpawns[i];
         if (!spot) continue;
-        if (ShadowCntrl* s = SpawnShadow(spot->position(), spot->rotation())) shadows.push_back(s);
+        if (ShadowCntrl* s = ShowShadow(held_[i], spot->position(), spot->rotation())) shadows.push_back(s);
     }
     encounter::PlayHeartbeat(0.75f, 10, 0.5f);
     encounter::ScareGlitch();
@@ -159,14 +178,15 @@ Routine ShadowStareEvent::ShadowStareRoutine() {
 }
 
 void ShadowStareEvent::OnDestroy() {
-    for (const auto& s : shadows)
-        if (Alive(s)) Destroy(&s->gameObject());
+    for (HiddenInstance& h : held_) h.Release();
     shadows.clear();
 }
 
 // ---------------------------------------------------------------- jumpscare
 
 ShadowCntrl* ShadowJumpscare::shadowCntrl() const { return Alive(shadow) ? shadow.get() : nullptr; }
+
+void ShadowJumpscare::Awake() { PrepareShadow(held_); }
 
 void ShadowJumpscare::ActivateEvent() {
     if (!TakeStart()) return;
@@ -190,7 +210,7 @@ Routine ShadowJumpscare::ShadowJumpscareRoutine() {
     if (facing.SqrLength() <= 1e-10f) facing = camT.up() * (forward.y > 0 ? 1.0f : -1.0f);
     facing.y = 0;
     const Quat rotation = facing.SqrLength() > 1e-10f ? Quat::LookRotation(facing, Vec3::Up()) : Quat::Identity();
-    shadow = SpawnShadow(head - Vec3::Up() * headHeight, rotation);
+    shadow = ShowShadow(held_, head - Vec3::Up() * headHeight, rotation);
     if (!shadow) {
         Destroy(&gameObject());
         co_return;
@@ -211,7 +231,7 @@ Routine ShadowJumpscare::ShadowJumpscareRoutine() {
 }
 
 void ShadowJumpscare::OnDestroy() {
-    if (Alive(shadow)) Destroy(&shadow->gameObject());
+    held_.Release();
     shadow = nullptr;
 }
 

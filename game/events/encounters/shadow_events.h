@@ -5,8 +5,9 @@
 // prepared spots for a while, then vanishes with another glitch. ShadowJumpscare: a shadow in the
 // attack pose appears right in front of the camera with a scream, holds, and fades away.
 // Every shadow comes from the shadow template and is driven only through its ShadowCntrl (it
-// starts invisible). Each event removes its own object when done, and its shadows with it; an
-// event object removed early (its floor reused) takes its shadows at once.
+// starts invisible). The shadows are built hidden with their event (in its floor's building
+// frame) and shown when the event runs. Each event removes its own object when done, and its
+// shadows with it; an event object removed early (its floor reused) takes its shadows at once.
 #pragma once
 
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/core.h"
 #include "engine/core/prefab.h"
+#include "game/events/hidden_instance.h"
 #include "game/events/staircase_event.h"
 
 namespace kelvane {
@@ -34,9 +36,12 @@ public:
     const ostrel::Prefab* shadowPrefab = nullptr;
 
 protected:
-    // A new shadow at a world pose, under `parent` if given; null (with a warning) without a
-    // template.
-    ShadowCntrl* SpawnShadow(ostrel::Vec3 position, ostrel::Quat rotation, ostrel::Transform* parent = nullptr);
+    // Builds a hidden shadow in `held`, under `parent` if given (nothing without a template).
+    void PrepareShadow(HiddenInstance& held, ostrel::Transform* parent = nullptr);
+    // Shows the shadow of `held` at a world pose (built now if it was not); null (with a
+    // warning) without a template or without its ShadowCntrl.
+    ShadowCntrl* ShowShadow(HiddenInstance& held, ostrel::Vec3 position, ostrel::Quat rotation,
+                            ostrel::Transform* parent = nullptr);
     std::string EventLabel() const;
     bool TakeStart();  // true the first time only: each event runs once
 
@@ -56,6 +61,7 @@ public:
     // baseValue ± up to baseValue × variance, uniformly, both ends included.
     static float ApplyVariance(float baseValue, float variance);
 
+    void Awake() override;
     void OnDestroy() override;
 
     // For tests and tools.
@@ -68,6 +74,7 @@ protected:
     ostrel::Routine PerformMovement(ostrel::Vec3 start, ostrel::Vec3 end, float moveDuration);
 
 private:
+    HiddenInstance _held;
     ostrel::Ref<ostrel::GameObject> _spawnedShadow;
     ostrel::Ref<ShadowCntrl> _shadowCtrl;
     ostrel::RoutineHandle _routine;
@@ -81,9 +88,10 @@ public:
     std::vector<ostrel::Ref<ostrel::Transform>> shadowsSpawns;  // one shadow stands at each
     ostrel::Vec2 shadowStareInterval{3, 5};                     // how long they stand (min, max)
 
+    void Awake() override;
     void OnDestroy() override;
 
-    // For tests and tools: the shadows made so far.
+    // For tests and tools: the shadows shown so far.
     std::vector<ShadowCntrl*> liveShadows() const;
 
 protected:
@@ -91,6 +99,7 @@ protected:
     ostrel::Routine ShadowStareRoutine();
 
 private:
+    std::vector<HiddenInstance> held_;  // one per spot, in the spots' order
     std::vector<ostrel::Ref<ShadowCntrl>> shadows;
 };
 
@@ -104,6 +113,7 @@ public:
     float headHeight = 0.0f;
     ostrel::AudioClipPtr jumpscareClip;
 
+    void Awake() override;
     void OnDestroy() override;
 
     ShadowCntrl* shadowCntrl() const;
@@ -113,6 +123,7 @@ protected:
     ostrel::Routine ShadowJumpscareRoutine();
 
 private:
+    HiddenInstance held_;
     ostrel::Ref<ShadowCntrl> shadow;
 };
 

@@ -114,14 +114,24 @@ Routine DownEncounterEvent::SightingRoutine() {
 
 // ---------------------------------------------------------------- side glimpse
 
-bool SideGlimpseEvent::InstanceExists() const { return instance && !instance->isDestroying(); }
+bool SideGlimpseEvent::InstanceExists() const { return held_.shown() != nullptr; }
 bool SideGlimpseEvent::CameraExists() const { return playerCam && !playerCam->gameObject().isDestroying(); }
 
-GameObject* SideGlimpseEvent::entity() const { return InstanceExists() ? instance.get() : nullptr; }
+GameObject* SideGlimpseEvent::entity() const { return held_.shown(); }
+
+void SideGlimpseEvent::Awake() {
+    if (!kelvane_1Prefab || !*kelvane_1Prefab) return;
+    held_.Prepare(*kelvane_1Prefab);
+    // Its fade and see-through settings written once now: showing it only changes their values.
+    if (auto* ctrl = held_.held()->GetComponent<Kelvane_Cntrl>()) {
+        ctrl->SetFade(0);
+        ctrl->SetSeeThrough(true);
+    }
+}
 
 void SideGlimpseEvent::OnDestroy() {
-    if (InstanceExists()) Destroy(instance.get());
-    instance = nullptr;
+    held_.Release();
+    alphaController = nullptr;
 }
 
 void SideGlimpseEvent::SetFade(float alpha) {
@@ -130,7 +140,7 @@ void SideGlimpseEvent::SetFade(float alpha) {
 
 Vec3 SideGlimpseEvent::CalculateScreenEdgeWorldPos(float margin) const {
     Camera* cam = Camera::main();
-    if (!cam) return InstanceExists() ? instance->transform().position() : Vec3::Zero();
+    if (!cam) return InstanceExists() ? held_.shown()->transform().position() : Vec3::Zero();
     margin = std::clamp(margin, 0.0f, 1.0f);
     return cam->ViewportToWorldPoint({1 - margin, 0.5f, spawnDistance});
 }
@@ -138,14 +148,14 @@ Vec3 SideGlimpseEvent::CalculateScreenEdgeWorldPos(float margin) const {
 void SideGlimpseEvent::ActivateEvent() {
     if (started_) return;
     started_ = true;
-    const std::string who = eventData ? eventData->eventName : name();
+    const std::string_view who = eventData ? std::string_view(eventData->eventName) : std::string_view(name());
     Camera* cam = Camera::main();
     if (!cam || !kelvane_1Prefab || !*kelvane_1Prefab) {
-        Debug::LogWarning("[Event] '" + who + "': no main camera or glimpse template, nothing shows");
+        Debug::Write(LogLevel::Warning, {"[Event] '", who, "': no main camera or glimpse template, nothing shows"});
         Destroy(&gameObject());
         return;
     }
-    Debug::Log("[Event] Encounter '" + who + "' starts");
+    Debug::Log({"[Event] Encounter '", who, "' starts"});
     playerCam = &cam->transform();
     lastYaw = look::Yaw(playerCam->rotation());
 
@@ -156,11 +166,13 @@ void SideGlimpseEvent::ActivateEvent() {
     const Vec3 at = playerCam->position() + r * spawnDistance;
     const Vec3 lookAt = playerCam->position() - at;
     const Quat rot = lookAt.SqrLength() > 1e-10f ? Quat::LookRotation(lookAt, Vec3::Up()) : Quat::Identity();
-    instance = &Instantiate(*kelvane_1Prefab, at, rot);
-    instance->transform().SetLocalScale(Vec3::One() * modelScale);
+    // Built with the event; made now only for a template set after it was built.
+    if (held_.preparedFrom() != kelvane_1Prefab) held_.Prepare(*kelvane_1Prefab);
+    GameObject* body = held_.Show(at, rot);
+    body->transform().SetLocalScale(Vec3::One() * modelScale);
 
     // The glimpse model always carries its controller: it fades and shows through walls.
-    alphaController = instance->GetComponent<Kelvane_Cntrl>();
+    alphaController = body->GetComponent<Kelvane_Cntrl>();
     SetFade(0);
     if (alphaController) alphaController->SetSeeThrough(true);
     StartRoutine(GlimpseBehavior());
@@ -189,7 +201,7 @@ Routine SideGlimpseEvent::GlimpseBehavior() {
         }
 
         // It keeps its place at the edge of the view, easing after it as the view turns.
-        Transform& t = instance->transform();
+        Transform& t = held_.shown()->transform();
         const Vec3 p = CalculateScreenEdgeWorldPos(screenEdgeMargin);
         t.SetPosition(Vec3::Lerp(t.position(), p, std::clamp(dt * lerpSpeed, 0.0f, 1.0f)));
         const Vec3 toCam = playerCam->position() - t.position();

@@ -81,6 +81,8 @@ public:
     float vanishYawSpeedThreshold = 180;  // degrees per second: a faster turn makes it vanish
     float fadeSpeed = 5.0f;               // opacity per second
 
+    // Builds the glimpse model hidden, ready to be shown.
+    void Awake() override;
     void OnDestroy() override;
 
     // The point of the view at 1 − margin across (margin clamped to [0, 1]), mid-height, at
@@ -101,7 +103,7 @@ private:
     bool CameraExists() const;
     void SetFade(float alpha);
 
-    ostrel::Ref<ostrel::GameObject> instance;
+    HiddenInstance held_;
     ostrel::Ref<ostrel::Transform> playerCam;
     float lastYaw = 0;
     ostrel::Ref<Kelvane_Cntrl> alphaController;

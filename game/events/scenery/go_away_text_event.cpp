@@ -7,7 +7,7 @@ namespace kelvane {
 
 using namespace ostrel;
 
-void GoAwayTextEvent::Awake() { scenery::SetAllActive(text, false); }
+void GoAwayTextEvent::Awake() { scenery::BuildHidden(text); }
 
 void GoAwayTextEvent::ActivateEvent() { StartRoutine(WritingRoutine()); }
 

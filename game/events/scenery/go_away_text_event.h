@@ -1,7 +1,8 @@
 // game/events/scenery/go_away_text_event.h — writing on the wall that was not there a moment ago.
 // The torch dies for 0.15 s, the writing appears in the dark, the torch comes back flickering and
-// shows it; after a random stay a glitch takes it away with the event. The pieces are hidden
-// from the first frame, so nothing shows before the event starts.
+// shows it; after a random stay a glitch takes it away with the event. The pieces are laid out
+// and hidden while the floor is built, so nothing shows before the event starts and showing
+// them builds nothing.
 #pragma once
 
 #include <array>

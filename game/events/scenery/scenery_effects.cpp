@@ -3,6 +3,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/render/render_module.h"
 #include "game/audio/ambience_manager.h"
 #include "game/effects/cam_overlay.h"
 #include "game/effects/flashlight_cntrl.h"
@@ -32,6 +33,18 @@ void PlayEffect(const ostrel::AudioClipPtr& clip) {
 
 void SetAllActive(const std::vector<ostrel::Ref<ostrel::GameObject>>& objects, bool active) {
     for (const auto& o : objects) SetActive(o, active);
+}
+
+void BuildHidden(const std::vector<ostrel::Ref<ostrel::GameObject>>& objects) {
+    for (const auto& o : objects) {
+        if (!o) continue;
+        // Off and on again: the switch on wakes what has not woken yet (inside its template's
+        // building its components wait for the template to be done).
+        o->SetActive(false);
+        o->SetActive(true);
+        o->SetActive(false);
+        ostrel::RenderModule::UploadMeshes(*o);
+    }
 }
 
 void SetActive(const ostrel::Ref<ostrel::GameObject>& object, bool active) {

@@ -24,6 +24,10 @@ void SetFlashlight(bool on);
 void PlayEffect(const ostrel::AudioClipPtr& clip);
 // Shows or hides every object of `objects` (empty slots are skipped).
 void SetAllActive(const std::vector<ostrel::Ref<ostrel::GameObject>>& objects, bool active);
+// Wakes each object now, so its components lay themselves out (a writing its glyphs and
+// materials), and switches it off: shown later, it builds nothing. For an event's own pieces,
+// from its Awake (while its floor is built).
+void BuildHidden(const std::vector<ostrel::Ref<ostrel::GameObject>>& objects);
 void SetActive(const ostrel::Ref<ostrel::GameObject>& object, bool active);
 // The staircase generator's overlay overrides.
 void ForceTextureOverlays(float dirtAmount, float bloodAmount);

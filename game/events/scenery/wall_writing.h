@@ -2,7 +2,8 @@
 // effect at the moment it appears. Each time it is shown it writes langStrs[TextLang] into its
 // TextMesh, rebuilds the glyphs and paints them with the lit writing material (so the words are
 // only there where the torch falls). The first time, it hands itself to `attachGlitch`, the
-// hook through which the glitching-text effect is put on the writing.
+// hook through which the glitching-text effect is put on the writing. Shown again with its
+// materials in place it only lays the glyphs out again, in the storage of the last time.
 #pragma once
 
 #include <functional>

@@ -53,6 +53,8 @@ TEST(FrameStats, PercentilesCpuAndAllocationsAfterTheWarmUp) {
                             "steadyFramesAllocating",
                             "buildFrames",
                             "allocationsPerBuildFrame",
+                            "buildFrameTimeMeanMs",
+                            "buildFrameTimeMaxMs",
                             "passTiming"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["floorReached"], 14);
@@ -145,18 +147,20 @@ TEST(FrameStats, PassTimesAreMeansOverPlayedFramesOnly) {
 TEST(FrameStats, FramesThatBuildTheWorldBookTheirAllocationsApart) {
     HeapCounter::MarkActive();
     FrameStats s;
-    // After the warm-up: 100 frames, every tenth builds part of the world and allocates 50;
-    // of the other 90, three allocate 2 each.
+    // After the warm-up: 100 frames, every tenth builds part of the world and allocates 50 (in
+    // 20 ms, the fiftieth in 30); of the other 90, three allocate 2 each.
     uint64_t heap = 1000;
     for (int i = 0; i < FrameStats::kWarmUpFrames; ++i) s.AddFrame(8, 1, heap += 7);
     for (int i = 1; i <= 100; ++i) {
         const bool building = i % 10 == 0;
         heap += building ? 50 : (i == 3 || i == 33 || i == 63) ? 2 : 0;
-        s.AddFrame(8, 1, heap, building);
+        s.AddFrame(building ? (i == 50 ? 30 : 20) : 8, 1, heap, building);
     }
     const FrameStats::Summary r = s.Summarise();
     EXPECT_EQ(r.buildFrames, 10);
     EXPECT_DOUBLE_EQ(r.allocationsPerBuildFrame, 50.0);
+    EXPECT_DOUBLE_EQ(r.buildMeanMs, 21.0);
+    EXPECT_DOUBLE_EQ(r.buildMaxMs, 30.0);
     EXPECT_DOUBLE_EQ(r.steadyAllocationsPerFrame, 6.0 / 90.0);
     EXPECT_EQ(r.steadyFramesAllocating, 3);
     EXPECT_DOUBLE_EQ(r.allocationsPerFrame, 506.0 / 100.0);

@@ -176,6 +176,28 @@ struct Pulse : Component {
 };
 }  // namespace
 
+// Frames reserved ahead serve the first routine of a size never started before.
+TEST_F(Routines, AFirstRoutineOfANewSizeTakesAReservedFrame) {
+    struct Big : Component {
+        int ended = 0;
+        Routine Hold() {
+            volatile char scratch[900] = {};  // a frame larger than any other routine's here
+            co_await Wait(0.05f);
+            ended += scratch[0] + 1;
+        }
+    };
+    Pulse& p = GameObject::Create("p").AddComponent<Pulse>();
+    Big& b = GameObject::Create("b").AddComponent<Big>();
+    p.StartRoutine(p.Blink(0.01f));  // the scheduler's entries grow here, not below
+    h.Step(2);
+    Routine::ReserveFrames(1);
+    const long before = ostrel::testing::AllocationCount();
+    b.StartRoutine(b.Hold());
+    h.Step(5);
+    EXPECT_EQ(ostrel::testing::AllocationCount() - before, 0);
+    EXPECT_EQ(b.ended, 1);
+}
+
 // A routine started during play reuses the frames and scheduler entries of routines that
 // ended (events start one on every floor): once the first round has run, no allocation.
 TEST_F(Routines, RoutinesStartedAgainAfterOthersEndedAllocateNothing) {

@@ -13,7 +13,8 @@ namespace {
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 }  // namespace
 
-AudioSource::AudioSource() = default;
+// Room for a few overlapping one-shots, so the first burst of a source grows nothing in play.
+AudioSource::AudioSource() { oneShots_.reserve(8); }
 
 AudioSource::~AudioSource() {
     if (module_) {

@@ -44,6 +44,8 @@ Engine::Engine(const EngineDesc& desc) : desc_(desc), state_(std::make_unique<St
         std::abort();
     }
     g_current = this;
+    state_->ReserveRoomForPlay();
+    Debug::ReserveLineRoom();
     uint64_t seed = desc.seed;
     Random::InitState(seed ? seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     state_->activeScene = std::make_unique<Scene>();
@@ -274,8 +276,12 @@ void Engine::RunInvokes() {
         }
         if (st.time + kTimeEpsilon >= e.due) st.invokeScratch.push_back(i);
     }
-    std::stable_sort(st.invokeScratch.begin(), st.invokeScratch.end(),
-                     [&](size_t a, size_t b) { return st.invokes[a].due < st.invokes[b].due; });
+    // By due time, calls due at the same time in the order they were made (their index):
+    // the order a stable sort gives, without the buffer it takes from the heap.
+    std::sort(st.invokeScratch.begin(), st.invokeScratch.end(), [&](size_t a, size_t b) {
+        const double da = st.invokes[a].due, db = st.invokes[b].due;
+        return da < db || (da == db && a < b);
+    });
     for (size_t k = 0; k < st.invokeScratch.size(); ++k) {
         InvokeEntry& e = st.invokes[st.invokeScratch[k]];
         if (e.dead || e.owner->isDestroying()) continue;

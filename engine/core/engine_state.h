@@ -48,6 +48,37 @@ struct PendingLoad {
 };
 
 struct Engine::State {
+    // The lists a frame adds to and empties again start with room for a busy frame: the first
+    // time one held more than ever before it would grow in that frame (a few allocations a run,
+    // each at its own high-water mark). Pointers and small records: a few hundred kilobytes.
+    void ReserveRoomForPlay() {
+        all.reserve(16384);
+        updateList.reserve(8192);
+        pendingStart.reserve(2048);
+        startScratch.reserve(2048);
+        startKeep.reserve(2048);
+        deferredAwake.reserve(256);
+        routines.reserve(512);
+        spareRoutines.reserve(512);
+        // Entries for the routines a busy moment runs at once (an encounter's sequence, its
+        // glitches, the sounds' fades): started during play, they take one of these.
+        for (int i = 0; i < 64; ++i) spareRoutines.push_back(std::make_unique<RoutineEntry>());
+        invokes.reserve(512);
+        invokeScratch.reserve(512);
+        delayedDestroys.reserve(128);
+        destroyObjects.reserve(512);
+        destroyComponents.reserve(512);
+        flushingObjects.reserve(512);
+        flushingComponents.reserve(512);
+        changedTransforms.reserve(2048);
+        // Lists for the subtree walks, nested a few deep (a walk's OnDisable may start another).
+        spareObjectLists.reserve(16);
+        for (int i = 0; i < 4; ++i) {
+            spareObjectLists.emplace_back();
+            spareObjectLists.back().reserve(256);
+        }
+    }
+
     // time
     double time = 0, unscaledTime = 0, fixedTime = 0, fixedAccumulator = 0;
     float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;

@@ -19,6 +19,24 @@ LogState& State() {
     static LogState s;
     return s;
 }
+
+// Each thread reuses its line and its snapshot of the sinks, so a line logged during play
+// allocates nothing once they have grown; a sink that logs gets fresh ones.
+struct LineScratch {
+    LogLine line;
+    std::vector<std::shared_ptr<const Debug::Sink>> sinks;
+    bool busy = false;
+};
+LineScratch& ThreadLine() {
+    thread_local LineScratch reused;
+    return reused;
+}
+
+// The thread's text that lines given in pieces are joined in.
+std::string& JoinedText() {
+    thread_local std::string joined;
+    return joined;
+}
 }  // namespace
 
 void Debug::Log(std::string_view m) { Write(LogLevel::Info, m); }
@@ -26,16 +44,9 @@ void Debug::LogWarning(std::string_view m) { Write(LogLevel::Warning, m); }
 void Debug::LogError(std::string_view m) { Write(LogLevel::Error, m); }
 
 void Debug::Write(LogLevel level, std::string_view message) {
-    // Each thread reuses its line and its snapshot of the sinks, so a line logged during play
-    // allocates nothing once they have grown; a sink that logs gets fresh ones.
-    struct Scratch {
-        LogLine line;
-        std::vector<std::shared_ptr<const Sink>> sinks;
-        bool busy = false;
-    };
-    thread_local Scratch reused;
-    Scratch fresh;
-    Scratch& s = reused.busy ? fresh : reused;
+    LineScratch& reused = ThreadLine();
+    LineScratch fresh;
+    LineScratch& s = reused.busy ? fresh : reused;
     s.busy = true;
     bool toStderr;
     {
@@ -59,8 +70,16 @@ void Debug::Write(LogLevel level, std::string_view message) {
 
 void Debug::Log(std::initializer_list<std::string_view> pieces) { Write(LogLevel::Info, pieces); }
 
+void Debug::ReserveLineRoom() {
+    constexpr size_t kRoom = 1024;
+    if (JoinedText().capacity() < kRoom) JoinedText().reserve(kRoom);
+    LineScratch& s = ThreadLine();
+    if (s.line.text.capacity() < kRoom) s.line.text.reserve(kRoom);
+    if (s.sinks.capacity() < 16) s.sinks.reserve(16);
+}
+
 void Debug::Write(LogLevel level, std::initializer_list<std::string_view> pieces) {
-    thread_local std::string joined;
+    std::string& joined = JoinedText();
     thread_local bool busy = false;
     // A sink that logs pieces while this thread's text is in use joins them in a text of its own.
     std::string own;

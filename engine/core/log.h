@@ -30,6 +30,9 @@ public:
     // that text has grown, where joining with `+` would build a new string each time.
     static void Log(std::initializer_list<std::string_view> pieces);
     static void Write(LogLevel level, std::initializer_list<std::string_view> pieces);
+    // Gives the calling thread's joining text room for a long line now, so the first long line
+    // logged during play grows nothing (the engine does this for its own thread).
+    static void ReserveLineRoom();
 
     using Sink = std::function<void(const LogLine&)>;
     // Returns an id for RemoveSink.

@@ -38,7 +38,7 @@ void Routine::ReserveFrames(int perSize) {
         int have = 0;
         for (void* f = pool.free[k - 1]; f; f = *static_cast<void**>(f)) ++have;
         for (; have < perSize; ++have) {
-            void* frame = ::operator new(k * kFrameGrain);
+            void* frame = ::operator new(size_t(k) * kFrameGrain);
             *static_cast<void**>(frame) = pool.free[k - 1];
             pool.free[k - 1] = frame;
         }

@@ -711,7 +711,13 @@ private:
     Clock::time_point start_ = Clock::now();
 };
 
-RenderModule::RenderModule() : impl_(std::make_unique<Impl>()) {}
+RenderModule::RenderModule() : impl_(std::make_unique<Impl>()) {
+    // The overlay's lists start with room for a busy screen (menus, a long subtitle): the first
+    // long caption of a descent would otherwise grow them in the frame that shows it.
+    impl_->overlay.vertices.reserve(8192);
+    impl_->overlay.indices.reserve(12288);
+    impl_->overlay.commands.reserve(256);
+}
 RenderModule::~RenderModule() = default;
 
 void RenderModule::EndFrame(double) { detail::PaceWindowFrame(); }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <deque>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -30,6 +29,10 @@ void AmbienceManager::Awake() {
 
 void AmbienceManager::Start() {
     ambienceAudio = GetComponent<ostrel::AudioSource>();
+    // Room for the whole crying rotation: it starts and grows in the middle of a descent.
+    const size_t rotation = startingCryingClips.size() + additionalCryingClips.size();
+    availableCryingClips.reserve(rotation);
+    cryingQueue_.reserve(rotation);
     creepyRoutine_ = StartRoutine(CreepySoundRoutine());
 }
 
@@ -72,20 +75,21 @@ void AmbienceManager::StartCryingSounds() {
 ostrel::Routine AmbienceManager::CryingRoutine() {
     // The first pass plays the clips in list order; later passes are shuffles of the rotation as
     // it stands then, never starting with the clip that ended the pass before.
-    std::deque<AudioClipPtr> queue(availableCryingClips.begin(), availableCryingClips.end());
+    std::vector<AudioClipPtr>& queue = cryingQueue_;
+    queue.assign(availableCryingClips.begin(), availableCryingClips.end());
+    cryingNext_ = 0;
     for (;;) {
-        if (queue.empty()) {
-            std::vector<AudioClipPtr> pass = availableCryingClips;
-            for (size_t i = 0; i < pass.size(); ++i)
-                std::swap(pass[i], pass[size_t(Random::Range(int(i), int(pass.size())))]);
-            if (pass.size() >= 2 && pass.front() == lastPlayedClip) std::swap(pass[0], pass[1]);
-            queue.assign(pass.begin(), pass.end());
+        if (cryingNext_ >= queue.size()) {
+            queue.assign(availableCryingClips.begin(), availableCryingClips.end());
+            for (size_t i = 0; i < queue.size(); ++i)
+                std::swap(queue[i], queue[size_t(Random::Range(int(i), int(queue.size())))]);
+            if (queue.size() >= 2 && queue.front() == lastPlayedClip) std::swap(queue[0], queue[1]);
+            cryingNext_ = 0;
         }
         // An empty rotation has nothing to cry with: the layer ends (its handle stays set, so
         // crying is not started again).
-        if (queue.empty()) co_return;
-        AudioClipPtr clip = queue.front();
-        queue.pop_front();
+        if (cryingNext_ >= queue.size()) co_return;
+        AudioClipPtr clip = queue[cryingNext_++];
         if (cryingAudio) {
             cryingAudio->clip = clip;
             cryingAudio->pitch = Random::Range(minCryingPitch, maxCryingPitch);

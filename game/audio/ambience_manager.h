@@ -104,6 +104,10 @@ private:
     ostrel::RoutineHandle cryingRoutine_;  // empty until crying starts; never cleared
     ostrel::RoutineHandle creepyRoutine_;
     std::vector<ostrel::AudioClipPtr> availableCryingClips;
+    // The crying still to play in this pass, from cryingNext_ on: kept with room for every clip,
+    // so passes reshuffled during play allocate nothing.
+    std::vector<ostrel::AudioClipPtr> cryingQueue_;
+    size_t cryingNext_ = 0;
     ostrel::AudioClipPtr lastPlayedClip;
 };
 

@@ -123,7 +123,7 @@ void StairBot::FixedUpdate() {
         ++legs_;
         path_.clear();
         if (floor_ == targetFloor) {
-            ostrel::Debug::Log("[Bot] Reached floor " + std::to_string(floor_));
+            ostrel::Debug::Log({"[Bot] Reached floor ", std::to_string(floor_)});
             if (endRunAtTarget) ostrel::Application::Quit();
         } else {
             PlanLeg();

@@ -18,7 +18,8 @@ void StaircaseSector::Init(int sectorId) {
 
     // The numbers are laid out and uploaded now, while the sector is built, rather than in the
     // first frame that sees them (the landing may come into view several frames later).
-    for (auto [label, number] : {std::pair{floorNumber_0.get(), floorStart}, std::pair{floorNumber_1.get(), floorEnd}}) {
+    for (auto [label, number] :
+         {std::pair{floorNumber_0.get(), floorStart}, std::pair{floorNumber_1.get(), floorEnd}}) {
         if (!label) continue;
         label->text = std::to_string(number);
         label->ForceMeshUpdate();

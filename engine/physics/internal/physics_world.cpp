@@ -50,6 +50,9 @@ PhysicsWorld::PhysicsWorld() : dispatcher_(&config_), world_(&dispatcher_, &broa
     bodies_.reserve(256);
     slots_.reserve(256);
     chains_.reserve(256);
+    // Overlaps of triggers: a step with more at once than ever before would grow the lists.
+    contacts_.reserve(256);
+    next_.reserve(256);
     contacts_.reserve(64);
     next_.reserve(64);
     events_.reserve(32);

@@ -208,6 +208,11 @@ bool Device::Initialize(std::string* error) {
     maxReduction_ = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_texture_filter_minmax") ||
                     epoxy_has_gl_extension("GL_EXT_texture_filter_minmax");
 
+    // Mesh records with room for a few sub-meshes each: the first upload of a mesh during play
+    // takes one (a few hundred meshes: the stairwell's, the creatures', every text).
+    meshes_.Reserve(512, [](MeshGpu& m) { m.subMeshes.reserve(8); });
+    mipAbove_.reserve(size_t(512) * 512 * 4);
+    mipBelow_.reserve(size_t(512) * 512 * 4);
     white_ = MakeSolidTexture(255, 255, 255, 255);
     black_ = MakeSolidTexture(0, 0, 0, 255);
     grey_ = MakeSolidTexture(128, 128, 128, 255);
@@ -402,8 +407,10 @@ void Device::UploadLevels(int channels, int w, int h, const uint8_t* src, bool m
         glGenerateMipmap(GL_TEXTURE_2D);
         return;
     }
-    // The chain built here is the driver's own, without its stalls (mip_chain.h).
-    std::vector<uint8_t> above, below;
+    // The chain built here is the driver's own, without its stalls (mip_chain.h), in the
+    // device's scratch levels: a texture first drawn during play grows nothing.
+    std::vector<uint8_t>& above = mipAbove_;
+    std::vector<uint8_t>& below = mipBelow_;
     for (int level = 1; w > 1 || h > 1; ++level) {
         HalveLevel(src, w, h, channels, below);
         w = std::max(1, w / 2);

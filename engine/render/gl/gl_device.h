@@ -240,6 +240,9 @@ private:
         int x = 0, y = 0, w = 0, h = 0;
     };
     Clip clip_;
+    // Mip levels being built (UploadLevels), kept with room for the first level of a 1024²
+    // map: uploads reuse them.
+    std::vector<uint8_t> mipAbove_, mipBelow_;
     bool BuildProgram(const ShaderDesc& desc, ProgramInfo& out, std::string* log, const std::string& defines = {});
     static std::string VariantDefines(const ShaderDesc& desc, uint32_t key);
     // Compiles (shader, key) into the store; nullptr on failure (logged).

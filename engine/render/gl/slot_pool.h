@@ -8,6 +8,7 @@
 // serves the slot's next owner: uploading again a mesh whose record was freed allocates nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -49,6 +50,18 @@ public:
     void Clear() {
         records_.clear();
         free_.clear();
+    }
+    // Makes `count` free slots ahead of need, each readied by `prepare` (room in its storage):
+    // uploads during play then take one instead of growing the table.
+    template <class Prepare> void Reserve(uint32_t count, Prepare prepare) {
+        free_.reserve(free_.size() + count + records_.size() + count);
+        for (uint32_t i = 0; i < count; ++i) {
+            records_.emplace_back();
+            prepare(records_.back());
+            free_.push_back(uint32_t(records_.size() - 1));
+        }
+        // Handed out from the first made on.
+        std::reverse(free_.end() - long(count), free_.end());
     }
 
     uint32_t size() const { return uint32_t(records_.size()); }

@@ -65,7 +65,16 @@ void Decode(std::string_view s, std::vector<Decoded>& out) {
     }
 }
 
+// Room for a long caption from the start: a text longer than any laid out before on this
+// thread would otherwise grow the scratch in the frame that shows it.
+constexpr size_t kScratchRoom = 512;
+
 struct Scratch {
+    Scratch() {
+        cps.reserve(kScratchRoom);
+        adv.reserve(kScratchRoom);
+        kern.reserve(kScratchRoom);
+    }
     std::vector<Decoded> cps;
     std::vector<float> adv;   // advance of each code point (no kerning)
     std::vector<float> kern;  // kerning against the previous code point
@@ -261,6 +270,9 @@ void LayoutText(const FontAtlas& font, std::string_view utf8, const TextLayoutSe
         ellipsisCut = cut;
     }
 
+    // A text's first layout makes room for a longer one: a counter or caption growing by a
+    // few characters later in play reuses it.
+    if (out.characters.capacity() < size_t(n)) out.characters.reserve(std::max(size_t(n), size_t(64)));
     out.characters.resize(size_t(n));
     out.lines.reserve(size_t(lineCount));
     for (int li = 0; li < lineCount; ++li) {

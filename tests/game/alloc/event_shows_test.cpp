@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "../encounters/headless/encounter_fixture.h"
-#include "engine/render/text/text_mesh.h"
 #include "engine/core/heap_counter.h"
+#include "engine/render/text/text_mesh.h"
 #include "engine/testing/allocation_counter.h"
 #include "game/events/encounters/encounter_prefabs.h"
 #include "game/events/encounters/shadow_cntrl.h"

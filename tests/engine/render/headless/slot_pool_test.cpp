@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/gl/gl_device.h"
-#include "engine/render/mesh.h"
 #include "engine/render/gl/slot_pool.h"
+#include "engine/render/mesh.h"
 #include "engine/testing/allocation_counter.h"
 
 namespace ostrel::gl {

@@ -41,6 +41,8 @@ protected:
         const int before = InView();
         auto& go = Instantiate(*PrefabRegistry::Find(prefab));
         go.transform().SetPosition({0, 0, 0});
+        // Held while it lives: an event may destroy its own object when it ends.
+        const Ref<GameObject> self = &go;
         r.inViewAtBuild = InView() - before;
         auto record = std::make_shared<StaircaseEventData>();
         record->eventName = "a name longer than a short string";
@@ -57,7 +59,7 @@ protected:
             r.mostInView = std::max(r.mostInView, InView() - before);
         }
         r.inViewAtEnd = InView() - before;
-        if (Ref<GameObject> self = &go) DestroyImmediate(self.get());
+        if (self) DestroyImmediate(self.get());
         return r;
     }
 };

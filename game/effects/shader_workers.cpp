@@ -100,7 +100,7 @@ fs::path MakeWorkerDataDir(const fs::path& settingsDir) {
     const fs::path temp = fs::temp_directory_path(ec);
     if (ec) return {};
     RemoveStaleWorkerDirs(temp);
-    // mkdtemp replaces the six trailing placeholder letters with a unique suffix.
+    // mkdtemp fills in the name's last six letters with a unique suffix of its own.
     std::string pattern = (temp / "kelvane-warm-").string() + std::string(6, 'X');
     if (!mkdtemp(pattern.data())) return {};
     const fs::path dir = pattern;

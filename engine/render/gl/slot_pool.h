@@ -54,7 +54,8 @@ public:
     // Makes `count` free slots ahead of need, each readied by `prepare` (room in its storage):
     // uploads during play then take one instead of growing the table.
     template <class Prepare> void Reserve(uint32_t count, Prepare prepare) {
-        free_.reserve(free_.size() + count + records_.size() + count);
+        // Room for every slot to be freed at once, as Allocate keeps it.
+        free_.reserve(std::max(free_.capacity(), size_t(records_.size()) + count));
         for (uint32_t i = 0; i < count; ++i) {
             records_.emplace_back();
             prepare(records_.back());

@@ -863,7 +863,7 @@ void RenderModule::DrawFrame(bool present, bool effects) {
     m.overlayWarmed = m.warmingUp;
     clock.Mark(FrameStats::kOverlay);
     if (!present) return;
-    detail::FinishWindowFrame();
+    detail::FinishWindowFrame(latePresent && !passTiming);  // timed passes each end on the driver
     clock.Mark(FrameStats::kPresent);
 }
 

@@ -85,6 +85,11 @@ public:
     };
     const FrameStats& lastFrameStats() const { return stats_; }
     bool passTiming = false;
+    // A played frame is swapped when the next one first draws to the screen (or at the next
+    // paced wait), not at its own end: the next frame's update, shadow map and scene draws are
+    // issued while the driver's threads still draw this frame's image effects and overlays.
+    // Off: every frame is swapped as it ends.
+    bool latePresent = true;
 
     struct Impl;
 

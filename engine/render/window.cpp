@@ -40,6 +40,9 @@ struct WindowState {
     bool sdlVideoStartedHere = false;
     std::string exitScreenshotPath;
     bool framePresented = false;
+    // A finished frame whose swap waits for the next use of the back buffer (late present).
+    bool presentPending = false;
+    int64_t swaps = 0;
     // Off-screen copy of the back buffer, kept only while an exit screenshot is pending, so
     // the last frame can still be read at shutdown (a swapped back buffer cannot).
     gl::PresentTarget present;
@@ -158,6 +161,8 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
         return fail(deviceError);
     }
     gl::SetActiveDevice(&w.device);
+    w.presentPending = false;
+    w.device.SetDefaultFramebufferHook(&detail::PresentPendingFrame);
     if (StartupTimeline::Launching()) StartupTimeline::Mark("renderer ready");
     w.fullscreen = desc.fullscreen;
     w.framePresented = false;
@@ -177,6 +182,7 @@ bool OpenWindow(const WindowDesc& desc, std::string* error) {
 void CloseWindow() {
     auto& w = W();
     if (!w.window) return;
+    detail::PresentPendingFrame();
     if (!w.exitScreenshotPath.empty()) {
         if (w.framePresented && w.present.fbo()) {
             FrameImage img;
@@ -206,6 +212,8 @@ bool IsWindowOpen() { return W().window != nullptr; }
 
 void KeepWindowAlive() {
     if (!W().window) return;
+    // A frame left to present late is shown before the load goes on.
+    detail::PresentPendingFrame();
     using Clock = std::chrono::steady_clock;
     static Clock::time_point last{};
     const auto now = Clock::now();
@@ -322,7 +330,7 @@ bool BeginWindowFrame(FrameTarget& out) {
     return true;
 }
 
-void FinishWindowFrame() {
+void FinishWindowFrame(bool late) {
     auto& w = W();
     if (!w.window) return;
     int width = 0, height = 0;
@@ -342,14 +350,39 @@ void FinishWindowFrame() {
         }
         w.pending.clear();
     }
-    if (src) gl::BlitToBackBuffer(src, width, height);
-    SDL_GL_SwapWindow(w.window);
+    if (src) {
+        PresentPendingFrame();
+        gl::BlitToBackBuffer(src, width, height);
+    }
     w.framePresented = true;
+    if (late) {
+        // Handed to the driver's threads now; swapped once the back buffer is needed again.
+        w.device.Flush();
+        w.presentPending = true;
+    } else {
+        SDL_GL_SwapWindow(w.window);
+        ++w.swaps;
+    }
 }
+
+void PresentPendingFrame() {
+    auto& w = W();
+    if (!w.presentPending) return;
+    w.presentPending = false;
+    if (!w.window) return;
+    SDL_GL_SwapWindow(w.window);
+    ++w.swaps;
+}
+
+bool FramePendingPresent() { return W().presentPending; }
+int64_t SwappedFrames() { return W().swaps; }
 
 void PaceWindowFrame() {
     auto& w = W();
-    w.pacer.Pace(w.window ? Application::targetFrameRate() : 0);
+    const int fps = w.window ? Application::targetFrameRate() : 0;
+    // A capped frame waits here anyway: it is shown before the wait, not after it.
+    if (fps > 0) PresentPendingFrame();
+    w.pacer.Pace(fps);
 }
 
 uint32_t CurrentScreenFbo() { return W().screenFbo; }

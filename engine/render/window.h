@@ -4,9 +4,10 @@
 // libepoxy), compiles every shader (warm-up) and attaches the renderer to the current engine;
 // calling it again while the window is open only attaches the renderer to the current engine.
 // In the window: F11 or Alt+Enter toggles fullscreen, F12 saves a numbered PNG in the data
-// directory. The frame is drawn and presented in the engine's Render phase; the target frame
-// rate (Application::targetFrameRate) is honoured after the swap by FramePacer (sleep, then a
-// short spin to the due time), with or without vsync.
+// directory. The frame is drawn in the engine's Render phase and presented once the back
+// buffer is needed again (RenderModule::latePresent: the next frame's first draw to the screen,
+// or before a paced wait); the target frame rate (Application::targetFrameRate) is honoured by
+// FramePacer (sleep, then a short spin to the due time), with or without vsync.
 // No SDL or GL type appears here.
 #pragma once
 

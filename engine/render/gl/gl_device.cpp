@@ -864,6 +864,7 @@ void Device::ApplyMaterial(const ProgramInfo& p, const Material* mat) {
 }
 
 void Device::BindFramebuffer(GLuint fbo, int width, int height) {
+    if (fbo == 0 && defaultFramebufferHook_) defaultFramebufferHook_();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     curFbo_ = fbo;
     glViewport(0, 0, width, height);

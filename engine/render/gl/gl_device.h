@@ -182,6 +182,9 @@ public:
     // --- targets and draws ---
     // Binds `fbo` (0 the default framebuffer) for drawing, with a viewport covering it.
     void BindFramebuffer(GLuint fbo, int width, int height);
+    // Called by BindFramebuffer before each bind of the default framebuffer: the window's
+    // late present swaps out the frame still waiting there before anything draws over it.
+    void SetDefaultFramebufferHook(void (*hook)()) { defaultFramebufferHook_ = hook; }
     GLuint framebuffer() const { return curFbo_; }
     // Clears the bound framebuffer's colour to (r, g, b, 1) and its depth.
     void ClearColorAndDepth(float r, float g, float b);
@@ -281,6 +284,7 @@ private:
 
     // state cache
     GLuint curProgram_ = 0, curVao_ = 0, curFbo_ = 0;
+    void (*defaultFramebufferHook_)() = nullptr;
     bool variantsSealed_ = false;
     int lateVariants_ = 0;
     int curBlend_ = -1, curDepthTest_ = -1, curDepthFunc_ = -1, curDepthWrite_ = -1, curCull_ = -1;

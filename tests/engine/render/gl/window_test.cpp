@@ -2,8 +2,11 @@
 #include <stb_image.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/input/sdl_event_hook.h"
+#include "engine/platform/application.h"
+#include "engine/render/gl/window_bridge.h"
 #include "engine/render/overlay.h"
 #include "engine/render/render_module.h"
 #include "engine/render/texture.h"
@@ -182,5 +185,60 @@ TEST_F(Window, LoadingProgressShowsAFilledLineAndLeavesCapturesToRealFrames) {
     EXPECT_EQ(red(w / 2, hgt / 2), 0) << "everything else is black";
     EXPECT_EQ(red(left - 4, lineY), 0);
     stbi_image_free(px);
+    SetUp();
+}
+
+TEST_F(Window, AFrameLeftToPresentLateIsSwappedOnceBeforeAnythingDrawsOverIt) {
+    // No image effect: the camera draws straight into the back buffer, so the frame waiting
+    // there must be swapped out before the next frame's first draw.
+    auto& cam = GameObject::Create("Cam").AddComponent<Camera>();
+    auto* render = h.engine().FindModule<RenderModule>();
+    ASSERT_TRUE(render->latePresent) << "played frames present late by default";
+    cam.backgroundColor = {1, 0, 0, 1};
+    h.Step();
+    const int64_t first = detail::SwappedFrames();
+    EXPECT_TRUE(detail::FramePendingPresent()) << "the frame waits for the next use of the back buffer";
+
+    cam.backgroundColor = {0, 1, 0, 1};
+    const FrameImage green = Render();
+    EXPECT_EQ(detail::SwappedFrames(), first + 1) << "the red frame went out before the green one was drawn";
+    EXPECT_TRUE(detail::FramePendingPresent());
+    EXPECT_NEAR(At(green, kWidth / 2, kHeight / 2).g, 1.0f, 0.01f) << "a capture still holds its own frame";
+    EXPECT_NEAR(At(green, kWidth / 2, kHeight / 2).r, 0.0f, 0.01f);
+
+    // Whatever comes next shows the waiting frame first, exactly once.
+    struct Case {
+        const char* what;
+        std::function<void()> next;
+        int64_t swaps;  // made by `next`
+        bool pending;   // a frame left waiting after it
+    };
+    const Case cases[] = {
+        {"a long load", [] { KeepWindowAlive(); }, 1, false},
+        {"a loading screen (shown at once)", [&] { render->ShowLoadingProgress(0.5f); }, 1, false},
+        {"a frame with late present off",
+         [&] {
+             render->latePresent = false;
+             h.Step();
+             render->latePresent = true;
+         },
+         1, false},
+        {"a played frame", [&] { h.Step(); }, 0, true},
+        {"a capped frame (shown before its paced wait)",
+         [&] {
+             Application::SetTargetFrameRate(1000);
+             h.Step();
+             Application::SetTargetFrameRate(-1);
+         },
+         2, false},
+        {"a played frame with nothing waiting", [&] { h.Step(); }, 0, true},
+        {"closing the window", [] { CloseWindow(); }, 1, false},
+    };
+    for (const Case& c : cases) {
+        const int64_t before = detail::SwappedFrames();
+        c.next();
+        EXPECT_EQ(detail::SwappedFrames() - before, c.swaps) << c.what;
+        EXPECT_EQ(detail::FramePendingPresent(), c.pending) << c.what;
+    }
     SetUp();
 }

@@ -36,6 +36,11 @@ inline constexpr float kSlabThickness = 0.2f;
 inline constexpr float kUpperLandingY = -kFloorHeight;   // floor 2N − 1
 inline constexpr float kLowerLandingY = -kSectorHeight;  // floor 2N
 
+// The faint red emergency lamp on the lower landing of every sector (floor-local position,
+// high on the back wall to the left of the door) and how far its light carries.
+inline constexpr ostrel::Vec3 kEmergencyLampPosition{-0.95f, 2.4f, kLandingZMin + 0.03f};
+inline constexpr float kEmergencyLampRange = 3.5f;
+
 // The player's (and the bot's) character controller. The transform sits at eye height.
 inline constexpr float kPlayerStandHeight = 1.58f;  // transform above the ground when standing
 inline constexpr float kControllerHeight = 1.8f;

@@ -73,8 +73,26 @@ Profile Plus(Profile p, float d) {
     return [p, d](float t) { return p(t) + d; };
 }
 
-// The four walls of one floor's band. zMin lets the entrance extend the side walls to its lobby.
-void FloorWalls(MeshBuilder& b, float zMin, bool backWall) {
+// The walls of a floor's band in the three pieces of FloorMeshes::walls.
+std::vector<ostrel::MeshPtr> FloorWallPieces() {
+    const float x = kInnerHalfWidth;
+    MeshBuilder landing, side, far;
+    Panel(landing, {-x, 0, kLandingZMin}, {1, 0, 0}, false, {0, 2 * x}, Const(0), Const(kFloorHeight), Const(0));
+    Panel(landing, {-x, 0, 0}, {0, 0, 1}, true, {kLandingZMin, kFlightZ0, kFlightZ1}, SurfaceDownFlight,
+          Plus(SurfaceDownFlight, kFloorHeight), SurfaceDownFlight);
+    Panel(side, {x, 0, 0}, {0, 0, 1}, false, {kLandingZMin, kFlightZ0, kFlightZ1}, SurfaceUpFlight,
+          Plus(SurfaceUpFlight, kFloorHeight), SurfaceUpFlight);
+    Panel(far, {-x, 0, 0}, {0, 0, 1}, true, {kFlightZ1, kHalfLandingZMax}, SurfaceDownFlight,
+          Plus(SurfaceDownFlight, kFloorHeight), SurfaceDownFlight);
+    Panel(far, {x, 0, 0}, {0, 0, 1}, false, {kFlightZ1, kHalfLandingZMax}, SurfaceUpFlight,
+          Plus(SurfaceUpFlight, kFloorHeight), SurfaceUpFlight);
+    Panel(far, {x, 0, kHalfLandingZMax}, {-1, 0, 0}, false, {0, 2 * x}, Const(kFlightRise),
+          Const(kFlightRise + kFloorHeight), Const(kFlightRise));
+    return {landing.Build("FloorWallsLanding"), side.Build("FloorWallsSide"), far.Build("FloorWallsFarEnd")};
+}
+
+// The four walls of the entrance level's band, the side walls reaching back to its lobby.
+void EntranceWalls(MeshBuilder& b, float zMin) {
     const float x = kInnerHalfWidth;
     const std::vector<float> breaks = {zMin, kFlightZ0, kFlightZ1, kHalfLandingZMax};
     // +x wall faces −x: Cross(+z, up) = −x.
@@ -85,8 +103,6 @@ void FloorWalls(MeshBuilder& b, float zMin, bool backWall) {
     // Front wall beyond the half-landing, facing −z: along −x gives Cross(−x, up) = −z.
     Panel(b, {x, 0, kHalfLandingZMax}, {-1, 0, 0}, false, {0, 2 * x}, Const(kFlightRise),
           Const(kFlightRise + kFloorHeight), Const(kFlightRise));
-    if (backWall)  // the landing's wall with the door, facing +z
-        Panel(b, {-x, 0, kLandingZMin}, {1, 0, 0}, false, {0, 2 * x}, Const(0), Const(kFloorHeight), Const(0));
 }
 
 // Balusters every other tread and a wooden rail along the inner edge of a flight.
@@ -104,7 +120,9 @@ void Balustrade(MeshBuilder& metal, MeshBuilder& wood, float x, float y0, float 
                  {x, y0 + dy + railHeight, z0 + dz + 0.05f * (dz > 0 ? 1 : -1)}, 0.03f, 10);
 }
 
-void Flights(MeshBuilder& b) {
+// The flight up from the landing along +x (`up`) and the flight down from the half-landing
+// along −x (`down`; the next floor's landing is at its foot).
+void Flights(MeshBuilder& up, MeshBuilder& down) {
     StairFlightDesc f;
     f.steps = kStepsPerFlight;
     f.rise = kStepRise;
@@ -114,11 +132,12 @@ void Flights(MeshBuilder& b) {
     f.thickness = 0.18f;
     f.nosing = 0.012f;
     f.uvScale = {0.5f, 0.5f};
-    b.matrix = Mat4::Translate({kFlightCenterX, 0, kFlightZ0});
-    b.AddStairFlight(f);
-    b.matrix = Mat4::TRS({-kFlightCenterX, kFlightRise, kFlightZ1}, Quat::Euler(0, 180, 0), Vec3::One());
-    b.AddStairFlight(f);
-    b.matrix = Mat4::Identity();
+    up.matrix = Mat4::Translate({kFlightCenterX, 0, kFlightZ0});
+    up.AddStairFlight(f);
+    up.matrix = Mat4::Identity();
+    down.matrix = Mat4::TRS({-kFlightCenterX, kFlightRise, kFlightZ1}, Quat::Euler(0, 180, 0), Vec3::One());
+    down.AddStairFlight(f);
+    down.matrix = Mat4::Identity();
 }
 
 void Rubbish(MeshBuilder& b, float zMin, bool halfLanding) {
@@ -148,17 +167,16 @@ void Lamp(MeshBuilder& metal, MeshBuilder& glass, Vec3 ceiling) {
 
 FloorMeshes BuildFloor() {
     FloorMeshes m;
-    MeshBuilder concrete, walls, metal, wood, door, glass, rubbish, emergency;
+    MeshBuilder landing, flightDown, halfLanding, metal, wood, door, glass, rubbish, emergency;
 
-    Box(concrete, {0, -kSlabThickness / 2, (kLandingZMin + kFlightZ0) / 2},
+    Box(landing, {0, -kSlabThickness / 2, (kLandingZMin + kFlightZ0) / 2},
         {2 * kInnerHalfWidth, kSlabThickness, kFlightZ0 - kLandingZMin});
-    Box(concrete, {0, kFlightRise - kSlabThickness / 2, (kFlightZ1 + kHalfLandingZMax) / 2},
+    Box(halfLanding, {0, kFlightRise - kSlabThickness / 2, (kFlightZ1 + kHalfLandingZMax) / 2},
         {2 * kInnerHalfWidth, kSlabThickness, kHalfLandingZMax - kFlightZ1});
-    Flights(concrete);
-    m.concrete = concrete.Build("FloorConcrete");
-
-    FloorWalls(walls, kLandingZMin, true);
-    m.walls = walls.Build("FloorWalls");
+    Flights(landing, flightDown);
+    m.concrete = {landing.Build("FloorConcreteLanding"), flightDown.Build("FloorConcreteFlightDown"),
+                  halfLanding.Build("FloorConcreteHalfLanding")};
+    m.walls = FloorWallPieces();
 
     // Up flight along +x (inner edge x = +0.2), down-then-up flight along −x.
     Balustrade(metal, wood, kWellHalfWidth + 0.02f, 0, kFlightZ0, kFlightRise, kFlightRun);
@@ -200,7 +218,7 @@ EntranceMeshes BuildEntrance() {
         {w, kSlabThickness, kHalfLandingZMax - kLobbyZMin});
     // The entrance level's band, the strip above the down flight up to the ceiling, the lobby's
     // end wall with the door.
-    FloorWalls(walls, kLobbyZMin, false);
+    EntranceWalls(walls, kLobbyZMin);
     const float x = kInnerHalfWidth;
     Panel(walls, {-x, 0, 0}, {0, 0, 1}, true, {kFlightZ0, kFlightZ1, kHalfLandingZMax},
           Plus(SurfaceDownFlight, kFloorHeight), Const(top), Plus(SurfaceDownFlight, kFloorHeight), 0.75f, 0.99f);

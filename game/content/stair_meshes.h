@@ -7,13 +7,25 @@
 // so the green paint line follows the stairs.
 #pragma once
 
+#include <vector>
+
 #include "engine/render/mesh.h"
 
 namespace kelvane::content {
 
+// A floor's concrete and walls come in pieces, each drawn by its own renderer: a renderer is
+// lit by the lights that reach its bounds, so the emergency lamps, which reach only the landing
+// end of a band (of their own floor and the floors either side), cost nothing on the pixels of
+// the half-landing end. Pieces are grouped by the lamps that reach them, not cut finer: every
+// draw costs the main thread its own set-up and binning.
 struct FloorMeshes {
-    ostrel::MeshPtr concrete;       // landing, both flights, half-landing
-    ostrel::MeshPtr walls;          // the four painted walls of the floor's band
+    // The landing with the flight up from it, the flight down from the half-landing, and the
+    // half-landing (the far end).
+    std::vector<ostrel::MeshPtr> concrete;
+    // The four painted walls of the floor's band: the back wall with the −x wall beside the
+    // landing and the flight; the +x wall beside the landing and the flight; and the far end
+    // (the front wall and both side walls beside the half-landing).
+    std::vector<ostrel::MeshPtr> walls;
     ostrel::MeshPtr metal;          // balusters, door frame, lamp housing, cable
     ostrel::MeshPtr handrail;       // wooden handrails along both flights
     ostrel::MeshPtr door;           // the sealed flat door on the landing

@@ -112,15 +112,17 @@ void BuildShaft(std::vector<Ref<ostrel::Transform>>& points) {
     for (int k = 0; k < kShaftFloors; ++k) {
         auto& floor = GameObject::Create("Floor" + std::to_string(k), &shaft.transform());
         floor.transform().SetLocalPosition({0, stair::LandingTopY(k), 0});
-        for (auto [m, mt] : {std::pair{mesh.concrete, mat.concrete},
-                             {mesh.walls, mat.wall},
-                             {mesh.metal, mat.metal},
+        auto part = [&floor](const ostrel::MeshPtr& m, const ostrel::MaterialPtr& mt) {
+            GameObject::Create("Part", &floor.transform()).AddComponent<ostrel::MeshRenderer>(m, mt).castShadows =
+                false;
+        };
+        for (const ostrel::MeshPtr& piece : mesh.concrete) part(piece, mat.concrete);
+        for (const ostrel::MeshPtr& piece : mesh.walls) part(piece, mat.wall);
+        for (auto [m, mt] : {std::pair{mesh.metal, mat.metal},
                              {mesh.handrail, mat.wood},
                              {mesh.door, mat.rust},
-                             {mesh.rubbish, mat.rubbish}}) {
-            auto& part = GameObject::Create("Part", &floor.transform());
-            part.AddComponent<ostrel::MeshRenderer>(m, mt).castShadows = false;
-        }
+                             {mesh.rubbish, mat.rubbish}})
+            part(m, mt);
         if (k % 3 == 1) {
             auto& lamp = GameObject::Create("EmergencyLamp", &floor.transform());
             lamp.AddComponent<ostrel::MeshRenderer>(mesh.emergencyLamp, mat.emergency).castShadows = false;

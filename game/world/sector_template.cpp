@@ -75,8 +75,8 @@ void BuildFloor(GameObject& root, StaircaseSector& sector, int slot) {
     auto& floor = GameObject::Create(slot == 0 ? "UpperFloor" : "LowerFloor", &root.transform());
     floor.transform().SetLocalPosition({0, slot == 0 ? kUpperLandingY : kLowerLandingY, 0});
 
-    Draw(floor, "Concrete", mesh.concrete, mat.concrete);
-    Draw(floor, "Walls", mesh.walls, mat.wall);
+    for (const ostrel::MeshPtr& piece : mesh.concrete) Draw(floor, "Concrete", piece, mat.concrete);
+    for (const ostrel::MeshPtr& piece : mesh.walls) Draw(floor, "Walls", piece, mat.wall);
     Draw(floor, "Balustrade", mesh.metal, mat.metal);
     Draw(floor, "Handrail", mesh.handrail, mat.wood);
     Draw(floor, "SealedDoor", mesh.door, mat.rust);
@@ -113,13 +113,13 @@ void BuildFloor(GameObject& root, StaircaseSector& sector, int slot) {
         sector.floorNumber_1 = &text;
         // A faint red emergency lamp on every other landing.
         auto& lamp = GameObject::Create("EmergencyLamp", &floor.transform());
-        lamp.transform().SetLocalPosition({-0.95f, 2.4f, kLandingZMin + 0.03f});
+        lamp.transform().SetLocalPosition(kEmergencyLampPosition);
         lamp.AddComponent<ostrel::MeshRenderer>(mesh.emergencyLamp, mat.emergency).castShadows = false;
         auto& light = lamp.AddComponent<ostrel::Light>();
         light.type = ostrel::LightType::Point;
         light.color = {1.0f, 0.12f, 0.08f};
         light.intensity = 0.35f;
-        light.range = 3.5f;
+        light.range = kEmergencyLampRange;
     }
 }
 

@@ -2,9 +2,11 @@
 // Up to 8 lights take part in a frame (the shadowed spot first, then by how brightly they can
 // reach the camera); each object is lit by those whose range touches its bounds. The first
 // enabled spot light with shadows (the flashlight) gets the shadow map; other lights do not
-// cast shadows. Attenuation falls smoothly to 0 at `range`; a spot's cone is `spotAngle`
-// degrees across (full angle) with a soft rim of `spotSoftness` of it.
+// cast shadows. A light lights only the renderers on the layers of its cullingMask. Attenuation falls smoothly to 0 at
+// `range`; a spot's cone is `spotAngle` degrees across (full angle) with a soft rim of `spotSoftness` of it.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -28,6 +30,9 @@ public:
     LightShadows shadows = LightShadows::None;
     float shadowStrength = 1.0f;  // 0 no darkening .. 1 full shadow
     float shadowBias = 0.05f;     // world units along the normal, against acne
+    // The layers whose renderers it lights (bit n: layer n; all by default). Renderers on other
+    // layers are drawn as if it were not there; it still takes one of the frame's 8 slots.
+    uint32_t cullingMask = 0xFFFFFFFFu;
 
     void OnEnable() override;
     void OnDisable() override;

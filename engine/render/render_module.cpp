@@ -550,10 +550,12 @@ struct RenderModule::Impl {
             // the shader variant knows which lights need the cone term.
             o.lightCount = 0;
             o.spotCount = 0;
+            const uint32_t layerBit = 1u << (o.renderer->gameObject().layer() & 31);
             for (int pass = 0; pass < 2; ++pass)
                 for (int li = 0; li < int(lights.size()); ++li) {
                     const FrameLight& fl = lights[size_t(li)];
-                    if (fl.spot != (pass == 0) || !fl.Reaches(o.bounds)) continue;
+                    if (fl.spot != (pass == 0) || !(fl.light->cullingMask & layerBit) || !fl.Reaches(o.bounds))
+                        continue;
                     o.lights[o.lightCount++] = li;
                     if (fl.spot) ++o.spotCount;
                 }
@@ -588,10 +590,12 @@ struct RenderModule::Impl {
             }
         }
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            // Opaque world, then first-person opaque, then everything transparent.
+            // First-person opaque (the arm in front of the eye), then the opaque world, then
+            // everything transparent: the world's pixels behind the arm then fail the depth
+            // test before they are shaded (the arm's own depth range keeps it in front either way).
             const bool ta = a.queue >= kTransparentQueueStart, tb = b.queue >= kTransparentQueueStart;
             if (ta != tb) return tb;
-            if (!ta && a.firstPerson != b.firstPerson) return b.firstPerson;
+            if (!ta && a.firstPerson != b.firstPerson) return a.firstPerson;
             if (a.queue != b.queue) return a.queue < b.queue;
             if (a.queue < kTransparentQueueStart) {
                 if (a.key != b.key) return a.key < b.key;  // front to back: early depth rejection

@@ -25,10 +25,14 @@ Vec3 Axis() { return Vec3::Normalize(kAxis); }
 // The arm is drawn a third of a metre from the eye, where a pixel of a 1280-wide view is about
 // a third of a millimetre. The grid fine enough for the knuckles spends most of its triangles on
 // smooth skin and cloth, and each costs the software rasteriser's vertex stage on the main
-// thread every frame, so they are merged while the surface stays within two tenths of a
-// millimetre of the grid's and neighbouring normals within 15°. On the floor-15 bench frame
-// that moved 41 of 921,600 pixels by more than 1 %, all of them on the hand.
-MeshPtr Polygonise(const Sdf& sdf, int resolution, Color tint) {
+// thread every frame, and its raster threads in the few tiles the arm covers, so they are
+// merged while the surface stays within `error` of the grid's and neighbouring normals within
+// `angle`: the lit hand to 1 mm and 30°, the dark sleeve (black in the grade but for its
+// outline) to 3 mm and 40°. On the floor-15 bench frame that moves 694 of 921,600 pixels by more
+// than 1 % against the grid merged to 0.2 mm and 15°, all on the hand's outline, where side by
+// side (brightened, at 2×) the two cannot be told apart; the arm's cost in a descent fell from
+// about 2.3 to 1.7 ms.
+MeshPtr Polygonise(const Sdf& sdf, int resolution, Color tint, float error, float angle) {
     procedural::PolygoniseSettings s;
     s.resolution = resolution;
     s.color = tint;
@@ -36,8 +40,8 @@ MeshPtr Polygonise(const Sdf& sdf, int resolution, Color tint) {
     b.extents += Vec3{0.02f, 0.02f, 0.02f};
     const MeshPtr fine = procedural::Polygonise(sdf, b, s);
     procedural::SimplifySettings merge;
-    merge.maxError = 2.0e-4f;
-    merge.maxNormalAngle = 15.0f;
+    merge.maxError = error;
+    merge.maxNormalAngle = angle;
     return procedural::Simplify(*fine, merge);
 }
 
@@ -48,7 +52,7 @@ MeshPtr Sleeve() {
     Sdf arm = Sdf::RoundCone(elbow, wrist, 0.062f, 0.046f);
     Sdf cuff = Sdf::RoundCone(wrist + Vec3::Normalize(elbow - wrist) * 0.03f, wrist, 0.05f, 0.049f);
     Sdf s = Sdf::SmoothUnion(arm, cuff, 0.01f).Displaced(0.004f, 28.0f, 4411);
-    return Polygonise(s, 72, Color::White());
+    return Polygonise(s, 72, Color::White(), 3.0e-3f, 40.0f);
 }
 
 // The hand around the torch: palm and back of the hand below and to the right of the tube, four
@@ -84,7 +88,7 @@ MeshPtr Hand() {
     // The tube itself is cut out so the fingers sit on it instead of inside it.
     Sdf tube = Sdf::Capsule(kGrip - ax * 0.2f, kGrip + ax * 0.2f, kTorchRadius + 0.0015f);
     hand = Sdf::Subtraction(hand.Displaced(0.0015f, 90.0f, 4412), tube);
-    return Polygonise(hand, 96, Color::White());
+    return Polygonise(hand, 96, Color::White(), 1.0e-3f, 30.0f);
 }
 
 // A long metal torch: tail cap, knurled body, wider head with the lens at the front.

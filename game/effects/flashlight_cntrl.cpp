@@ -21,6 +21,7 @@ void FlashlightCntrl::CacheReferences() {
     trans = &transform();
     spotlight = GetComponent<Light>();
     if (spotlight) originalIntensity_ = spotlight->intensity;
+    if (spill) spillIntensity_ = spill->intensity;
     if (Camera* cam = Camera::main()) playerCam = &cam->transform();
 }
 
@@ -38,6 +39,15 @@ void FlashlightCntrl::LateUpdate() {
     float angle = Quat::Angle(rot, camRot);
     if (angle > maxAllowedAngle) rot = Quat::Slerp(camRot, rot, maxAllowedAngle / angle);
     transform().SetRotation(rot);
+    FollowBeamWithSpill();
+}
+
+void FlashlightCntrl::FollowBeamWithSpill() {
+    if (!spill) return;
+    const bool lit = spotlight && spotlight->isActiveAndEnabled() && spotlight->intensity > 0.0f;
+    if (spill->enabled != lit) spill->enabled = lit;
+    if (lit && originalIntensity_ > 0.0f)
+        spill->intensity = spillIntensity_ * spotlight->intensity / originalIntensity_;
 }
 
 void FlashlightCntrl::SetState(bool state) {

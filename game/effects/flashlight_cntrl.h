@@ -21,6 +21,9 @@ public:
     float smoothSpeed = 5.0f;
     float maxAllowedAngle = 45.0f;
     ostrel::Ref<ostrel::GameObject> arm;
+    // The faint light the torch's head spills on the arm: on while the beam is, and as bright
+    // (in proportion) as the beam is through a flicker.
+    ostrel::Ref<ostrel::Light> spill;
 
     void Awake() override;
     void Start() override;
@@ -37,6 +40,7 @@ public:
 
 private:
     void CacheReferences();
+    void FollowBeamWithSpill();
     ostrel::Routine FlickerRoutine(float duration, float intensityLoss, float flickerRate);
 
     ostrel::Ref<ostrel::Transform> playerCam;
@@ -44,6 +48,7 @@ private:
     ostrel::Ref<ostrel::Light> spotlight;
     ostrel::RoutineHandle flickerRoutine_;
     float originalIntensity_ = 1.0f;
+    float spillIntensity_ = 0.0f;
     bool cached_ = false;
 };
 

@@ -326,9 +326,16 @@ void ShaderWarmUp::DrawEveryState(ostrel::RenderModule& render, ostrel::Camera& 
     expected = int((overlays ? kOverlayStates.size() : 1) * torchStates.size() * viewpoints.size() * kYaws.size() +
                    viewpoints.size() * torchStates.size() * kCreatureStates.size()) +
                2;
+    // The player's torch trails the camera: in each unseen frame it points where the camera
+    // looks, as it does once it has caught up, so what stands in front of the camera is in the beam.
+    const ostrel::Quat beamLook = beam ? beam->rotation() : ostrel::Quat::Identity();
     auto moveTo = [&](ostrel::Vec3 at) {
         eye.SetPosition(at);
         if (beam) beam->SetPosition(beamHome + (at - home));
+    };
+    auto turnTo = [&](ostrel::Quat rotation) {
+        eye.SetRotation(rotation);
+        if (beam) beam->SetRotation(rotation);
     };
 
     // The stairwell: each dirt/blood combination of the walls, from every viewpoint, four ways
@@ -343,7 +350,7 @@ void ShaderWarmUp::DrawEveryState(ostrel::RenderModule& render, ostrel::Camera& 
             for (const ostrel::Vec3& at : viewpoints) {
                 moveTo(at);
                 for (float yaw : kYaws) {
-                    eye.SetRotation(ostrel::Quat::Euler(0, yaw, 0) * look);
+                    turnTo(ostrel::Quat::Euler(0, yaw, 0) * look);
                     draw();
                 }
             }
@@ -352,7 +359,7 @@ void ShaderWarmUp::DrawEveryState(ostrel::RenderModule& render, ostrel::Camera& 
     }
     if (overlays) RestoreAmounts(*overlays, dirtId, bloodId, saved);
     setTorch(true);
-    eye.SetRotation(look);
+    turnTo(look);
 
     // The creatures and props, in each way an event can show them, in front of every
     // viewpoint, in the beam and in the dark.
@@ -373,6 +380,7 @@ void ShaderWarmUp::DrawEveryState(ostrel::RenderModule& render, ostrel::Camera& 
         setTorch(true);
     }
     moveTo(home);
+    if (beam) beam->SetRotation(beamLook);
 
     // The glitches tear the picture (the post pass's distortion stage).
     if (auto* post = cam->gameObject().GetComponent<CameraPostProcessEffect>()) {

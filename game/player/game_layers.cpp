@@ -4,5 +4,8 @@
 #include "engine/physics/layer_mask.h"
 
 namespace kelvane {
-void SetUpGameLayers() { ostrel::LayerMask::SetLayerName(kInteractLayer, "Interact"); }
+void SetUpGameLayers() {
+    ostrel::LayerMask::SetLayerName(kInteractLayer, "Interact");
+    ostrel::LayerMask::SetLayerName(kFirstPersonLayer, "FirstPerson");
+}
 }  // namespace kelvane

@@ -28,6 +28,7 @@ namespace {
 
 void MeshChild(GameObject& parent, const char* name, const MeshPtr& mesh, const MaterialPtr& mat) {
     auto& go = GameObject::Create(name, &parent.transform());
+    go.SetLayer(kFirstPersonLayer);
     auto& r = go.AddComponent<MeshRenderer>(mesh, mat);
     // The torch shines from the eye: the arm must never throw its shadow into the beam.
     r.castShadows = false;
@@ -35,10 +36,10 @@ void MeshChild(GameObject& parent, const char* name, const MeshPtr& mesh, const 
     r.firstPerson = true;
 }
 
-// The torch's beam and the arm that holds it, lit by the little light that spills back from
-// the torch's head.
-FlashlightCntrl& BuildFlashlight(Vec3 position, Quat rotation) {
-    auto& go = GameObject::Create("Flashlight");
+}  // namespace
+
+FlashlightCntrl& BuildPlayerFlashlight(Vec3 position, Quat rotation, ostrel::Transform* parent) {
+    auto& go = GameObject::Create("Flashlight", parent);
     go.transform().SetPositionAndRotation(position, rotation);
     SetUpTorchBeam(go.AddComponent<Light>());
     auto& fl = go.AddComponent<FlashlightCntrl>();
@@ -56,11 +57,14 @@ FlashlightCntrl& BuildFlashlight(Vec3 position, Quat rotation) {
     glow.color = {1.0f, 0.9f, 0.72f};
     glow.intensity = 0.55f;
     glow.range = 0.42f;
+    // It stands for the torch's light falling back on the hand that holds it: it lights the
+    // arm and torch only (a wall the torch head nearly touches is in the beam anyway), and it
+    // goes out and flickers with the beam.
+    glow.cullingMask = 1u << kFirstPersonLayer;
+    fl.spill = &glow;
     fl.arm = &arm;
     return fl;
 }
-
-}  // namespace
 
 void SetUpTorchBeam(Light& spot) {
     spot.type = LightType::Spot;
@@ -134,7 +138,7 @@ void BuildPlayer(GameObject& root) {
     pc._dustFxSpawns = {&dustStand.transform(), &dustWalk.transform()};
     pc._heartbeatAudio = &heartbeat;
 
-    BuildFlashlight(eye.transform().position(), eye.transform().rotation());
+    BuildPlayerFlashlight(eye.transform().position(), eye.transform().rotation());
 
     auto& dust = GameObject::Create("DustFX");
     dust.transform().SetPosition(dustStand.transform().position());

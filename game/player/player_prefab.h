@@ -15,10 +15,12 @@
 namespace ostrel {
 class CharacterController;
 class Light;
+class Transform;
 }  // namespace ostrel
 
 namespace kelvane {
 
+class FlashlightCntrl;
 class PlayerController;
 
 inline constexpr const char* kPlayerPrefabName = "Player";
@@ -31,6 +33,13 @@ inline constexpr float kPlayerCameraNear = 0.05f;
 // The torch's beam: a warm, slightly green, narrow spot with soft edges and real shadows.
 // The player's flashlight and the stair bot's torch both shine with it.
 void SetUpTorchBeam(ostrel::Light& spot);
+
+// The torch's beam (FlashlightCntrl: it trails the main camera) and the first-person arm that
+// holds it, lit by the little light that spills back from the torch's head. The player's stands
+// at the scene's top level; the stair bot carries one under its body (`parent`), so a bot's
+// frames draw what a player's do and go when the bot goes.
+FlashlightCntrl& BuildPlayerFlashlight(ostrel::Vec3 eyePosition, ostrel::Quat eyeRotation,
+                                       ostrel::Transform* parent = nullptr);
 
 // The walking body's controller, sized for the stairs (the player and the stair bot share it).
 ostrel::CharacterController& AddPlayerCharacterController(ostrel::GameObject& body);

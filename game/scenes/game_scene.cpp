@@ -26,6 +26,7 @@
 #include "game/effects/cam_overlay.h"
 #include "game/effects/cam_overlay_view.h"
 #include "game/effects/camera_effects.h"
+#include "game/effects/dust_motes.h"
 #include "game/effects/material_overlay_cntrl.h"
 #include "game/effects/shader_warm_up.h"
 #include "game/events/scenery/scenery_models.h"
@@ -75,6 +76,9 @@ ostrel::Text& HudLabel(GameObject& canvas, const char* name, Vec2 pos, float siz
     return text;
 }
 
+// Where the dust floats for a walking player: ahead of the feet, where the beam falls.
+constexpr Vec3 kBotDustAnchor{0, -0.65f, 1.6f};
+
 // The walking body: a character controller with the player's numbers, a camera at eye height
 // and a torch, so that --scene 2 shows the stairwell before the player exists.
 GameObject& WalkingBody(Vec3 position, ostrel::Quat rotation) {
@@ -97,9 +101,12 @@ GameObject& WalkingBody(Vec3 position, ostrel::Quat rotation) {
     cam.nearClipPlane = 0.05f;
     cam.farClipPlane = 100;
     AddCameraEffects(cam);
-    auto& torch = GameObject::Create("Torch", &eye.transform());
-    torch.transform().SetLocalPosition({0.15f, -0.15f, 0});
-    SetUpTorchBeam(torch.AddComponent<ostrel::Light>());
+    // The player's own torch and arm, and dust where a walking player's floats: the bot's
+    // frames are the frames a player gets (the game-frame benchmark walks with it).
+    BuildPlayerFlashlight(eye.transform().position(), eye.transform().rotation(), &body.transform());
+    auto& dust = GameObject::Create("DustFX", &body.transform());
+    dust.transform().SetLocalPosition(kBotDustAnchor);
+    dust.AddComponent<DustMotes>();
     return body;
 }
 

@@ -19,10 +19,10 @@ TEST(PlayerArm, HandAndSleeveAreClosedOutwardFacingSolidsOfAFewThousandTriangles
         EXPECT_EQ(mesh->normals.size(), mesh->positions.size());
         size_t triangles = 0;
         for (const auto& sub : mesh->subMeshes) triangles += sub.size() / 3;
-        // The grid's 24 k and 11 k triangles merge to about 11 k and 8 k: each is drawn every
+        // The grid's 24 k and 11 k triangles merge to about 4.7 k and 2.3 k: each is drawn every
         // frame through the main thread's vertex stage.
-        EXPECT_LT(triangles, 12000u);
-        EXPECT_GT(triangles, 2000u) << "merged past the shape";
+        EXPECT_LT(triangles, 6000u);
+        EXPECT_GT(triangles, 1000u) << "merged past the shape";
     }
 }
 

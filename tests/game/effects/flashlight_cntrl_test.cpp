@@ -19,9 +19,10 @@ struct Rig {
     Light* light = nullptr;
     FlashlightCntrl* fl = nullptr;
     GameObject* arm = nullptr;
+    Light* spill = nullptr;  // a point light of 0.5 on the arm
 };
 
-// A main camera and a flashlight of full intensity 2 with an arm; one frame run.
+// A main camera and a flashlight of full intensity 2 with an arm and its spill; one frame run.
 Rig BuildRig(Harness& h) {
     Rig r;
     auto& eye = GameObject::Create("Camera");
@@ -35,6 +36,10 @@ Rig BuildRig(Harness& h) {
     r.fl = &go.AddComponent<FlashlightCntrl>();
     r.arm = &GameObject::Create("Arm", &go.transform());
     r.fl->arm = r.arm;
+    auto& spill = GameObject::Create("Spill", &r.arm->transform());
+    r.spill = &spill.AddComponent<Light>();
+    r.spill->intensity = 0.5f;
+    r.fl->spill = r.spill;
     h.Step();
     return r;
 }
@@ -169,6 +174,33 @@ TEST_F(FlashlightTest, TheArmIsShownAndHidden) {
     r.fl->SetArmVisibility(true);
     EXPECT_TRUE(r.arm->activeSelf());
     EXPECT_EQ(FlashlightCntrl::Instance.get(), r.fl);
+}
+
+TEST_F(FlashlightTest, TheSpillOnTheArmGoesOutAndDimsWithTheBeam) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool on;
+        float intensity;
+    };
+    const Case cases[] = {
+        {"switched off", [&] { r.fl->SetState(false); }, false, 0.5f},
+        {"switched on again", [&] { r.fl->SetState(true); }, true, 0.5f},
+        {"the beam at half", [&] { r.light->intensity = 1.0f; }, true, 0.25f},
+        {"a flicker's blackout",
+         [&] {
+             Random::SetTestSequence({0.5f, 0.0f});
+             r.fl->Flicker(1.0f, 0.5f, 10.0f);
+         },
+         false, 0.25f},
+        {"the flicker stopped", [&] { r.fl->StopFlicker(); }, true, 0.5f},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        h.Step();
+        EXPECT_EQ(bool(r.spill->enabled), c.on) << c.what;
+        EXPECT_FLOAT_EQ(r.spill->intensity, c.intensity) << c.what;
+    }
 }
 
 }  // namespace

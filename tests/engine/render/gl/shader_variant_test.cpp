@@ -98,6 +98,25 @@ TEST_F(ShaderVariants, EachMixOfPointAndSpotLightsAddsUpOnTheSameWall) {
     EXPECT_FLOAT_EQ(lum(true, false, 1), point);
 }
 
+TEST_F(ShaderVariants, ALightLightsOnlyTheLayersOfItsCullingMask) {
+    Wall w = BuildWall();
+    w.spot->SetActive(false);
+    Light& point = *w.point->GetComponent<Light>();
+    GameObject& wall = *GameObject::Find("Wall");
+    w.point->SetActive(false);
+    const FrameImage dark = Render();
+    w.point->SetActive(true);
+    const FrameImage lit = Render();
+    point.cullingMask = 1u << 9;  // the wall is on layer 0
+    const FrameImage masked = Render();
+    wall.SetLayer(9);
+    const FrameImage onItsLayer = Render();
+    const Pixel px = ToPixel(*w.camera, {-0.4f, 0, 2.9f}, lit);
+    EXPECT_GT(Mean(lit, px.x, px.y, 3).lum(), Mean(dark, px.x, px.y, 3).lum() + 0.05f);
+    EXPECT_EQ(CountDifferent(masked, dark, 0, 0, kWidth, kHeight), 0) << "outside the mask: as if there were no light";
+    EXPECT_EQ(CountDifferent(onItsLayer, lit, 0, 0, kWidth, kHeight), 0);
+}
+
 TEST_F(ShaderVariants, ALayerSwitchedOnAndOffAgainLeavesTheWallAsItWas) {
     Wall w = BuildWall();
     w.material->SetFloat("_BloodAmount", 0.0f);

@@ -2,8 +2,9 @@
 // Up to 8 lights take part in a frame (the shadowed spot first, then by how brightly they can
 // reach the camera); each object is lit by those whose range touches its bounds. The first
 // enabled spot light with shadows (the flashlight) gets the shadow map; other lights do not
-// cast shadows. A light lights only the renderers on the layers of its cullingMask. Attenuation falls smoothly to 0 at
-// `range`; a spot's cone is `spotAngle` degrees across (full angle) with a soft rim of `spotSoftness` of it.
+// cast shadows. A light lights only the renderers on the layers of its cullingMask.
+// Attenuation falls smoothly to 0 at `range`; a spot's cone is `spotAngle` degrees across (full
+// angle) with a soft rim of `spotSoftness` of it.
 #pragma once
 
 #include <cstdint>

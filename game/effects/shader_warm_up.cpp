@@ -292,8 +292,8 @@ void ShaderWarmUp::DrawEveryState(ostrel::RenderModule& render, ostrel::Camera& 
         ++drawn;
         if (progress) progress(float(drawn) / float(expected));
     };
-    // The torch: the player's, or (the stair bot has none of the player's rig) the spots the
-    // camera carries. It dies in some events and flickers out during a chase.
+    // The torch: the player's (the stair bot carries the same one), or in a scene without it the
+    // spots the camera carries. It dies in some events and flickers out during a chase.
     FlashlightCntrl* player = FlashlightCntrl::Instance.get();
     std::vector<ostrel::Light*> torch;
     {

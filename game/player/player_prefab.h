@@ -31,7 +31,7 @@ inline constexpr ostrel::Vec2 kPlayerFieldOfView{60.0f, 65.0f};  // standing, wa
 inline constexpr float kPlayerCameraNear = 0.05f;
 
 // The torch's beam: a warm, slightly green, narrow spot with soft edges and real shadows.
-// The player's flashlight and the stair bot's torch both shine with it.
+// The player's flashlight (which the stair bot carries too) and the menu's torch shine with it.
 void SetUpTorchBeam(ostrel::Light& spot);
 
 // The torch's beam (FlashlightCntrl: it trails the main camera) and the first-person arm that

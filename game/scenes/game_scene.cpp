@@ -10,7 +10,6 @@
 #include "engine/platform/application.h"
 #include "engine/render/camera.h"
 #include "engine/render/effects/ambient_occlusion.h"
-#include "engine/render/light.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -80,7 +79,7 @@ ostrel::Text& HudLabel(GameObject& canvas, const char* name, Vec2 pos, float siz
 constexpr Vec3 kBotDustAnchor{0, -0.65f, 1.6f};
 
 // The walking body: a character controller with the player's numbers, a camera at eye height
-// and a torch, so that --scene 2 shows the stairwell before the player exists.
+// and the player's torch, so that --scene 2 shows the stairwell before the player exists.
 GameObject& WalkingBody(Vec3 position, ostrel::Quat rotation) {
     auto& body = GameObject::Create("StairBot");
     body.SetTag("Player");

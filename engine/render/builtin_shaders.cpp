@@ -100,14 +100,20 @@ uniform float _Shininess;
 uniform vec4 _EmissionColor;
 out vec4 fragColor;
 void main() {
-    vec3 albedo = texture(_MainTex, vUV).rgb * vColor.rgb;
+    vec4 texel = texture(_MainTex, vUV);
+    vec3 albedo = texel.rgb * vColor.rgb;
     vec3 N = normalize(vNormal);
     float specular = _Specular;
 #ifdef OSTREL_DETAIL
     // Noise as a height field: tints the albedo and tilts the normal by its screen-space
-    // gradient, which gives concrete a rough look without a normal map.
+    // gradient, which gives concrete a rough look without a normal map. A main texture with
+    // the noise baked into its alpha (_DetailInAlpha) spares the second read.
     vec2 duv = vUV * _DetailScale;
+#ifdef OSTREL_DETAIL_IN_ALPHA
+    float h = texel.a;
+#else
     float h = texture(_DetailTex, duv).r;
+#endif
     // Seen close up a texel of the noise covers several pixels, and the slope of a filtered
     // texel is flat inside it and jumps at its edges: the bump would show as blocks. It fades
     // out as the noise's texels (128 per tile) grow past about a pixel.
@@ -477,10 +483,10 @@ void RegisterBuiltinShaders() {
     lit.vertexSource = SurfaceVertex({"NORMAL", "UV", "COLOR", "TINT", "SHADOW", "OBJECT"});
     lit.fragmentSource = kLitFragment;
     lit.properties = litBase;
-    for (auto p :
-         {Tex("_DetailTex", DefaultTexture::Noise), F("_DetailScale", 4), F("_DetailStrength", 0),
-          Tex("_DirtTex", DefaultTexture::Clear), F("_BlendAmount", 0), Tex("_BloodTex", DefaultTexture::Clear),
-          F("_BloodAmount", 0), F("_OverlayScale", 1), C("_EmissionColor", 0, 0, 0), I("_Cull", 2)})
+    for (auto p : {Tex("_DetailTex", DefaultTexture::Noise), F("_DetailScale", 4), F("_DetailStrength", 0),
+                   F("_DetailInAlpha", 0), Tex("_DirtTex", DefaultTexture::Clear), F("_BlendAmount", 0),
+                   Tex("_BloodTex", DefaultTexture::Clear), F("_BloodAmount", 0), F("_OverlayScale", 1),
+                   C("_EmissionColor", 0, 0, 0), I("_Cull", 2)})
         lit.properties.push_back(p);
     lit.lighting = true;
     // Blood is glossy: it switches the highlights on even on a matte wall. Dirt and blood rise
@@ -489,6 +495,7 @@ void RegisterBuiltinShaders() {
     const char* grime = "OSTREL_DIRT OSTREL_BLOOD OSTREL_SPECULAR";
     lit.keywords = {{"_Specular", "OSTREL_SPECULAR"},
                     {"_DetailStrength", "OSTREL_DETAIL"},
+                    {"_DetailInAlpha", "OSTREL_DETAIL_IN_ALPHA"},
                     {"_BlendAmount", grime},
                     {"_BloodAmount", grime}};
     Shader::Register(lit);

@@ -135,7 +135,8 @@ private:
 };
 
 // The built-in shaders; registered on first use of Shader::Find / All.
-//   "Ostrel/Lit"          surface: "_MainTex" × "_Color", "_DetailTex" noise detail,
+//   "Ostrel/Lit"          surface: "_MainTex" × "_Color", "_DetailTex" noise detail (or, with
+//                         "_DetailInAlpha" 1, the noise baked in "_MainTex"'s alpha),
 //                         "_DirtTex" × "_BlendAmount", "_BloodTex" × "_BloodAmount", lights, fog
 //   "Ostrel/Creature"     lit + dissolve by "_FadeAmount", "_ZWriteControl", "_ZTestControl"
 //   "Ostrel/ShadowFigure" dark translucent figure, "_Visibility" 0 invisible .. 1 visible

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/platform/data_dir.h"
+#include "engine/render/procedural/detail_noise.h"
 #include "engine/render/procedural/noise.h"
 #include "engine/render/procedural/texture_builders.h"
 #include "engine/render/procedural/texture_cache.h"
@@ -19,6 +20,11 @@ using ostrel::TexturePtr;
 namespace proc = ostrel::procedural;
 
 constexpr int kTextureSize = 512;
+// How many times the detail noise repeats across one concrete and one wall texture: baked
+// into their alpha, so the walls and stairs read one texture fewer per pixel (at 512 texels
+// the wall holds the noise texel for texel).
+constexpr int kConcreteDetailScale = 3;
+constexpr int kWallDetailScale = 4;
 
 MaterialPtr Lit(const char* name, TexturePtr albedo, Color color, float specular, float shininess) {
     auto m = std::make_shared<ostrel::Material>("Ostrel/Lit");
@@ -85,7 +91,7 @@ TexturePtr MakeRubbishTexture(int size) {
 
 // Bump when any texture generator's output changes (here or in the engine's builders): the
 // cached files of the older version are then ignored and made again.
-constexpr uint32_t kTextureGeneratorVersion = 1;
+constexpr uint32_t kTextureGeneratorVersion = 2;
 
 // The stairwell's textures, generated all at once on worker threads and kept in the cache
 // folder between launches (a damaged file is made again).
@@ -103,9 +109,16 @@ StairTextures MakeTextures() {
     };
     auto grime = cached("grime", 3, kTextureSize, proc::MakeGrimeTexture);
     auto blood = cached("blood", 5, kTextureSize, proc::MakeBloodTexture);
-    auto concrete = cached("concrete", 1, kTextureSize, proc::MakeConcreteTexture);
-    auto wall = cached("painted-wall", 2, kTextureSize,
-                       [](int size, uint32_t seed) { return proc::MakePaintedWallTexture(size, seed); });
+    auto concrete = cached("concrete", 1, kTextureSize, [](int size, uint32_t seed) {
+        TexturePtr t = proc::MakeConcreteTexture(size, seed);
+        proc::BakeDetailNoiseIntoAlpha(*t, kConcreteDetailScale);
+        return t;
+    });
+    auto wall = cached("painted-wall", 2, kTextureSize, [](int size, uint32_t seed) {
+        TexturePtr t = proc::MakePaintedWallTexture(size, seed);
+        proc::BakeDetailNoiseIntoAlpha(*t, kWallDetailScale);
+        return t;
+    });
     auto metal = cached("metal", 4, kTextureSize / 2, proc::MakeMetalTexture);
     auto rust = cached("rust", 6, kTextureSize / 2, proc::MakeRustTexture);
     auto wood = cached("wood", 8, kTextureSize / 2, proc::MakeWoodTexture);
@@ -124,11 +137,14 @@ StairMaterials Build() {
     s.concrete = Lit("Concrete", tx.concrete, Color(0.62f, 0.61f, 0.58f), 0.08f, 12);
     s.concrete->SetTextureScale("_MainTex", {0.5f, 0.5f});
     s.concrete->SetFloat("_DetailStrength", 0.6f);
-    s.concrete->SetFloat("_DetailScale", 3);
+    s.concrete->SetFloat("_DetailScale", kConcreteDetailScale);
+    s.concrete->SetFloat("_DetailInAlpha", 1);
     AddOverlays(*s.concrete, grime, blood, 1.0f);
 
     s.wall = Lit("PaintedWall", tx.wall, Color::White(), 0.12f, 18);
     s.wall->SetFloat("_DetailStrength", 0.35f);
+    s.wall->SetFloat("_DetailScale", kWallDetailScale);
+    s.wall->SetFloat("_DetailInAlpha", 1);
     AddOverlays(*s.wall, grime, blood, 1.0f);
 
     s.metal = Lit("Metal", tx.metal, Color(0.30f, 0.30f, 0.32f), 0.45f, 40);

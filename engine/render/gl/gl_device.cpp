@@ -10,6 +10,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/overlay.h"
+#include "engine/render/procedural/detail_noise.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture.h"
@@ -358,33 +359,15 @@ void Device::SampleSolidsLikeTextures() {
 }
 
 GLuint Device::MakeNoiseTexture() {
-    // 128² tiling value noise (two octaves), the default of detail-noise slots.
-    constexpr int N = 128;
-    auto hash = [](int x, int y) {
-        uint32_t h = uint32_t(x & 31) * 374761393u + uint32_t(y & 31) * 668265263u;
-        h = (h ^ (h >> 13)) * 1274126177u;
-        return float((h ^ (h >> 16)) & 0xFF) / 255.0f;
-    };
-    auto value = [&](float u, float v, int cells) {
-        const float x = u * float(cells), y = v * float(cells);
-        const int xi = int(x), yi = int(y);
-        float fx = x - float(xi), fy = y - float(yi);
-        fx = fx * fx * (3 - 2 * fx);
-        fy = fy * fy * (3 - 2 * fy);
-        auto h = [&](int a, int b) { return hash((a % cells) + cells * 7, (b % cells) + cells * 3); };
-        const float a = h(xi, yi) + (h(xi + 1, yi) - h(xi, yi)) * fx;
-        const float b = h(xi, yi + 1) + (h(xi + 1, yi + 1) - h(xi, yi + 1)) * fx;
-        return a + (b - a) * fy;
-    };
+    // The default of detail-noise slots (procedural/detail_noise.h), grey in RGB.
+    constexpr int N = procedural::kDetailNoiseSize;
+    const std::vector<uint8_t> noise = procedural::DetailNoise();
     std::vector<uint8_t> px(size_t(N) * N * 4);
-    for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x) {
-            const float u = float(x) / N, v = float(y) / N;
-            const float n = 0.65f * value(u, v, 8) + 0.35f * value(u, v, 32);
-            uint8_t* p = &px[(size_t(y) * N + size_t(x)) * 4];
-            p[0] = p[1] = p[2] = ToByte(n);
-            p[3] = 255;
-        }
+    for (size_t i = 0; i < noise.size(); ++i) {
+        uint8_t* p = &px[i * 4];
+        p[0] = p[1] = p[2] = noise[i];
+        p[3] = 255;
+    }
     GLuint id;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);

@@ -11,6 +11,7 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/procedural/detail_noise.h"
 #include "engine/render/procedural/mesh_builder.h"
 #include "engine/render/render_module.h"
 #include "engine/render/render_settings.h"
@@ -130,6 +131,40 @@ TEST_F(ShaderVariants, ALayerSwitchedOnAndOffAgainLeavesTheWallAsItWas) {
     const Rgb before = Mean(clean, c.x, c.y, 3), during = Mean(bloody, c.x, c.y, 3);
     EXPECT_GT(during.r - during.g, before.r - before.g + 0.1f) << "the blood layer shows red";
     EXPECT_EQ(CountDifferent(again, clean, 0, 0, kWidth, kHeight), 0);
+}
+
+// A wall whose main texture carries the detail noise in its alpha draws the same picture as
+// one that reads the noise from its own slot.
+TEST_F(ShaderVariants, TheDetailBakedInTheMainTextureDrawsTheSameWall) {
+    Wall w = BuildWall();
+    w.spot->SetActive(false);
+    constexpr int kRepeats = 4;
+    auto albedo = std::make_shared<Texture2D>(procedural::kDetailNoiseSize * kRepeats,
+                                              procedural::kDetailNoiseSize * kRepeats);
+    for (size_t i = 0; i < albedo->pixels().size(); i += 4) {
+        albedo->pixels()[i] = 230;
+        albedo->pixels()[i + 1] = 220;
+        albedo->pixels()[i + 2] = 200;
+        albedo->pixels()[i + 3] = 255;
+    }
+    albedo->MarkDirty();
+    w.material->SetMainTexture(albedo);
+    w.material->SetFloat("_DetailScale", float(kRepeats));
+    const FrameImage flat = Render();
+    w.material->SetFloat("_DetailStrength", 0.8f);
+    const FrameImage ownSlot = Render();
+    procedural::BakeDetailNoiseIntoAlpha(*albedo, kRepeats);
+    w.material->SetFloat("_DetailInAlpha", 1);
+    // The noise's own slot now holds a flat grey: only the alpha can give the same picture.
+    auto grey = std::make_shared<Texture2D>(4, 4);
+    for (uint8_t& b : grey->pixels()) b = 128;
+    grey->MarkDirty();
+    w.material->SetTexture("_DetailTex", grey);
+    const FrameImage inAlpha = Render();
+
+    EXPECT_GT(CountDifferent(ownSlot, flat, 0, 0, kWidth, kHeight, 2), kWidth * kHeight / 20)
+        << "the detail shows on the wall";
+    EXPECT_LE(CountDifferent(inAlpha, ownSlot, 0, 0, kWidth, kHeight, 1), kWidth * kHeight / 1000);
 }
 
 // The warm-up's promise is checked while playing: once a scene's variants are sealed, a variant

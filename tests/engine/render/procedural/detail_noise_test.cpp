@@ -45,9 +45,10 @@ TEST(DetailNoise, AMatchingSizeHoldsTheTileTexelForTexelAndKeepsTheColour) {
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 const size_t i = (size_t(y) * size_t(size) + size_t(x)) * 4;
-                wrong += AlphaAt(t, x, y) != noise[size_t(y % kDetailNoiseSize) * kDetailNoiseSize +
-                                                   size_t(x % kDetailNoiseSize)];
-                for (int c = 0; c < 3; ++c) colourChanged += t.pixels()[i + size_t(c)] != before.pixels()[i + size_t(c)];
+                wrong += AlphaAt(t, x, y) !=
+                         noise[size_t(y % kDetailNoiseSize) * kDetailNoiseSize + size_t(x % kDetailNoiseSize)];
+                for (int c = 0; c < 3; ++c)
+                    colourChanged += t.pixels()[i + size_t(c)] != before.pixels()[i + size_t(c)];
             }
         EXPECT_EQ(wrong, 0) << repeats << " repeats";
         EXPECT_EQ(colourChanged, 0) << repeats << " repeats";

@@ -156,6 +156,21 @@ void main() {
 }
 )";
 
+// The dark pre-pass of lit surfaces with "_DarkPrepass" (RenderModule::ScenePass): the pixels
+// none of the object's lights reach, in the ambient on the material's tint (no texture read),
+// plus its emission, fogged. The lit pixels are discarded and left to the surface's own shader.
+const char* kDarkPrepassFragment = R"(
+in vec3 vWorldPos;
+in vec4 vColor;
+uniform vec4 _EmissionColor;
+out vec4 fragColor;
+void main() {
+    if (OstrelAnyLightReaches(vWorldPos)) discard;
+    vec3 c = uAmbient.rgb * vColor.rgb + _EmissionColor.rgb;
+    fragColor = vec4(OstrelFog(c, vWorldPos), 1.0);
+}
+)";
+
 const char* kCreatureFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -484,9 +499,9 @@ void RegisterBuiltinShaders() {
     lit.fragmentSource = kLitFragment;
     lit.properties = litBase;
     for (auto p : {Tex("_DetailTex", DefaultTexture::Noise), F("_DetailScale", 4), F("_DetailStrength", 0),
-                   F("_DetailInAlpha", 0), Tex("_DirtTex", DefaultTexture::Clear), F("_BlendAmount", 0),
-                   Tex("_BloodTex", DefaultTexture::Clear), F("_BloodAmount", 0), F("_OverlayScale", 1),
-                   C("_EmissionColor", 0, 0, 0), I("_Cull", 2)})
+                   F("_DetailInAlpha", 0), F("_DarkPrepass", 0), Tex("_DirtTex", DefaultTexture::Clear),
+                   F("_BlendAmount", 0), Tex("_BloodTex", DefaultTexture::Clear), F("_BloodAmount", 0),
+                   F("_OverlayScale", 1), C("_EmissionColor", 0, 0, 0), I("_Cull", 2)})
         lit.properties.push_back(p);
     lit.lighting = true;
     // Blood is glossy: it switches the highlights on even on a matte wall. Dirt and blood rise
@@ -499,6 +514,14 @@ void RegisterBuiltinShaders() {
                     {"_BlendAmount", grime},
                     {"_BloodAmount", grime}};
     Shader::Register(lit);
+
+    ShaderDesc prepass;
+    prepass.name = "Hidden/Ostrel/DarkPrepass";
+    prepass.vertexSource = SurfaceVertex({"COLOR", "TINT"});
+    prepass.fragmentSource = kDarkPrepassFragment;
+    prepass.properties = {C("_Color", 1, 1, 1), C("_EmissionColor", 0, 0, 0), I("_Cull", 2)};
+    prepass.lighting = true;
+    Shader::Register(prepass);
 
     ShaderDesc creature;
     creature.name = "Ostrel/Creature";

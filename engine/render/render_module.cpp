@@ -34,6 +34,7 @@ constexpr int kTransparentQueueStart = 2501;  // above this: back to front, no s
 // First-person renderers write depth in [0, this]: in front of every world surface farther
 // than near / (1 − this) from the eye (7 cm for a 5 cm near plane).
 constexpr float kFirstPersonDepthRange = 0.3f;
+constexpr int kDepthLess = 2;  // the material compare function "less" (4 is "less or equal")
 
 int FadeId() {
     static const int id = Shader::PropertyToID("_FadeAmount");
@@ -179,7 +180,8 @@ struct RenderModule::Impl {
         int object;
         int sub;
         bool firstPerson;
-        int piece;  // in a warm-up: the program's piece
+        int piece;                  // in a warm-up: the program's piece
+        bool afterPrepass = false;  // its dark pixels are drawn already: depth test "less"
     };
 
     // While a warm-up draws its unseen frames: every draw state they have issued so far. The
@@ -244,6 +246,7 @@ struct RenderModule::Impl {
     std::vector<FrameLight> lights;
     std::vector<Object> objects;
     std::vector<Item> items;
+    std::vector<Item> prepassItems;  // the dark pre-pass of "_DarkPrepass" surfaces
     std::unique_ptr<RenderTexture> cameraTarget;
     std::unique_ptr<RenderTexture> headlessTarget;
     UIDrawList overlay;
@@ -541,6 +544,7 @@ struct RenderModule::Impl {
     // front to back, above 2500 back to front).
     void CullAndSort(gl::Device& dev, const CameraView& v, const ShadowView& shadow, bool fog) {
         items.clear();
+        prepassItems.clear();
         for (int oi = 0; oi < int(objects.size()); ++oi) {
             auto& o = objects[size_t(oi)];
             if (!(v.camera->cullingMask & (1u << (o.renderer->gameObject().layer() & 31)))) continue;
@@ -565,6 +569,8 @@ struct RenderModule::Impl {
             for (int s = 0; s < subs; ++s) {
                 Material* mat = mats[size_t(std::min(s, int(mats.size()) - 1))].get();
                 if (!mat || !mat->shader() || FadedOut(*mat)) continue;
+                const bool prepassed = WantsDarkPrepass(*mat, o.renderer->firstPerson);
+                if (prepassed) AddDarkPrepass(dev, o, oi, s, *mat, fog, mesh);
                 const bool shadowed = o.lightCount > 0 && o.lights[0] == shadow.slot;
                 const uint32_t key = mat->keywordMask() |
                                      gl::variant::Lights(o.lightCount, o.spotCount, shadowed ? shadow.mode : 0) |
@@ -586,9 +592,11 @@ struct RenderModule::Impl {
                 if (!prog || mat->shader()->desc().kind != ShaderKind::Surface) continue;
                 if (!mesh) mesh = dev.Mesh(o.DrawMesh());
                 if (size_t(s) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(s)].second == 0) continue;
-                items.push_back({mat->renderQueue, o.dist2, prog, mat, mesh, oi, s, o.renderer->firstPerson, piece});
+                items.push_back(
+                    {mat->renderQueue, o.dist2, prog, mat, mesh, oi, s, o.renderer->firstPerson, piece, prepassed});
             }
         }
+        std::sort(prepassItems.begin(), prepassItems.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             // First-person opaque (the arm in front of the eye), then the opaque world, then
             // everything transparent: the world's pixels behind the arm then fail the depth
@@ -605,10 +613,75 @@ struct RenderModule::Impl {
         });
     }
 
-    // Draws the sorted items. No depth pre-pass: with opaque draws front to back, early depth
-    // rejection already skips nearly every hidden fragment, and on a software rasteriser a
-    // second pass over the geometry costs more (about 1 ms at 720p) than the overdraw it saves.
+    // A lit opaque surface whose material asks for it ("_DarkPrepass") is drawn in two steps:
+    // first the pixels none of its lights reach, flat (ambient on the tint, "Hidden/Ostrel/
+    // DarkPrepass", which discards the rest), then the surface's own shader with the depth test
+    // "less", which the dark pixels fail before they are shaded. A software rasteriser runs a
+    // shader in full on every pixel of a block whatever its branches take, and skips only the
+    // blocks the early depth test rejects: on the stairwell's walls and stairs, most of the
+    // screen around the torch's beam.
+    static int DarkPrepassId() {
+        static const int id = Shader::PropertyToID("_DarkPrepass");
+        return id;
+    }
+    static bool WantsDarkPrepass(const Material& mat, bool firstPerson) {
+        return !firstPerson && mat.renderQueue < kTransparentQueueStart && mat.shader()->desc().lighting &&
+               mat.GetFloat(DarkPrepassId()) > 0.5f;
+    }
+    void AddDarkPrepass(gl::Device& dev, Object& o, int oi, int sub, Material& mat, bool fog, gl::MeshGpu*& mesh) {
+        static Shader* const prepass = Shader::Find("Hidden/Ostrel/DarkPrepass");
+        if (!prepass) return;
+        const uint32_t key = gl::variant::Lights(o.lightCount, o.spotCount, 0) | (fog ? gl::variant::kFog : 0u);
+        int piece = 0;
+        if (warmingUp) {
+            const uint32_t used = key & gl::Device::RelevantKeyBits(prepass->desc());
+            piece = ProgramPiece(prepass, used);
+            if (!share.whole() && !Owns(piece)) {
+                skipped.insert(
+                    {{prepass, &mat, mat.version(), mat.cull(), o.mirrored, false, dev.framebuffer()}, used});
+                return;
+            }
+        }
+        const gl::ProgramInfo* prog = dev.Program(prepass, key);
+        if (!prog) return;
+        if (!mesh) mesh = dev.Mesh(o.DrawMesh());
+        if (size_t(sub) >= mesh->subMeshes.size() || mesh->subMeshes[size_t(sub)].second == 0) return;
+        prepassItems.push_back({mat.renderQueue, o.dist2, prog, &mat, mesh, oi, sub, false, piece});
+    }
+
+    // The dark pixels of the "_DarkPrepass" surfaces, front to back, before everything else.
+    void DarkPrepass(gl::Device& dev, const ShadowView& shadow, FrameStats& stats) {
+        bool frontCCW = false;
+        for (const Item& it : prepassItems) {
+            const Object& o = objects[size_t(it.object)];
+            if (!Issue({it.program, it.material, it.material->version(), it.material->cull(), o.mirrored, false,
+                        dev.framebuffer()},
+                       it.piece))
+                continue;
+            dev.UseProgram(it.program->program);
+            dev.ApplyMaterial(*it.program, it.material);
+            dev.SetBlend(BlendMode::Opaque);
+            dev.SetDepth(true, it.material->zTest(), true);
+            dev.SetCull(it.material->cull());
+            if (o.mirrored != frontCCW) {
+                dev.SetFrontFaceMirrored(o.mirrored);
+                frontCCW = o.mirrored;
+            }
+            dev.SetMatrix4(it.program->uModel, o.model.data());
+            dev.SetMatrix3(it.program->uNormalMatrix, o.normalMatrix);
+            SetObjectLights(dev, *it.program, o, shadow);
+            dev.DrawSubMesh(*it.mesh, size_t(it.sub), IndexLimit());
+            ++stats.drawCalls;
+        }
+        if (frontCCW) dev.SetFrontFaceMirrored(false);
+    }
+
+    // Draws the dark pre-pass, then the sorted items. No depth pre-pass beyond it: with opaque
+    // draws front to back, early depth rejection already skips nearly every hidden fragment, and
+    // on a software rasteriser a second pass over the geometry costs more (about 1 ms at 720p)
+    // than the overdraw it saves; the dark pre-pass pays because it spares whole lit shaders.
     void ScenePass(gl::Device& dev, const ShadowView& shadow, GLuint shadowTex, FrameStats& stats) {
+        DarkPrepass(dev, shadow, stats);
         dev.BindTexture(15, shadowTex);
         const gl::ProgramInfo* curProg = nullptr;
         const Material* curMat = nullptr;
@@ -638,7 +711,7 @@ struct RenderModule::Impl {
             }
             const ShaderDesc& sd = it.material->shader()->desc();
             dev.SetBlend(sd.blend);
-            dev.SetDepth(true, it.material->zTest(), it.material->zWrite());
+            dev.SetDepth(true, it.afterPrepass ? kDepthLess : it.material->zTest(), it.material->zWrite());
             dev.SetCull(it.material->cull());
             if (o.mirrored != frontCCW) {
                 dev.SetFrontFaceMirrored(o.mirrored);

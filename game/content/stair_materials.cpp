@@ -139,12 +139,17 @@ StairMaterials Build() {
     s.concrete->SetFloat("_DetailStrength", 0.6f);
     s.concrete->SetFloat("_DetailScale", kConcreteDetailScale);
     s.concrete->SetFloat("_DetailInAlpha", 1);
+    // The walls and stairs draw their unlit pixels flat first: under the game's ambient they
+    // come out black after the camera's grade either way, and the lit shader then runs only
+    // where light lands.
+    s.concrete->SetFloat("_DarkPrepass", 1);
     AddOverlays(*s.concrete, grime, blood, 1.0f);
 
     s.wall = Lit("PaintedWall", tx.wall, Color::White(), 0.12f, 18);
     s.wall->SetFloat("_DetailStrength", 0.35f);
     s.wall->SetFloat("_DetailScale", kWallDetailScale);
     s.wall->SetFloat("_DetailInAlpha", 1);
+    s.wall->SetFloat("_DarkPrepass", 1);
     AddOverlays(*s.wall, grime, blood, 1.0f);
 
     s.metal = Lit("Metal", tx.metal, Color(0.30f, 0.30f, 0.32f), 0.45f, 40);

@@ -114,6 +114,64 @@ void OstrelLight(int i, vec3 N, vec3 R, vec3 wp, vec4 shadowPos, float k, inout 
 #endif
 }
 
+// Whether light `i` can add anything at wp: inside its range and, for a spot, inside its cone.
+// The same expressions as OstrelLight, so where this says no, OstrelLight adds exactly nothing.
+bool OstrelLightReaches(int i, vec3 wp) {
+    vec3 Lv = uLightPos[i].xyz - wp;
+    float d2 = dot(Lv, Lv);
+    bool reaches = 1.0 - d2 * uLightPos[i].w > 0.0;
+#ifdef OSTREL_LIGHTS
+    if (i < OSTREL_SPOTS) {
+#endif
+        vec3 L = Lv * inversesqrt(max(d2, 1e-8));
+        reaches = reaches && dot(L, uLightDir[i].xyz) * uLightCol[i].w + uLightDir[i].w > 0.0;
+#ifdef OSTREL_LIGHTS
+    }
+#endif
+    return reaches;
+}
+
+// Whether any of the drawn object's lights reaches wp (false: ambient, emission and fog alone).
+bool OstrelAnyLightReaches(vec3 wp) {
+    bool any = false;
+#ifdef OSTREL_LIGHTS
+#if OSTREL_LIGHTS > 0
+    any = any || OstrelLightReaches(0, wp);
+#endif
+#if OSTREL_LIGHTS > 1
+    any = any || OstrelLightReaches(1, wp);
+#endif
+#if OSTREL_LIGHTS > 2
+    any = any || OstrelLightReaches(2, wp);
+#endif
+#if OSTREL_LIGHTS > 3
+    any = any || OstrelLightReaches(3, wp);
+#endif
+#if OSTREL_LIGHTS > 4
+    any = any || OstrelLightReaches(4, wp);
+#endif
+#if OSTREL_LIGHTS > 5
+    any = any || OstrelLightReaches(5, wp);
+#endif
+#if OSTREL_LIGHTS > 6
+    any = any || OstrelLightReaches(6, wp);
+#endif
+#if OSTREL_LIGHTS > 7
+    any = any || OstrelLightReaches(7, wp);
+#endif
+#else
+    if (uLightCount > 0) any = any || OstrelLightReaches(0, wp);
+    if (uLightCount > 1) any = any || OstrelLightReaches(1, wp);
+    if (uLightCount > 2) any = any || OstrelLightReaches(2, wp);
+    if (uLightCount > 3) any = any || OstrelLightReaches(3, wp);
+    if (uLightCount > 4) any = any || OstrelLightReaches(4, wp);
+    if (uLightCount > 5) any = any || OstrelLightReaches(5, wp);
+    if (uLightCount > 6) any = any || OstrelLightReaches(6, wp);
+    if (uLightCount > 7) any = any || OstrelLightReaches(7, wp);
+#endif
+    return any;
+}
+
 // Ambient plus every light; V is the unit vector towards the eye. `shininess` is a
 // Blinn-Phong exponent (the Phong lobe used here is a quarter of it).
 vec3 OstrelLightingV(vec3 albedo, vec3 N, vec3 V, vec3 wp, vec4 shadowPos, float specular, float shininess) {

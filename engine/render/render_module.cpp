@@ -142,6 +142,13 @@ struct RenderModule::Impl {
         bool spot = false;
         Vec3 dir;
         float cosHalf = 0, sinHalf = 0;
+        // Whether a point light reaches all of the box (every corner inside its range).
+        bool ReachesAll(const Bounds& b) const {
+            if (spot) return false;
+            const Vec3 d = b.center - pos;
+            const Vec3 far{std::fabs(d.x) + b.extents.x, std::fabs(d.y) + b.extents.y, std::fabs(d.z) + b.extents.z};
+            return far.SqrLength() < light->range * light->range * 0.99f;  // the range the shader uses
+        }
         // Whether the light can reach anything in the box: its range sphere, and for a spot
         // its cone, must touch the box's bounding sphere.
         bool Reaches(const Bounds& b) const {
@@ -569,7 +576,7 @@ struct RenderModule::Impl {
             for (int s = 0; s < subs; ++s) {
                 Material* mat = mats[size_t(std::min(s, int(mats.size()) - 1))].get();
                 if (!mat || !mat->shader() || FadedOut(*mat)) continue;
-                const bool prepassed = WantsDarkPrepass(*mat, o.renderer->firstPerson);
+                const bool prepassed = WantsDarkPrepass(*mat, o.renderer->firstPerson) && !AllReached(o);
                 if (prepassed) AddDarkPrepass(dev, o, oi, s, *mat, fog, mesh);
                 const bool shadowed = o.lightCount > 0 && o.lights[0] == shadow.slot;
                 const uint32_t key = mat->keywordMask() |
@@ -623,6 +630,13 @@ struct RenderModule::Impl {
     static int DarkPrepassId() {
         static const int id = Shader::PropertyToID("_DarkPrepass");
         return id;
+    }
+    // Whether one of the object's point lights reaches all of it: no pixel of it is dark, and a
+    // pre-pass would only add its own cost.
+    bool AllReached(const Object& o) const {
+        for (int k = 0; k < o.lightCount; ++k)
+            if (lights[size_t(o.lights[k])].ReachesAll(o.bounds)) return true;
+        return false;
     }
     static bool WantsDarkPrepass(const Material& mat, bool firstPerson) {
         return !firstPerson && mat.renderQueue < kTransparentQueueStart && mat.shader()->desc().lighting &&

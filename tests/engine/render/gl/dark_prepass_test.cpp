@@ -115,3 +115,24 @@ TEST_F(DarkPrepass, TheWarmUpBuildsThePrepassVariantsToo) {
     Render();
     EXPECT_EQ(render->lateShaderVariants(), before);
 }
+
+// A surface that one point light reaches all over has no dark pixel: it is drawn once, as it
+// would be without the pre-pass.
+TEST_F(DarkPrepass, ASurfaceAPointLightReachesAllOverIsDrawnOnce) {
+    LitWall s = Build();
+    auto* render = h.engine().FindModule<RenderModule>();
+    s.wall->SetFloat("_DarkPrepass", 1);
+    Render();
+    const int prepassed = render->lastFrameStats().drawCalls;
+    auto& lampGo = GameObject::Create("Lamp");
+    lampGo.transform().SetPosition({0, 0, 2});
+    auto& lamp = lampGo.AddComponent<Light>();
+    lamp.type = LightType::Point;
+    lamp.range = 12;
+    lamp.intensity = 0.2f;
+    const FrameImage reached = Render();
+    EXPECT_EQ(render->lastFrameStats().drawCalls, prepassed - 1);
+    s.wall->SetFloat("_DarkPrepass", 0);
+    const FrameImage plain = Render();
+    EXPECT_EQ(CountDifferent(reached, plain, 0, 0, kWidth, kHeight), 0);
+}

@@ -676,18 +676,25 @@ struct RenderModule::Impl {
             dev.ApplyMaterial(*it.program, it.material);
             dev.SetBlend(BlendMode::Opaque);
             dev.SetDepth(true, it.material->zTest(), true);
-            dev.SetCull(it.material->cull());
-            if (o.mirrored != frontCCW) {
-                dev.SetFrontFaceMirrored(o.mirrored);
-                frontCCW = o.mirrored;
-            }
-            dev.SetMatrix4(it.program->uModel, o.model.data());
-            dev.SetMatrix3(it.program->uNormalMatrix, o.normalMatrix);
-            SetObjectLights(dev, *it.program, o, shadow);
-            dev.DrawSubMesh(*it.mesh, size_t(it.sub), IndexLimit());
-            ++stats.drawCalls;
+            DrawObject(dev, it, o, shadow, frontCCW, stats);
         }
         if (frontCCW) dev.SetFrontFaceMirrored(false);
+    }
+
+    // One item's object with its program and material in place: its culling and winding, its
+    // matrices and lights, the draw. `frontCCW` tracks the winding set last.
+    void DrawObject(gl::Device& dev, const Item& it, const Object& o, const ShadowView& shadow, bool& frontCCW,
+                    FrameStats& stats) {
+        dev.SetCull(it.material->cull());
+        if (o.mirrored != frontCCW) {
+            dev.SetFrontFaceMirrored(o.mirrored);
+            frontCCW = o.mirrored;
+        }
+        dev.SetMatrix4(it.program->uModel, o.model.data());
+        dev.SetMatrix3(it.program->uNormalMatrix, o.normalMatrix);
+        if (it.program->uLightCount >= 0 || it.program->uLightPos >= 0) SetObjectLights(dev, *it.program, o, shadow);
+        dev.DrawSubMesh(*it.mesh, size_t(it.sub), IndexLimit());
+        ++stats.drawCalls;
     }
 
     // Draws the dark pre-pass, then the sorted items. No depth pre-pass beyond it: with opaque
@@ -726,17 +733,7 @@ struct RenderModule::Impl {
             const ShaderDesc& sd = it.material->shader()->desc();
             dev.SetBlend(sd.blend);
             dev.SetDepth(true, it.afterPrepass ? kDepthLess : it.material->zTest(), it.material->zWrite());
-            dev.SetCull(it.material->cull());
-            if (o.mirrored != frontCCW) {
-                dev.SetFrontFaceMirrored(o.mirrored);
-                frontCCW = o.mirrored;
-            }
-            dev.SetMatrix4(it.program->uModel, o.model.data());
-            dev.SetMatrix3(it.program->uNormalMatrix, o.normalMatrix);
-            if (it.program->uLightCount >= 0 || it.program->uLightPos >= 0)
-                SetObjectLights(dev, *it.program, o, shadow);
-            dev.DrawSubMesh(*it.mesh, size_t(it.sub), IndexLimit());
-            ++stats.drawCalls;
+            DrawObject(dev, it, o, shadow, frontCCW, stats);
         }
         if (frontCCW) dev.SetFrontFaceMirrored(false);
         if (nearRange) dev.SetDepthRange(0.0f, 1.0f);

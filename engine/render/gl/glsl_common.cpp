@@ -132,6 +132,7 @@ bool OstrelLightReaches(int i, vec3 wp) {
 }
 
 // Whether any of the drawn object's lights reaches wp (false: ambient, emission and fog alone).
+// For shaders compiled per light mix (ShaderDesc::lighting).
 bool OstrelAnyLightReaches(vec3 wp) {
     bool any = false;
 #ifdef OSTREL_LIGHTS
@@ -160,14 +161,7 @@ bool OstrelAnyLightReaches(vec3 wp) {
     any = any || OstrelLightReaches(7, wp);
 #endif
 #else
-    if (uLightCount > 0) any = any || OstrelLightReaches(0, wp);
-    if (uLightCount > 1) any = any || OstrelLightReaches(1, wp);
-    if (uLightCount > 2) any = any || OstrelLightReaches(2, wp);
-    if (uLightCount > 3) any = any || OstrelLightReaches(3, wp);
-    if (uLightCount > 4) any = any || OstrelLightReaches(4, wp);
-    if (uLightCount > 5) any = any || OstrelLightReaches(5, wp);
-    if (uLightCount > 6) any = any || OstrelLightReaches(6, wp);
-    if (uLightCount > 7) any = any || OstrelLightReaches(7, wp);
+    any = true;  // without a light variant the lights are not known here: assume lit
 #endif
     return any;
 }
